@@ -1,0 +1,7 @@
+#include "Platform/Base/Unknown.h"
+
+namespace zumcore::classref {
+
+UnknownBase::~UnknownBase() = default;
+
+} // namespace zumcore::classref
