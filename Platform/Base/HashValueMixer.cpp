@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 
 namespace zumcore::utility {
 
@@ -17,7 +18,7 @@ constexpr uint32_t kSeed = 0;
 constexpr size_t kTypicalInput = 128;
 // The hash takes an unsigned int length; larger inputs go in pieces of this size.
 constexpr size_t kPieceSize = size_t(1) << 30;
-constexpr size_t kLargestSinglePiece = 0xFFFFFFFFu;
+constexpr size_t kLargestSinglePiece = std::numeric_limits<unsigned int>::max();
 
 using Digest = std::array<uint64_t, 2>;
 
