@@ -55,10 +55,14 @@ TEST(FloatToInt, TruncatesSaturatesAndMapsNaNToZero)
     CheckTable(int32Cases);
 
     using I64 = std::numeric_limits<int64_t>;
+    // The largest double below 2^63 still converts exactly.
     const Case<int64_t> int64Cases[] = {
-        {kTwoTo63, I64::max()},  {kTwoTo63 - 1024.0, 9223372036854774784}, // the largest double below the limit still
-                                                                           // converts exactly
-        {-kTwoTo63, I64::min()}, {-kTwoTo63 - 4096.0, I64::min()},         {kNaN, 0}, {-123456789012.75, -123456789012},
+        {kTwoTo63, I64::max()},
+        {kTwoTo63 - 1024.0, 9223372036854774784},
+        {-kTwoTo63, I64::min()},
+        {-kTwoTo63 - 4096.0, I64::min()},
+        {kNaN, 0},
+        {-123456789012.75, -123456789012},
     };
     CheckTable(int64Cases);
 
