@@ -1,0 +1,91 @@
+#pragma once
+// The video format vocabulary of render requests and frames: field order, pixel aspect ratio, pixel format.
+
+#include <boost/rational.hpp>
+
+#include <cstdint>
+
+namespace zummediatypes {
+
+/// Field order of a frame.
+enum FieldType : int32_t
+{
+    kFieldType_Invalid = -1, ///< never set
+    kFieldType_Progressive = 0,
+    kFieldType_UpperFirst = 1,
+    kFieldType_LowerFirst = 2,
+    kFieldType_Unknown = 3,
+};
+
+/// The width of a pixel over its height, in lowest terms. Two values that are no ratio stand for a source
+/// whose ratio is not known and for a request that takes any ratio; neither has a positive numerator.
+class PixelAspectRatio
+{
+public:
+    /// Square pixels.
+    constexpr PixelAspectRatio() = default;
+    /// Reduced to lowest terms with a positive denominator; a zero denominator throws boost::bad_rational.
+    constexpr PixelAspectRatio(int inNumerator, int inDenominator) : mValue(inNumerator, inDenominator) {}
+    constexpr explicit PixelAspectRatio(const boost::rational<int>& inValue) : mValue(inValue) {}
+
+    constexpr int GetNumerator() const { return mValue.numerator(); }
+    constexpr int GetDenominator() const { return mValue.denominator(); }
+    constexpr const boost::rational<int>& GetValue() const { return mValue; }
+    double ToDouble() const { return boost::rational_cast<double>(mValue); }
+
+    friend constexpr bool operator==(const PixelAspectRatio& inA, const PixelAspectRatio& inB)
+    {
+        return inA.mValue == inB.mValue;
+    }
+
+private:
+    boost::rational<int> mValue{1};
+};
+
+inline constexpr PixelAspectRatio kPixelAspectRatio_Square{1, 1};
+inline constexpr PixelAspectRatio kPixelAspectRatio_Unknown{0, 1};
+inline constexpr PixelAspectRatio kPixelAspectRatio_Any{-1, 1};
+
+/// Bits of a pixel format's description word.
+enum : uint32_t
+{
+    /// The depth code and the flags below are meaningful: a packed format of four channels.
+    kPixelTraits_Packed = 0x80000,
+    /// Depth code in bits 1 to 3: 0 for 8 bits a channel, 1 for 10, 2 and 3 for 16, 4 for 24, 5 for 32.
+    kPixelTraits_DepthShift = 1,
+    kPixelTraits_Depth8 = 0u << kPixelTraits_DepthShift,
+    kPixelTraits_Depth32 = 5u << kPixelTraits_DepthShift,
+    /// Channels are floating point.
+    kPixelTraits_Float = 0x10,
+};
+
+/// A pixel layout: the format's 32-bit code in the low word and its description in the high word, so that
+/// frame code can read depth and kind without a table. Equal when both words are.
+class PixelFormat
+{
+public:
+    /// The invalid format.
+    constexpr PixelFormat() = default;
+    constexpr PixelFormat(int32_t inCode, uint32_t inTraits) : mCode(inCode), mTraits(inTraits) {}
+
+    constexpr int32_t GetCode() const { return mCode; }
+    constexpr uint32_t GetTraits() const { return mTraits; }
+
+    friend constexpr bool operator==(PixelFormat, PixelFormat) = default;
+
+private:
+    int32_t mCode = 0;
+    uint32_t mTraits = 0;
+};
+static_assert(sizeof(PixelFormat) == 8);
+
+inline constexpr PixelFormat kPixelFormat_Invalid{};
+/// 8 bits a channel, bytes in memory blue, green, red, alpha.
+inline constexpr PixelFormat kPixelFormat_BGRA_4444_8u{4, kPixelTraits_Packed | kPixelTraits_Depth8};
+/// 8 bits a channel, bytes in memory alpha, red, green, blue.
+inline constexpr PixelFormat kPixelFormat_ARGB_4444_8u{4100, kPixelTraits_Packed | kPixelTraits_Depth8};
+/// 32-bit floats, channels in memory blue, green, red, alpha.
+inline constexpr PixelFormat kPixelFormat_BGRA_4444_32f{2053, kPixelTraits_Packed | kPixelTraits_Depth32 |
+                                                                  kPixelTraits_Float};
+
+} // namespace zummediatypes
