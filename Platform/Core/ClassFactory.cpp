@@ -84,7 +84,7 @@ ClassRegistry& Registry()
 
 } // namespace
 
-int32_t ClassFactory::RegisterClassW(const utility::Guid& inClassID, const char* inClassIDName, const char* inClassName,
+int32_t ClassFactory::RegisterClass(const utility::Guid& inClassID, const char* inClassIDName, const char* inClassName,
                                      ClassCreator inCreator)
 {
     ZUM_CONTRACT(!inClassID.IsNull());

@@ -37,7 +37,7 @@ class ClassFactory
 public:
     /// Registers a class under its identifier and its class-ID name (such as "kFXVideoFilterClassID"). The null
     /// identifier and an empty creator break the input contract. Returns kResult_Success. [any thread]
-    static int32_t RegisterClassW(const utility::Guid& inClassID, const char* inClassIDName, const char* inClassName,
+    static int32_t RegisterClass(const utility::Guid& inClassID, const char* inClassIDName, const char* inClassName,
                                   ClassCreator inCreator);
 };
 

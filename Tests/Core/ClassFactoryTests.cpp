@@ -58,7 +58,7 @@ utility::Guid TestClassID(uint8_t inNumber)
 TEST(ClassFactory, CreatesByIdentifierAndByClassIDName)
 {
     const utility::Guid id = TestClassID(1);
-    EXPECT_EQ(ClassFactory::RegisterClassW(id, "kTestWidgetClassID", "TestWidget", MakesWidget(1)),
+    EXPECT_EQ(ClassFactory::RegisterClass(id, "kTestWidgetClassID", "TestWidget", MakesWidget(1)),
               config::kResult_Success);
 
     InterfaceRef<UnknownBase> first = CreateClassInstanceRef(id);
@@ -69,7 +69,7 @@ TEST(ClassFactory, CreatesByIdentifierAndByClassIDName)
 
     // A creator that hands out one shared object.
     auto shared = classref::MakeShared<Widget>(7);
-    ClassFactory::RegisterClassW(TestClassID(2), "kSharedWidgetClassID", "SharedWidget",
+    ClassFactory::RegisterClass(TestClassID(2), "kSharedWidgetClassID", "SharedWidget",
                                  [shared](InterfaceRef<UnknownBase>& ioObject) { ioObject = shared; });
     EXPECT_EQ(CreateClassInstanceRef(TestClassID(2)).GetObject(), shared.get());
 }
@@ -77,14 +77,14 @@ TEST(ClassFactory, CreatesByIdentifierAndByClassIDName)
 TEST(ClassFactory, LaterRegistrationReplacesTheEarlier)
 {
     const utility::Guid id = TestClassID(3);
-    ClassFactory::RegisterClassW(id, "kOldNameClassID", "Widget", MakesWidget(1));
-    ClassFactory::RegisterClassW(id, "kNewNameClassID", "Widget", MakesWidget(2));
+    ClassFactory::RegisterClass(id, "kOldNameClassID", "Widget", MakesWidget(1));
+    ClassFactory::RegisterClass(id, "kNewNameClassID", "Widget", MakesWidget(2));
     EXPECT_EQ(VersionOf(CreateClassInstanceRef(id)), 2);
     EXPECT_EQ(VersionOf(CreateClassInstanceRef(std::string_view("kNewNameClassID"))), 2);
     EXPECT_THROW(CreateClassInstanceRef(std::string_view("kOldNameClassID")), classref::exClassNotFound);
 
     // A name that moves to another identifier follows it.
-    ClassFactory::RegisterClassW(TestClassID(4), "kNewNameClassID", "Widget", MakesWidget(4));
+    ClassFactory::RegisterClass(TestClassID(4), "kNewNameClassID", "Widget", MakesWidget(4));
     EXPECT_EQ(VersionOf(CreateClassInstanceRef(std::string_view("kNewNameClassID"))), 4);
     EXPECT_EQ(VersionOf(CreateClassInstanceRef(id)), 2);
 }
@@ -103,24 +103,24 @@ TEST(ClassFactory, FailuresReachTheCaller)
         }
     EXPECT_THROW(CreateClassInstanceRef(std::string_view("kNeverRegisteredClassID")), classref::exClassNotFound);
 
-    ClassFactory::RegisterClassW(TestClassID(5), "kThrowingClassID", "Throwing",
+    ClassFactory::RegisterClass(TestClassID(5), "kThrowingClassID", "Throwing",
                                  [](InterfaceRef<UnknownBase>&) { throw std::runtime_error("constructor failed"); });
     EXPECT_THROW(CreateClassInstanceRef(TestClassID(5)), std::runtime_error);
 
-    ClassFactory::RegisterClassW(TestClassID(6), "kNothingClassID", "Nothing", [](InterfaceRef<UnknownBase>&) {});
+    ClassFactory::RegisterClass(TestClassID(6), "kNothingClassID", "Nothing", [](InterfaceRef<UnknownBase>&) {});
     EXPECT_TRUE(CreateClassInstanceRef(TestClassID(6)).IsEmpty());
 
-    EXPECT_THROW(ClassFactory::RegisterClassW(utility::Guid(), "kNull", "Null", MakesWidget(1)),
+    EXPECT_THROW(ClassFactory::RegisterClass(utility::Guid(), "kNull", "Null", MakesWidget(1)),
                  config::InputContractException);
-    EXPECT_THROW(ClassFactory::RegisterClassW(TestClassID(7), "kNoCreator", "NoCreator", nullptr),
+    EXPECT_THROW(ClassFactory::RegisterClass(TestClassID(7), "kNoCreator", "NoCreator", nullptr),
                  config::InputContractException);
 }
 
 TEST(ClassFactory, CreatorMayUseTheFactory)
 {
-    ClassFactory::RegisterClassW(TestClassID(8), "kInnerClassID", "Inner", MakesWidget(8));
-    ClassFactory::RegisterClassW(TestClassID(9), "kOuterClassID", "Outer", [](InterfaceRef<UnknownBase>& ioObject) {
-        ClassFactory::RegisterClassW(TestClassID(10), "kLateClassID", "Late", MakesWidget(10));
+    ClassFactory::RegisterClass(TestClassID(8), "kInnerClassID", "Inner", MakesWidget(8));
+    ClassFactory::RegisterClass(TestClassID(9), "kOuterClassID", "Outer", [](InterfaceRef<UnknownBase>& ioObject) {
+        ClassFactory::RegisterClass(TestClassID(10), "kLateClassID", "Late", MakesWidget(10));
         ioObject = CreateClassInstanceRef(TestClassID(8));
     });
     EXPECT_EQ(VersionOf(CreateClassInstanceRef(TestClassID(9))), 8);
@@ -130,7 +130,7 @@ TEST(ClassFactory, CreatorMayUseTheFactory)
 TEST(ClassFactory, RegistersAndCreatesOnManyThreads)
 {
     const utility::Guid id = TestClassID(11);
-    ClassFactory::RegisterClassW(id, "kBusyClassID", "Busy", MakesWidget(0));
+    ClassFactory::RegisterClass(id, "kBusyClassID", "Busy", MakesWidget(0));
     std::atomic<int> bad{0};
     std::vector<std::thread> threads;
     threads.reserve(4);
@@ -139,7 +139,7 @@ TEST(ClassFactory, RegistersAndCreatesOnManyThreads)
             for (int i = 0; i < 200; ++i)
             {
                 if (t == 0)
-                    ClassFactory::RegisterClassW(id, "kBusyClassID", "Busy", MakesWidget(i % 2));
+                    ClassFactory::RegisterClass(id, "kBusyClassID", "Busy", MakesWidget(i % 2));
                 const int version = VersionOf(CreateClassInstanceRef(id));
                 bad += version != 0 && version != 1;
             }
