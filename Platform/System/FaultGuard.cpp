@@ -5,6 +5,7 @@
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,7 +116,10 @@ void OnFault(int inSignal, siginfo_t* inInfo, void* inContext)
     frame->mFaultAddress = inInfo->si_addr;
     // Popped before the jump, so that a fault on the way back goes to the next guard out.
     tInnermost.store(frame->mOuter, std::memory_order_relaxed);
-    // SA_NODEFER and an empty handler mask leave the signal mask as it was, so the jump need not restore it.
+    // SA_NODEFER and an empty handler mask leave the signal mask as the guarded code had it, and the jump does
+    // not restore it. A layer between the system and us may still have blocked more for its handler (a
+    // sanitizer blocks everything), so the interrupted code's mask is put back: a fault costs this one call.
+    pthread_sigmask(SIG_SETMASK, &static_cast<const ucontext_t*>(inContext)->uc_sigmask, nullptr);
     siglongjmp(frame->mJump, 1);
 }
 
@@ -212,7 +216,9 @@ void LeaveFrame(GuardFrame& inFrame)
     tInnermost.store(inFrame.mOuter, std::memory_order_relaxed);
 }
 
-GuardOutcome CallInFrame(GuardFrame& inFrame)
+// The forced-unwinding handler binds to no object, which the null check of the undefined-behaviour
+// sanitizer would report.
+__attribute__((no_sanitize("null"))) GuardOutcome CallInFrame(GuardFrame& inFrame)
 {
     GuardOutcome outcome;
     tInnermost.store(&inFrame, std::memory_order_relaxed);

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#define FAULTY_PLUGIN_CODE __attribute__((noinline, no_sanitize("address", "undefined")))
+#define FAULTY_PLUGIN_CODE __attribute__((noinline, no_sanitize("address", "thread", "undefined")))
 
 namespace faults {
 

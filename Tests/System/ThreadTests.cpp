@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstddef>
 #include <utility>
 
@@ -32,7 +33,7 @@ TEST(Thread, RunsItsBodyBehindTheLargeStackGuard)
 
 TEST(Thread, MovedAndDestroyedThreadsAreJoined)
 {
-    int finished = 0;
+    std::atomic<int> finished = 0;
     {
         Thread first = StartThread([&] { ++finished; });
         Thread second = std::move(first);

@@ -13,7 +13,7 @@ volatile int gNeverReachedUnprobed = -1;
 
 } // namespace
 
-__attribute__((noinline, no_sanitize("address", "undefined"))) int RecurseWithoutStackProbes(int inDepth)
+__attribute__((noinline, no_sanitize("address", "thread", "undefined"))) int RecurseWithoutStackProbes(int inDepth)
 {
     volatile char frame[kHugeFrameBytes];
     frame[0] = static_cast<char>(inDepth);
