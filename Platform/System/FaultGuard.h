@@ -47,7 +47,8 @@ GuardOutcome RunGuardedThunk(GuardedThunk inThunk, void* inContext);
 /// Calls inCall inside the fault guard and tells how it ended. Guards nest: a fault returns to the innermost
 /// one. Forced unwinding (thread cancellation or exit) passes through, as it must. A fault on a thread that
 /// is inside no guard goes to the handler that was installed before ours. The first call on a thread sets
-/// up its signal stack; later calls make no system call. [any thread]
+/// up its signal stack (std::system_error when the system refuses one, inCall then not called); later calls
+/// make no system call. [any thread]
 template <class Call>
 GuardOutcome RunGuarded(Call&& inCall)
 {

@@ -1,5 +1,5 @@
 // These tests crash plug-ins on purpose, so the sanitizers' own fault handlers must leave the faults to the
-// guard. The runtimes read these options at start-up, before the process's own options.
+// guard. The runtimes read these at start-up; options from the environment come on top of them.
 
 #define SANITIZER_OPTIONS_EXPORT extern "C" __attribute__((visibility("default"), used))
 
