@@ -241,6 +241,16 @@ TEST_F(FrozenClockTest, DelayedTasksRunWhenTheClockHasPassedTheirTimeAndTheExecu
     EXPECT_NO_THROW(pair.mFuture.Get());
 }
 
+TEST(Executors, WithTheClockRunningADelayedTaskArrivesByItself)
+{
+    const auto pool = threads::CreateThreadPool(1);
+    auto pair = async::MakeFuturePromisePair<void>();
+    ASSERT_TRUE(pool->CallAsync([promise = pair.mPromise] { promise.SetValue(); }, 1));
+    pair.mPromise = {};
+    ASSERT_TRUE(WaitReady(pair.mFuture));
+    EXPECT_NO_THROW(pair.mFuture.Get());
+}
+
 TEST_F(FrozenClockTest, TheClockMovesOnlyForwardAndOnlyWhenAdvanced)
 {
     const uint64_t start = HighPrecisionTime::GetCurrentTimeStamp();
