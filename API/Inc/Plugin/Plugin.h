@@ -1,0 +1,9 @@
+/* Everything a plug-in author includes: the effect API, the legacy SDK and the GPU filter entry. Plain C, also
+ * valid C++, self-contained. */
+#ifndef VANTREL_PLUGIN_PLUGIN_H
+#define VANTREL_PLUGIN_PLUGIN_H
+
+#include "EffectWorld.h"
+#include "PluginBase.h"
+
+#endif
