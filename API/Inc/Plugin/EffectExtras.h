@@ -231,7 +231,7 @@ enum
 /* Bits of KX_EventExtra.in_flags and out_flags. */
 enum
 {
-    KX_EventInFlag_0 = 1u << 0, /* a Text or Shape effect asked with area kind 1 */
+    KX_EventInFlag_TEXT_OR_SHAPE_AREA = 1u << 0, /* a Text or Shape effect asked with area kind 1 */
     KX_EventOutFlag_HANDLED = 1u << 0,
     KX_EventOutFlag_REFRESH_UI = 1u << 3
 };
