@@ -6,10 +6,13 @@
 
 size_t PluginRecordSizeC(PluginRecordId inRecord)
 {
+#define PLUGIN_RECORD_SIZE(inType)                                                                                     \
+    case kPluginRecord_##inType: return sizeof(inType);
     switch (inRecord)
     {
-    case kPluginRecord_LayerDef: return sizeof(KX_LayerDef);
+        PLUGIN_RECORDS(PLUGIN_RECORD_SIZE)
     case kPluginRecord_Count: break;
     }
+#undef PLUGIN_RECORD_SIZE
     return 0;
 }

@@ -10,11 +10,11 @@ KX_EXTERN_C_BEGIN
 enum
 {
     /* The host made the world (new_world, scratch worlds of the blur suite). */
-    KX_WorldFlag_HostMade = 1u << 1,
+    KX_WorldFlag_HOST_MADE = 1u << 1,
     /* The top byte holds the depth code. */
-    KX_WorldFlag_DepthShift = 24
+    KX_WorldFlag_DEPTH_SHIFT = 24
 };
-#define KX_WorldFlag_DepthMask 0xFF000000u
+#define KX_WorldFlag_DEPTH_MASK 0xFF000000u
 
 /* Depth codes, in the top byte of KX_LayerDef.world_flags. */
 enum
@@ -27,7 +27,7 @@ enum
 /* Bits of the flags argument of new_world. */
 enum
 {
-    KX_NewWorldFlag_ClearPixels = 1u << 0
+    KX_NewWorldFlag_CLEAR_PIXELS = 1u << 0
 };
 
 /* A world: 120 bytes whose offsets are part of the interface. Pixels are 8-bit KX_Pixel, top row first. A world

@@ -3,7 +3,14 @@
 #ifndef VANTREL_PLUGIN_PLUGIN_H
 #define VANTREL_PLUGIN_PLUGIN_H
 
+#include "EffectExtras.h"
+#include "EffectInData.h"
+#include "EffectParams.h"
+#include "EffectProtocol.h"
+#include "EffectSuites.h"
 #include "EffectWorld.h"
+#include "GPUFilter.h"
+#include "LegacySDK.h"
 #include "PluginBase.h"
 
 #endif

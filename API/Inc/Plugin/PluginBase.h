@@ -9,10 +9,12 @@
 
 #ifdef __cplusplus
 #define KX_STATIC_ASSERT(inCondition, inMessage) static_assert(inCondition, inMessage)
+#define KX_ALIGNOF(inType) alignof(inType)
 #define KX_EXTERN_C_BEGIN extern "C" {
 #define KX_EXTERN_C_END }
 #else
 #define KX_STATIC_ASSERT(inCondition, inMessage) _Static_assert(inCondition, inMessage)
+#define KX_ALIGNOF(inType) _Alignof(inType)
 #define KX_EXTERN_C_BEGIN
 #define KX_EXTERN_C_END
 #endif
@@ -54,12 +56,13 @@ typedef struct KX_Rect
 } KX_Rect;
 KX_CHECK_SIZE(KX_Rect, 16);
 
-typedef struct KX_FloatPoint
+/* Two 16.16 coordinates. */
+typedef struct KX_FixedPoint
 {
-    double x;
-    double y;
-} KX_FloatPoint;
-KX_CHECK_SIZE(KX_FloatPoint, 16);
+    KX_Fixed x;
+    KX_Fixed y;
+} KX_FixedPoint;
+KX_CHECK_SIZE(KX_FixedPoint, 8);
 
 typedef struct KX_RationalScale
 {
@@ -67,6 +70,20 @@ typedef struct KX_RationalScale
     uint32_t den;
 } KX_RationalScale;
 KX_CHECK_SIZE(KX_RationalScale, 8);
+
+typedef struct KX_UnsignedRatio
+{
+    uint32_t num;
+    uint32_t den;
+} KX_UnsignedRatio;
+KX_CHECK_SIZE(KX_UnsignedRatio, 8);
+
+/* 3 x 3 matrix, row-major. A point is the row vector [x y 1]; the translation sits in the last row. */
+typedef struct KX_FloatMatrix3
+{
+    double mat[3][3];
+} KX_FloatMatrix3;
+KX_CHECK_SIZE(KX_FloatMatrix3, 72);
 
 /* One 8-bit pixel, in memory order alpha, red, green, blue. Passed by value it packs into 32 bits with alpha in the
  * lowest byte. */
