@@ -4,13 +4,12 @@
 // the block in place. Every function is safe from any thread and never throws. A handle or pointer that was
 // never made here, or that is already released, is ignored: such calls do nothing and answer 0 or null.
 
+#include "API/Inc/Plugin/LegacySDK.h"
+
 #include <cstddef>
 #include <cstdint>
 
 extern "C" {
-
-typedef char* TlPtr;
-typedef char** TlHandle;
 
 /// Results of the 16-bit memory functions.
 enum

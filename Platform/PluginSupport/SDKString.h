@@ -3,8 +3,9 @@
 // for a plug-in, and reads and frees the records that a plug-in made through the string suite. A record is only
 // a name: copying it copies the name, and freeing through one copy leaves the others naming nothing.
 
+#include "API/Inc/Plugin/EffectSuites.h"
+#include "API/Inc/Plugin/LegacySDK.h"
 #include "Platform/Base/ImmutableString.h"
-#include "Platform/PluginSupport/BoundaryRecords.h"
 
 #include <cstddef>
 

@@ -2,7 +2,8 @@
 // The suite registry: tables of host functions published under a name and a version, which plug-ins acquire
 // through the basic suite. The registry keeps only the table pointers; a table lives as long as the process.
 
-#include "Platform/PluginSupport/BoundaryRecords.h"
+#include "API/Inc/Plugin/EffectSuites.h"
+#include "API/Inc/Plugin/LegacySDK.h"
 
 #include <cstdint>
 

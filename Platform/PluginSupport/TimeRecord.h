@@ -1,8 +1,9 @@
 #pragma once
 // Frame rates as legacy time records: scale units to the second, sample size units to the frame.
 
+#include "API/Inc/Plugin/EffectSuites.h"
+#include "API/Inc/Plugin/LegacySDK.h"
 #include "Platform/Base/MediaTime.h"
-#include "Platform/PluginSupport/BoundaryRecords.h"
 
 namespace ML {
 

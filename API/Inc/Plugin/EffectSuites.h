@@ -17,6 +17,17 @@ typedef struct LDBasicSuite
 KX_CHECK_SIZE(LDBasicSuite, 16);
 KX_CHECK_OFFSET(LDBasicSuite, ReleaseSuite, 8);
 
+/* Results of the basic suite and of the SDK string suite: four-character codes. */
+enum
+{
+    kLDErr_None = 0,
+    kLDErr_Failure = 0x66626172,          /* 'fbar': an internal failure, caught */
+    kLDErr_SuiteUnavailable = 0x21535549, /* '!SUI': no suite of that name and version */
+    kLDErr_BadParameter = 0x21504152,     /* '!PAR': a null argument, or a string record that names nothing */
+    kLDErr_OutOfMemory = 0x214D454D,      /* '!MEM' */
+    kLDErr_BufferTooSmall = 0x21425546    /* '!BUF': the caller's buffer cannot hold the text */
+};
+
 /* Results of the analysis and stabilizer host suites, four-character codes instead of KX_Err. */
 #define KX_SuiteErr_NOT_IMPLEMENTED 0x21494D50 /* "!IMP" */
 #define KX_SuiteErr_FAILED 0x66626172          /* "fbar" */

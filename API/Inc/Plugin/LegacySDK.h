@@ -16,7 +16,8 @@ KX_EXTERN_C_BEGIN
 /* ---- Memory, pixel buffers, time ----------------------------------------------------------------------------- */
 
 /* A memory handle: the address of a pointer to the block. */
-typedef void** TlHandle;
+typedef char* TlPtr;
+typedef TlPtr* TlHandle;
 
 typedef struct TlRect
 {
@@ -46,7 +47,9 @@ KX_CHECK_OFFSET(TDB_TimeRecord, sampleSize, 8);
  * host's string functions. */
 typedef struct TlSDKString
 {
-    uint32_t opaque[4];
+    uint32_t id;    /* names the text; 0 names nothing */
+    uint32_t check; /* tells a live record from a stale copy */
+    uint32_t reserved[2];
 } TlSDKString;
 KX_STATIC_ASSERT(sizeof(TlSDKString) <= 16, "TlSDKString fits 16 bytes");
 KX_STATIC_ASSERT(KX_ALIGNOF(TlSDKString) == 4, "TlSDKString is 4-aligned");
@@ -61,13 +64,13 @@ typedef struct TlMemoryFuncs
     TlHandle (*newHandleClear)(uint32_t size);
     void (*lockHandle)(TlHandle handle); /* the block stays in place until unlocked */
     void (*unlockHandle)(TlHandle handle);
-    uint32_t (*getHandleSize)(TlHandle handle);
+    int32_t (*getHandleSize)(TlHandle handle);
     int16_t (*setHandleSize)(TlHandle handle, uint32_t size); /* 0 on success; the block may move */
     int16_t (*handToHand)(TlHandle* handle);                  /* replaces *handle by a copy of it; 0 on success */
     void (*disposeHandle)(TlHandle handle);
-    void* (*newPtr)(uint32_t size);
-    void* (*newPtrClear)(uint32_t size);
-    void (*disposePtr)(void* ptr);
+    TlPtr (*newPtr)(uint32_t size);
+    TlPtr (*newPtrClear)(uint32_t size);
+    void (*disposePtr)(TlPtr ptr);
     void (*blockMove)(const void* src, void* dst, uint32_t count);
 } TlMemoryFuncs;
 KX_CHECK_SIZE(TlMemoryFuncs, 96);
@@ -346,6 +349,21 @@ KX_CHECK_OFFSET(LegacyTransitionRecord, sequenceTime, 172);
 KX_CHECK_OFFSET(LegacyTransitionRecord, secondInstanceID, 184);
 
 typedef int16_t (*LegacyTransitionEntry)(int16_t selector, LegacyTransitionRecord** record);
+
+/* The SDK string suite: plug-ins make, read and free TlSDKString texts through it. Results are kLDErr_ codes. */
+#define kTlSDKStringSuite "Talvio SDK String Suite"
+#define kTlSDKStringSuiteVersion1 1
+
+typedef struct TlSDKStringSuite1
+{
+    int32_t (*AllocateFromUTF8)(const char* text, TlSDKString* outString);
+    int32_t (*AllocateFromUTF16)(const uint16_t* text, TlSDKString* outString);
+    /* *ioSize: the buffer's size in units on entry, the size needed (terminating zero included) on return. */
+    int32_t (*CopyToUTF8)(const TlSDKString* string, char* buffer, uint32_t* ioSize);
+    int32_t (*CopyToUTF16)(const TlSDKString* string, uint16_t* buffer, uint32_t* ioSize);
+    int32_t (*Dispose)(TlSDKString* string);
+} TlSDKStringSuite1;
+KX_CHECK_SIZE(TlSDKStringSuite1, 40);
 
 KX_EXTERN_C_END
 
