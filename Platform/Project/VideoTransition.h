@@ -43,12 +43,13 @@ struct VideoTransitionSettings
     uint8_t mOptionFlag = 0;
     /// 0 to 4 and more; the transition maps the level to its own steps.
     int32_t mSoftness = 0;
-    /// Direction bits, one single-bit value each; the first byte is the direction mask.
+    /// The chosen directions as single-bit byte values; a transition of one direction reads the first.
     std::vector<uint8_t> mSelectionBits;
     MF::BinaryData mPrivateData;
 
     // The render request.
     int32_t mRenderQuality = 0;
+    /// As the renderer gave it.
     std::array<uint8_t, kColorDescriptionSize> mColorDescription{};
     /// Empty: the working colour space.
     std::shared_ptr<const zummediatypes::color::ColorSpace> mColorSpace;
