@@ -51,9 +51,9 @@ struct SequenceFormat
 /// Where a clip goes and what it plays: mDuration of timeline time from mStart, showing media from mInPoint.
 struct ClipPlacement
 {
-    zummediatypes::TickTime mStart;
-    zummediatypes::TickTime mInPoint;
-    zummediatypes::TickTime mDuration;
+    zummediatypes::TickTime mStart{};
+    zummediatypes::TickTime mInPoint{};
+    zummediatypes::TickTime mDuration{};
     double mSpeed = 1.0;
     bool mReversed = false;
 };
