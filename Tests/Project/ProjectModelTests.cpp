@@ -1,6 +1,7 @@
 #include "ProjectFixture.h"
 
 #include "Platform/Project/BackendLock.h"
+#include "Platform/Project/ProjectUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,9 @@ TEST(ProjectModel, NavigatesBetweenObjectsAndKeepsTrackIDsApartFromIndexes)
     EXPECT_EQ(Ref<BE::IVideoClip>(clip)->GetFrameBounds().Width(), 1920);
     EXPECT_EQ(Ref<BE::IVideoClip>(small.mBeach->GetClip(BE::kMediaType_Video))->GetFrameRate(), kRate25);
     EXPECT_FALSE(small.mBeach->GetClip(BE::kMediaType_Audio));
+    EXPECT_EQ(BE::TrackItemUtils::GetClip(item), clip);
+    EXPECT_EQ(BE::TrackItemUtils::GetMasterClip(item), small.mBeach);
+    EXPECT_FALSE(BE::TrackItemUtils::GetClip({}));
 
     // Overlaps and tracks that do not exist are refused.
     EXPECT_THROW(edit.AddClip(1, small.mBeach, {.mStart = Seconds(2), .mDuration = Seconds(1)}),
