@@ -149,7 +149,7 @@ void* ClipImpl::QueryInterface(const zumcore::utility::Guid& inIID)
 {
     if (mType != kMediaType_Video && inIID == zumcore::classref::InterfaceID<IVideoClip>())
         return nullptr;
-    return zumcore::classref::AnswerInterfaces<IClip, IVideoClip, ITimeTransform>(this, inIID);
+    return zumcore::classref::AnswerInterfaces<IClip, IVideoClip, MF::ITimeTransform>(this, inIID);
 }
 
 namespace {
@@ -166,9 +166,9 @@ TickTime ClipImpl::GetDuration() const
     return Scale(mTiming.mOutPoint - mTiming.mInPoint, 1.0 / mTiming.mSpeed);
 }
 
-Ref<ITimeTransform> ClipImpl::GetTimeTransform() const
+Ref<MF::ITimeTransform> ClipImpl::GetTimeTransform() const
 {
-    return InterfaceRef<ITimeTransform>(SelfOf(const_cast<ClipImpl*>(this)));
+    return InterfaceRef<MF::ITimeTransform>(SelfOf(const_cast<ClipImpl*>(this)));
 }
 
 // Reversed, the first timeline instant shows the last tick of the media before the out point.

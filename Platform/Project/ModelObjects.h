@@ -152,7 +152,7 @@ private:
 };
 
 /// A clip: its own time transform, and a video clip when its media type is video.
-class ClipImpl final : public IClip, public IVideoClip, public ITimeTransform
+class ClipImpl final : public IClip, public IVideoClip, public MF::ITimeTransform
 {
 public:
     struct Timing
@@ -177,7 +177,7 @@ public:
     TickTime GetDuration() const override;
     double GetSpeed() const override { return mTiming.mSpeed; }
     bool IsReversed() const override { return mTiming.mReversed; }
-    Ref<ITimeTransform> GetTimeTransform() const override;
+    Ref<MF::ITimeTransform> GetTimeTransform() const override;
     Ref<IMasterClip> GetMasterClip() const override { return RefOf<IMasterClip>(mMasterClip); }
 
     zummediatypes::FrameRate GetFrameRate() const override { return mMedia.mFrameRate; }

@@ -25,6 +25,30 @@ enum MediaType : int32_t
     kMediaType_Audio = 2,
 };
 
+} // namespace BE
+
+namespace MF {
+
+using BE::MediaType;
+inline constexpr MediaType kMediaType_Video = BE::kMediaType_Video;
+inline constexpr MediaType kMediaType_Audio = BE::kMediaType_Audio;
+
+/// Maps between a clip's times on the timeline and the times of its media, both ways.
+struct ITimeTransform : zumcore::classref::Unknown
+{
+    static constexpr zumcore::utility::Guid kIID{0x1d1b979a, 0x7e45, 0x43e1, 0xbf, 0x57, 0x1d,
+                                                 0x53,       0xb4,   0x4f,   0x59, 0x4a};
+
+    /// A timeline time to the time in the media, before the item's time offset is added. [any thread]
+    virtual zummediatypes::TickTime Forward(zummediatypes::TickTime inTime) const = 0;
+    /// The inverse of Forward, exact for speeds that are whole numbers or their inverses. [any thread]
+    virtual zummediatypes::TickTime Inverse(zummediatypes::TickTime inTime) const = 0;
+};
+
+} // namespace MF
+
+namespace BE {
+
 struct IProject;
 struct ISequence;
 struct ITrackGroup;
@@ -60,18 +84,6 @@ struct IMedia : zumcore::classref::Unknown
     virtual bool HasMediaType(MediaType inType) const = 0;
 };
 
-/// Maps between a clip's times on the timeline and the times of its media, both ways.
-struct ITimeTransform : zumcore::classref::Unknown
-{
-    static constexpr zumcore::utility::Guid kIID{0x1d1b979a, 0x7e45, 0x43e1, 0xbf, 0x57, 0x1d,
-                                                 0x53,       0xb4,   0x4f,   0x59, 0x4a};
-
-    /// A timeline time to the time in the media, before the item's time offset is added. [any thread]
-    virtual zummediatypes::TickTime Forward(zummediatypes::TickTime inTime) const = 0;
-    /// The inverse of Forward, exact for speeds that are whole numbers or their inverses. [any thread]
-    virtual zummediatypes::TickTime Inverse(zummediatypes::TickTime inTime) const = 0;
-};
-
 /// A stretch of media, with its speed and direction. A clip on the timeline starts at its track item.
 ///
 /// Timing: a clip plays media from its in point (included) to its out point (excluded). At speed s the
@@ -92,7 +104,7 @@ struct IClip : zumcore::classref::Unknown
     virtual double GetSpeed() const = 0;
     virtual bool IsReversed() const = 0;
     /// The clip's time transform; never empty. [any thread]
-    virtual Ref<ITimeTransform> GetTimeTransform() const = 0;
+    virtual Ref<MF::ITimeTransform> GetTimeTransform() const = 0;
     virtual Ref<IMasterClip> GetMasterClip() const = 0;
 };
 
