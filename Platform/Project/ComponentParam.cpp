@@ -1,0 +1,402 @@
+// Component parameters: a static value, keyframes, ranges, and the actions that edit them.
+
+#include "API/Inc/Keyframe/SerializeableValue.h"
+#include "Platform/Project/ModelObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+namespace BE::detail {
+
+namespace {
+
+using MF::PointValue;
+
+template <class T>
+using KeyframeList = std::vector<MF::Keyframe<T>>;
+
+/// Everything an action may change; an action keeps a copy of it to undo.
+template <class T>
+struct ParamState
+{
+    bool mTimeVarying = false;
+    MF::Keyframe<T> mStatic;
+    KeyframeList<T> mKeyframes; ///< in time order, one at each time
+    T mMinimum{};
+    T mMaximum{};
+};
+
+template <class Wanted, class Given>
+Wanted& Expect(Given& inGiven)
+{
+    auto* wanted = dynamic_cast<Wanted*>(&inGiven);
+    if (!wanted)
+        throw exSerializeableTypeMismatch();
+    return *wanted;
+}
+
+// Points on the spatial path
+
+PointValue operator+(PointValue inA, PointValue inB)
+{
+    return {inA.x + inB.x, inA.y + inB.y};
+}
+
+PointValue operator-(PointValue inA, PointValue inB)
+{
+    return {inA.x - inB.x, inA.y - inB.y};
+}
+
+PointValue operator*(PointValue inA, double inFactor)
+{
+    return {inA.x * inFactor, inA.y * inFactor};
+}
+
+// An automatic tangent follows the line from the previous keyframe to the next, a sixth of it long, which
+// makes the path through three keyframes the smooth spline that passes through all of them.
+constexpr double kAutomaticTangentShare = 1.0 / 6.0;
+
+PointValue TangentOf(const KeyframeList<PointValue>& inKeys, size_t inIndex, MF::KeyframeDirection inSide)
+{
+    const auto& key = inKeys[inIndex];
+    if (key.GetSpatialKind() != MF::kSpatialKind_Bezier)
+        return {};
+    if (!(key.GetSpatialFlags() & MF::kSpatialFlag_Automatic))
+        return key.GetSpatialTangent(inSide);
+    const PointValue previous = inKeys[inIndex > 0 ? inIndex - 1 : inIndex].GetValue();
+    const PointValue next = inKeys[std::min(inIndex + 1, inKeys.size() - 1)].GetValue();
+    const PointValue tangent = (next - previous) * kAutomaticTangentShare;
+    return inSide == MF::kfDirection_Outgoing ? tangent : tangent * -1.0;
+}
+
+PointValue CubicBezier(PointValue inP0, PointValue inP1, PointValue inP2, PointValue inP3, double inT)
+{
+    const double u = 1.0 - inT;
+    return inP0 * (u * u * u) + inP1 * (3.0 * u * u * inT) + inP2 * (3.0 * u * inT * inT) + inP3 * (inT * inT * inT);
+}
+
+/// The value inFraction of the way through the span from keyframe inIndex to the next one.
+template <class T>
+T Blend(const KeyframeList<T>& inKeys, size_t inIndex, double inFraction, IVideoFilterArbData* inArbData)
+{
+    const T& from = inKeys[inIndex].GetValue();
+    const T& to = inKeys[inIndex + 1].GetValue();
+    if constexpr (std::is_same_v<T, bool>)
+        return from;
+    else if constexpr (std::is_integral_v<T>)
+    {
+        const double value =
+            static_cast<double>(from) + (static_cast<double>(to) - static_cast<double>(from)) * inFraction;
+        return static_cast<T>(std::llround(value));
+    }
+    else if constexpr (std::is_floating_point_v<T>)
+        return static_cast<T>(static_cast<double>(from) +
+                              (static_cast<double>(to) - static_cast<double>(from)) * inFraction);
+    else if constexpr (std::is_same_v<T, PointValue>)
+    {
+        const PointValue out = TangentOf(inKeys, inIndex, MF::kfDirection_Outgoing);
+        const PointValue in = TangentOf(inKeys, inIndex + 1, MF::kfDirection_Incoming);
+        return CubicBezier(from, from + out, to + in, to, inFraction);
+    }
+    else
+    {
+        static_assert(std::is_same_v<T, MF::BinaryData>);
+        if (!inArbData)
+            return from;
+        MF::BinaryData blended;
+        inArbData->Interpolate(from, to, inFraction, blended);
+        return blended;
+    }
+}
+
+/// The value at inTime, with the timing of the keyframe that governs it. Runs on a copy of the state, so that
+/// an effect's blending code is called without any lock held.
+template <class T>
+MF::Keyframe<T> Evaluate(const ParamState<T>& inState, TickTime inTime, IVideoFilterArbData* inArbData)
+{
+    const auto& keys = inState.mKeyframes;
+    MF::Keyframe<T> result;
+    if (!inState.mTimeVarying || keys.empty())
+        result = inState.mStatic;
+    else
+    {
+        const int64_t time = inTime.GetTicks();
+        auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                      [](int64_t inValue, const auto& inKey) { return inValue < inKey.GetTime(); });
+        if (after == keys.begin())
+            result = keys.front();
+        else if (after == keys.end())
+            result = keys.back();
+        else
+        {
+            const auto before = after - 1;
+            result = *before;
+            if (before->GetTime() != time && before->GetInterpolationA() != kKeyframeInterpolation_Hold)
+            {
+                const double fraction = static_cast<double>(time - before->GetTime()) /
+                                        static_cast<double>(after->GetTime() - before->GetTime());
+                result.SetValue(Blend(keys, static_cast<size_t>(before - keys.begin()), fraction, inArbData));
+            }
+        }
+    }
+    result.SetTime(inTime.GetTicks());
+    return result;
+}
+
+template <class T>
+class ComponentParamImpl;
+
+/// An edit of one parameter: a change of its state, undone by putting the earlier state back.
+template <class T>
+class ParamEditAction final : public IAction
+{
+public:
+    using Edit = std::function<void(ParamState<T>&)>;
+
+    ParamEditAction(std::shared_ptr<ComponentParamImpl<T>> inParam, Edit inEdit)
+        : mParam(std::move(inParam)), mEdit(std::move(inEdit))
+    {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IAction>(this, inIID);
+    }
+
+    void Do() override
+    {
+        ParamState<T> state = mParam->GetState();
+        ParamState<T> before = state;
+        mEdit(state);
+        mParam->SetState(std::move(state));
+        mBefore = std::move(before);
+    }
+
+    void Undo() override
+    {
+        if (mBefore)
+            mParam->SetState(*std::exchange(mBefore, std::nullopt));
+    }
+
+private:
+    const std::shared_ptr<ComponentParamImpl<T>> mParam;
+    const Edit mEdit;
+    std::optional<ParamState<T>> mBefore;
+};
+
+template <class T>
+class ComponentParamImpl final : public IComponentParam, public IComponentParamEditor, public ExecutorBase
+{
+public:
+    ComponentParamImpl(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent)
+        : mComponent(std::move(inComponent)), mName(inSpec.mName), mControlKind(inSpec.mControlKind),
+          mArbData(inSpec.mArbData)
+    {
+        ZUM_CONTRACT(inSpec.mMinimum && inSpec.mMaximum);
+        mState.mStatic = Expect<const MF::Keyframe<T>>(*inSpec.mDefault);
+        mState.mStatic.SetTime(0);
+        mState.mMinimum = Expect<const MF::ParamValue<T>>(*inSpec.mMinimum).GetValue();
+        mState.mMaximum = Expect<const MF::ParamValue<T>>(*inSpec.mMaximum).GetValue();
+        mSliderMinimum = mState.mMinimum;
+        mSliderMaximum = mState.mMaximum;
+    }
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IComponentParam, IComponentParamEditor, IExecutor>(this, inIID);
+    }
+
+    Ref<IComponent> GetComponent() const override { return RefOf<IComponent>(mComponent); }
+    WideString GetName() const override { return mName; }
+    MF::ParamValueType GetValueType() const override { return MF::kParamValueTypeOf<T>; }
+    uint32_t GetControlKind() const override { return mControlKind; }
+
+    bool IsTimeVarying() const override
+    {
+        std::shared_lock lock(mMutex);
+        return mState.mTimeVarying;
+    }
+
+    size_t GetKeyframeCount() const override
+    {
+        std::shared_lock lock(mMutex);
+        return mState.mKeyframes.size();
+    }
+
+    void GetValue(TickTime inTime, uint32_t, MF::KeyframeBase& outKeyframe) const override
+    {
+        auto& out = Expect<MF::Keyframe<T>>(outKeyframe);
+        out = Evaluate(GetState(), inTime, mArbData.Get());
+    }
+
+    void GetKeyframes(TickTime inStart, TickTime inEnd, MF::KeyframeRangeBase& outRange) const override
+    {
+        auto& range = Expect<MF::KeyframeRange<T, MF::Keyframe<T>>>(outRange);
+        const ParamState<T> state = GetState();
+        auto& keys = range.GetKeyframes();
+        keys.clear();
+        if (state.mTimeVarying)
+            for (const auto& key : state.mKeyframes)
+                if (key.GetTime() >= inStart.GetTicks() && key.GetTime() <= inEnd.GetTicks())
+                    keys.push_back(key);
+        range.SetStartTime(inStart.GetTicks());
+        range.SetEndTime(inEnd.GetTicks());
+        range.SetStartValue(Evaluate(state, inStart, mArbData.Get()).GetValue());
+        range.SetEndValue(Evaluate(state, inEnd, mArbData.Get()).GetValue());
+    }
+
+    void GetMinimum(MF::ParamValueBase& outValue) const override { Read(outValue, &ParamState<T>::mMinimum); }
+    void GetMaximum(MF::ParamValueBase& outValue) const override { Read(outValue, &ParamState<T>::mMaximum); }
+
+    void GetSliderMinimum(MF::ParamValueBase& outValue) const override
+    {
+        auto& out = Expect<MF::ParamValue<T>>(outValue);
+        std::shared_lock lock(mMutex);
+        out.SetValue(mSliderMinimum);
+    }
+
+    void GetSliderMaximum(MF::ParamValueBase& outValue) const override
+    {
+        auto& out = Expect<MF::ParamValue<T>>(outValue);
+        std::shared_lock lock(mMutex);
+        out.SetValue(mSliderMaximum);
+    }
+
+    Ref<IVideoFilterArbData> GetArbData() const override { return mArbData; }
+
+    Ref<IAction> CreateSetKeyframeAction(const MF::KeyframeBase& inKeyframe, bool inAnimate) override
+    {
+        const MF::Keyframe<T> key = Expect<const MF::Keyframe<T>>(inKeyframe);
+        return MakeAction([key, inAnimate](ParamState<T>& ioState) {
+            if (!ioState.mTimeVarying && !inAnimate)
+            {
+                ioState.mStatic.SetValue(key.GetValue());
+                return;
+            }
+            ioState.mTimeVarying = true;
+            auto& keys = ioState.mKeyframes;
+            auto at = std::lower_bound(keys.begin(), keys.end(), key.GetTime(),
+                                       [](const auto& inKey, int64_t inValue) { return inKey.GetTime() < inValue; });
+            if (at != keys.end() && at->GetTime() == key.GetTime())
+                *at = key;
+            else
+                keys.insert(at, key);
+        });
+    }
+
+    Ref<IAction> CreateSetTimeVaryingAction(bool inTimeVarying) override
+    {
+        return MakeAction([inTimeVarying](ParamState<T>& ioState) { ioState.mTimeVarying = inTimeVarying; });
+    }
+
+    Ref<IAction> CreateRemoveKeyframesAction(TickTime inStart, TickTime inEnd) override
+    {
+        return MakeAction([inStart, inEnd](ParamState<T>& ioState) {
+            std::erase_if(ioState.mKeyframes, [&](const auto& inKey) {
+                return inKey.GetTime() >= inStart.GetTicks() && inKey.GetTime() <= inEnd.GetTicks();
+            });
+        });
+    }
+
+    Ref<IAction> CreateRangeAction(const MF::ParamValueBase& inMinimum, const MF::ParamValueBase& inMaximum) override
+    {
+        const T minimum = Expect<const MF::ParamValue<T>>(inMinimum).GetValue();
+        const T maximum = Expect<const MF::ParamValue<T>>(inMaximum).GetValue();
+        return MakeAction([minimum, maximum](ParamState<T>& ioState) {
+            ioState.mMinimum = minimum;
+            ioState.mMaximum = maximum;
+        });
+    }
+
+    void SetSliderMinimum(const MF::ParamValueBase& inValue) override
+    {
+        const T value = Expect<const MF::ParamValue<T>>(inValue).GetValue();
+        std::unique_lock lock(mMutex);
+        mSliderMinimum = value;
+    }
+
+    void SetSliderMaximum(const MF::ParamValueBase& inValue) override
+    {
+        const T value = Expect<const MF::ParamValue<T>>(inValue).GetValue();
+        std::unique_lock lock(mMutex);
+        mSliderMaximum = value;
+    }
+
+    std::shared_ptr<ProjectImpl> FindProject() const override
+    {
+        auto component = mComponent.lock();
+        return component ? component->FindProject() : nullptr;
+    }
+
+    ParamState<T> GetState() const
+    {
+        std::shared_lock lock(mMutex);
+        return mState;
+    }
+
+    void SetState(ParamState<T> inState)
+    {
+        std::unique_lock lock(mMutex);
+        mState = std::move(inState);
+    }
+
+private:
+    Ref<IAction> MakeAction(typename ParamEditAction<T>::Edit inEdit)
+    {
+        return InterfaceRef<IAction>(
+            zumcore::classref::MakeShared<ParamEditAction<T>>(SelfOf(this), std::move(inEdit)));
+    }
+
+    void Read(MF::ParamValueBase& outValue, T ParamState<T>::*inField) const
+    {
+        auto& out = Expect<MF::ParamValue<T>>(outValue);
+        std::shared_lock lock(mMutex);
+        out.SetValue(mState.*inField);
+    }
+
+    const std::weak_ptr<ComponentImpl> mComponent;
+    const WideString mName;
+    const uint32_t mControlKind;
+    const Ref<IVideoFilterArbData> mArbData;
+
+    mutable std::shared_mutex mMutex;
+    ParamState<T> mState;
+    T mSliderMinimum{};
+    T mSliderMaximum{};
+};
+
+template <class T>
+Ref<IComponentParam> Make(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent)
+{
+    return InterfaceRef<IComponentParam>(
+        zumcore::classref::MakeShared<ComponentParamImpl<T>>(inSpec, std::move(inComponent)));
+}
+
+} // namespace
+
+Ref<IComponentParam> CreateComponentParam(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent)
+{
+    ZUM_CONTRACT(inSpec.mDefault != nullptr);
+    switch (inSpec.mDefault->GetValueType())
+    {
+    case MF::kParamValueType_Int8: return Make<int8_t>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_UInt8: return Make<uint8_t>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_Int16: return Make<int16_t>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_UInt16: return Make<uint16_t>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_Int32: return Make<int32_t>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_UInt32: return Make<uint32_t>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_Int64: return Make<int64_t>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_UInt64: return Make<uint64_t>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_Float: return Make<float>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_Double: return Make<double>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_Bool: return Make<bool>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_BinaryData: return Make<MF::BinaryData>(inSpec, std::move(inComponent));
+    case MF::kParamValueType_Point: return Make<PointValue>(inSpec, std::move(inComponent));
+    }
+    ZUM_CONTRACT(!"a parameter value type");
+    return {};
+}
+
+} // namespace BE::detail

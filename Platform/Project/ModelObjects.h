@@ -1,0 +1,443 @@
+#pragma once
+// The objects of the project model. Internal to Platform/Project: callers see the interfaces only.
+//
+// Thread safety: what an object is made with never changes; what may change sits behind the object's own
+// leaf mutex, held only to copy a value in or out, never while calling another object.
+
+#include "Platform/Project/Action.h"
+#include "Platform/Project/Component.h"
+#include "Platform/Project/Project.h"
+#include "Platform/Project/SequenceBuilder.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+namespace BE::detail {
+
+using zumcore::classref::InterfaceRef;
+using zumcore::classref::UnknownBase;
+using zumcore::utility::WideString;
+using zummediatypes::TickTime;
+
+class ProjectImpl;
+class SequenceImpl;
+class TrackGroupImpl;
+class TrackImpl;
+class MasterClipImpl;
+class ComponentChainImpl;
+class ComponentImpl;
+
+/// An object that can find the project it belongs to; null once the project, or a link to it, is gone.
+class ProjectMember
+{
+public:
+    virtual ~ProjectMember() = default;
+    virtual std::shared_ptr<ProjectImpl> FindProject() const = 0;
+};
+
+/// The project member behind an object of the model; null for objects of other kinds.
+std::shared_ptr<ProjectImpl> FindProjectOf(const std::shared_ptr<UnknownBase>& inObject);
+
+/// IExecutor for any member: the edits go to its project.
+class ExecutorBase : public IExecutor, public virtual ProjectMember
+{
+public:
+    void ExecuteAction(InterfaceRef<IAction> inAction, const UndoStepName* inUndoStep,
+                       const UpgradeValidator& inValidator, bool inNotify) override;
+};
+
+template <class C>
+std::shared_ptr<C> SelfOf(C* inThis)
+{
+    return std::dynamic_pointer_cast<C>(inThis->GetSharedFromThis());
+}
+
+/// Our object behind a reference; breaks the input contract for empty references and foreign objects.
+template <class C, class I>
+std::shared_ptr<C> ImplOf(const InterfaceRef<I>& inRef)
+{
+    auto object = std::dynamic_pointer_cast<C>(inRef.GetSharedObject());
+    ZUM_CONTRACT(object != nullptr);
+    return object;
+}
+
+template <class I, class C>
+InterfaceRef<I> RefOf(const std::weak_ptr<C>& inWeak)
+{
+    if (auto strong = inWeak.lock())
+        return InterfaceRef<I>(InterfaceRef<UnknownBase>(std::static_pointer_cast<UnknownBase>(strong)));
+    return {};
+}
+
+class ProjectImpl final : public IProject
+{
+public:
+    explicit ProjectImpl(WideString inName) : mName(std::move(inName)) {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IProject>(this, inIID);
+    }
+
+    WideString GetName() const override { return mName; }
+    size_t GetSequenceCount() const override;
+    Ref<ISequence> GetSequence(size_t inIndex) const override;
+    size_t GetMasterClipCount() const override;
+    Ref<IMasterClip> GetMasterClip(size_t inIndex) const override;
+
+    void SetDirty() override
+    {
+        mDirty = true;
+        ++mChangeCount;
+    }
+    bool IsDirty() const override { return mDirty; }
+    uint64_t GetChangeCount() const override { return mChangeCount; }
+
+    bool Undo() override;
+    bool Redo() override;
+    bool CanUndo() const override;
+    bool CanRedo() const override;
+    WideString GetUndoName() const override;
+
+    void Execute(InterfaceRef<IAction> inAction, const UndoStepName* inUndoStep, bool inNotify);
+    void AddSequence(std::shared_ptr<SequenceImpl> inSequence);
+    void AddMasterClip(std::shared_ptr<MasterClipImpl> inMasterClip);
+
+private:
+    struct Step
+    {
+        UndoStepName mName;
+        InterfaceRef<IAction> mAction;
+    };
+
+    bool Replay(std::vector<Step>& ioFrom, std::vector<Step>& ioTo, bool inUndo);
+
+    const WideString mName;
+    std::atomic<bool> mDirty{false};
+    std::atomic<uint64_t> mChangeCount{0};
+
+    mutable std::shared_mutex mMutex;
+    std::vector<std::shared_ptr<SequenceImpl>> mSequences;
+    std::vector<std::shared_ptr<MasterClipImpl>> mMasterClips;
+    std::vector<Step> mUndoSteps;
+    std::vector<Step> mRedoSteps;
+};
+
+class MediaImpl final : public IMedia
+{
+public:
+    explicit MediaImpl(MediaInfo inInfo) : mInfo(std::move(inInfo)) {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IMedia>(this, inIID);
+    }
+    MediaInfo GetInfo() const override { return mInfo; }
+    bool HasMediaType(MediaType inType) const override
+    {
+        switch (inType)
+        {
+        case kMediaType_Video: return mInfo.mHasVideo;
+        case kMediaType_Audio: return mInfo.mHasAudio;
+        case kMediaType_Any: break;
+        }
+        return mInfo.mHasVideo || mInfo.mHasAudio;
+    }
+
+private:
+    const MediaInfo mInfo;
+};
+
+/// A clip: its own time transform, and a video clip when its media type is video.
+class ClipImpl final : public IClip, public IVideoClip, public MF::ITimeTransform
+{
+public:
+    struct Timing
+    {
+        TickTime mInPoint;
+        TickTime mOutPoint;
+        double mSpeed = 1.0;
+        bool mReversed = false;
+        TickTime mTimelineStart; ///< where the clip starts on its timeline; 0 for a master clip's own
+    };
+
+    ClipImpl(MediaType inType, const MediaInfo& inMedia, const Timing& inTiming,
+             std::weak_ptr<UnknownBase> inMasterClip)
+        : mType(inType), mMedia(inMedia), mTiming(inTiming), mMasterClip(std::move(inMasterClip))
+    {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override;
+
+    MediaType GetMediaType() const override { return mType; }
+    TickTime GetInPoint() const override { return mTiming.mInPoint; }
+    TickTime GetOutPoint(bool) const override { return mTiming.mOutPoint; }
+    TickTime GetDuration() const override;
+    double GetSpeed() const override { return mTiming.mSpeed; }
+    bool IsReversed() const override { return mTiming.mReversed; }
+    Ref<MF::ITimeTransform> GetTimeTransform() const override;
+    Ref<IMasterClip> GetMasterClip() const override { return RefOf<IMasterClip>(mMasterClip); }
+
+    zummediatypes::FrameRate GetFrameRate() const override { return mMedia.mFrameRate; }
+    zumcore::geom::RectT<int32_t> GetFrameBounds() const override { return mMedia.mFrameBounds; }
+    zummediatypes::PixelAspectRatio GetPixelAspectRatio() const override { return mMedia.mPixelAspectRatio; }
+    zummediatypes::FieldType GetFieldType() const override { return mMedia.mFieldType; }
+
+    TickTime Forward(TickTime inTime) const override;
+    TickTime Inverse(TickTime inTime) const override;
+
+private:
+    const MediaType mType;
+    const MediaInfo mMedia;
+    const Timing mTiming;
+    const std::weak_ptr<UnknownBase> mMasterClip;
+};
+
+class ComponentChainImpl final : public IComponentChain, public virtual ProjectMember
+{
+public:
+    explicit ComponentChainImpl(std::weak_ptr<UnknownBase> inOwner) : mOwner(std::move(inOwner)) {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IComponentChain>(this, inIID);
+    }
+    Ref<IComponentOwner> GetOwner() const override { return RefOf<IComponentOwner>(mOwner); }
+    size_t GetComponentCount() const override;
+    Ref<IComponent> GetComponent(size_t inIndex) const override;
+    Ref<IComponent> FindComponent(const zumcore::utility::ImmutableString& inMatchName) const override;
+    std::shared_ptr<ProjectImpl> FindProject() const override { return FindProjectOf(mOwner.lock()); }
+
+    void Append(std::shared_ptr<ComponentImpl> inComponent);
+
+private:
+    const std::weak_ptr<UnknownBase> mOwner;
+    mutable std::shared_mutex mMutex;
+    std::vector<std::shared_ptr<ComponentImpl>> mComponents;
+};
+
+class ComponentImpl final : public IComponent, public virtual ProjectMember
+{
+public:
+    ComponentImpl(std::weak_ptr<ComponentChainImpl> inChain, std::string_view inMatchName, WideString inDisplayName)
+        : mChain(std::move(inChain)), mMatchName(inMatchName), mDisplayName(std::move(inDisplayName))
+    {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IComponent>(this, inIID);
+    }
+    Ref<IComponentChain> GetComponentChain() const override { return RefOf<IComponentChain>(mChain); }
+    zumcore::utility::ImmutableString GetMatchName() const override { return mMatchName; }
+    WideString GetDisplayName() const override { return mDisplayName; }
+    size_t GetParamCount() const override { return mParams.size(); }
+    Ref<IComponentParam> GetParam(size_t inIndex) const override
+    {
+        return inIndex < mParams.size() ? mParams[inIndex] : Ref<IComponentParam>();
+    }
+    int32_t GetParamIndex(const Ref<IComponentParam>& inParam) const override;
+    Ref<IVideoFilter> GetVideoFilter() const override;
+    void SetVideoFilter(Ref<IVideoFilter> inFilter) override;
+    std::shared_ptr<ProjectImpl> FindProject() const override;
+
+    /// Only while the component is being made, before anyone else can see it.
+    void SetParams(std::vector<Ref<IComponentParam>> inParams) { mParams = std::move(inParams); }
+
+private:
+    const std::weak_ptr<ComponentChainImpl> mChain;
+    const zumcore::utility::ImmutableString mMatchName;
+    const WideString mDisplayName;
+    std::vector<Ref<IComponentParam>> mParams;
+    mutable std::mutex mFilterMutex;
+    Ref<IVideoFilter> mFilter;
+};
+
+/// A parameter of the value type of inSpec's default, under inComponent.
+Ref<IComponentParam> CreateComponentParam(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent);
+
+class MasterClipImpl final : public IMasterClip, public IComponentOwner, public ExecutorBase
+{
+public:
+    MasterClipImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, Ref<IMedia> inMedia)
+        : mProject(std::move(inProject)), mName(std::move(inName)), mMedia(std::move(inMedia))
+    {}
+    /// Makes the clips and the chain, which need the object's own weak reference.
+    void Finish();
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IMasterClip, IComponentOwner, IExecutor>(this, inIID);
+    }
+    WideString GetName() const override { return mName; }
+    Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
+    Ref<IMedia> GetMedia() const override { return mMedia; }
+    bool HasMedia(MediaType inType) const override { return mMedia->HasMediaType(inType); }
+    Ref<IClip> GetClip(MediaType inType) const override;
+    Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
+    std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
+
+private:
+    const std::weak_ptr<ProjectImpl> mProject;
+    const WideString mName;
+    const Ref<IMedia> mMedia;
+    std::shared_ptr<ClipImpl> mVideoClip;
+    std::shared_ptr<ClipImpl> mAudioClip;
+    std::shared_ptr<ComponentChainImpl> mChain;
+};
+
+class ChildClipImpl final : public IChildClip
+{
+public:
+    ChildClipImpl(std::shared_ptr<ClipImpl> inClip, Ref<IMasterClip> inMasterClip)
+        : mClip(std::move(inClip)), mMasterClip(std::move(inMasterClip))
+    {}
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IChildClip>(this, inIID);
+    }
+    Ref<IClip> GetClip() const override { return InterfaceRef<IClip>(mClip); }
+    Ref<IMasterClip> GetMasterClip() const override { return mMasterClip; }
+
+private:
+    const std::shared_ptr<ClipImpl> mClip;
+    const Ref<IMasterClip> mMasterClip;
+};
+
+class TrackItemImpl final : public ITrackItem, public IClipTrackItem, public IComponentOwner, public ExecutorBase
+{
+public:
+    TrackItemImpl(std::weak_ptr<TrackImpl> inTrack, const ClipPlacement& inPlacement)
+        : mTrack(std::move(inTrack)), mStart(inPlacement.mStart), mDuration(inPlacement.mDuration),
+          mTimeOffset(inPlacement.mInPoint - inPlacement.mStart)
+    {}
+    /// Makes the clip and the chain, which need the object's own weak reference.
+    void Finish(const Ref<IMasterClip>& inMasterClip, const ClipPlacement& inPlacement);
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<ITrackItem, IClipTrackItem, IComponentOwner, IExecutor>(this, inIID);
+    }
+    MediaType GetMediaType() const override;
+    TickTime GetStart() const override { return mStart; }
+    TickTime GetEnd() const override { return mStart + mDuration; }
+    TickTime GetDuration() const override { return mDuration; }
+    TickTime GetTimeOffset() const override { return mTimeOffset; }
+    Ref<ITrack> GetTrack() const override;
+    size_t GetTrackIndex() const override;
+    Ref<ISequence> GetSequence() const override;
+    Ref<IChildClip> GetChildClip() const override { return InterfaceRef<IChildClip>(mChildClip); }
+    Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
+    std::shared_ptr<ProjectImpl> FindProject() const override;
+
+private:
+    const std::weak_ptr<TrackImpl> mTrack;
+    const TickTime mStart;
+    const TickTime mDuration;
+    const TickTime mTimeOffset;
+    std::shared_ptr<ChildClipImpl> mChildClip;
+    std::shared_ptr<ComponentChainImpl> mChain;
+};
+
+class TrackImpl final : public ITrack
+{
+public:
+    TrackImpl(std::weak_ptr<TrackGroupImpl> inGroup, int32_t inID, MediaType inType)
+        : mGroup(std::move(inGroup)), mID(inID), mType(inType)
+    {}
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<ITrack>(this, inIID);
+    }
+    int32_t GetID() const override { return mID; }
+    MediaType GetMediaType() const override { return mType; }
+    Ref<ITrackGroup> GetTrackGroup() const override { return RefOf<ITrackGroup>(mGroup); }
+    size_t GetTrackItemCount() const override;
+    Ref<ITrackItem> GetTrackItem(size_t inIndex) const override;
+    Ref<ITrackItem> GetTrackItemAt(TickTime inTime) const override;
+
+    /// Inserts in time order; an overlap breaks the input contract.
+    void Insert(std::shared_ptr<TrackItemImpl> inItem);
+    /// The earliest start and latest end of its items; false when it has none.
+    bool GetSpan(TickTime& outStart, TickTime& outEnd) const;
+    std::shared_ptr<TrackGroupImpl> LockGroup() const { return mGroup.lock(); }
+
+private:
+    const std::weak_ptr<TrackGroupImpl> mGroup;
+    const int32_t mID;
+    const MediaType mType;
+    mutable std::shared_mutex mMutex;
+    std::vector<std::shared_ptr<TrackItemImpl>> mItems;
+};
+
+class TrackGroupImpl final : public ITrackGroup
+{
+public:
+    TrackGroupImpl(std::weak_ptr<SequenceImpl> inSequence, MediaType inType)
+        : mSequence(std::move(inSequence)), mType(inType)
+    {}
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<ITrackGroup>(this, inIID);
+    }
+    MediaType GetMediaType() const override { return mType; }
+    Ref<ISequence> GetSequence() const override { return RefOf<ISequence>(mSequence); }
+    size_t GetTrackCount() const override;
+    Ref<ITrack> GetTrack(size_t inIndex) const override;
+    Ref<ITrack> GetTrackByID(int32_t inTrackID) const override;
+    TickTime GetStart() const override;
+    TickTime GetEnd() const override;
+
+    std::shared_ptr<TrackImpl> GetTrackImpl(size_t inIndex) const;
+    /// The index of the track; false when it is not in the group.
+    bool FindIndex(const TrackImpl* inTrack, size_t& outIndex) const;
+    void Append(std::shared_ptr<TrackImpl> inTrack);
+    std::shared_ptr<SequenceImpl> LockSequence() const { return mSequence.lock(); }
+
+private:
+    std::vector<std::shared_ptr<TrackImpl>> Tracks() const;
+
+    const std::weak_ptr<SequenceImpl> mSequence;
+    const MediaType mType;
+    mutable std::shared_mutex mMutex;
+    std::vector<std::shared_ptr<TrackImpl>> mTracks;
+};
+
+class SequenceImpl final : public ISequence, public ExecutorBase
+{
+public:
+    SequenceImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, const SequenceFormat& inFormat)
+        : mProject(std::move(inProject)), mName(std::move(inName)), mFormat(inFormat)
+    {}
+    /// Makes the track groups, which need the object's own weak reference.
+    void Finish();
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<ISequence, IExecutor>(this, inIID);
+    }
+    WideString GetName() const override { return mName; }
+    Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
+    zummediatypes::FrameRate GetFrameRate() const override { return mFormat.mFrameRate; }
+    zumcore::geom::RectT<int32_t> GetFrameRect() const override { return {0, 0, mFormat.mWidth, mFormat.mHeight}; }
+    zummediatypes::PixelAspectRatio GetPixelAspectRatio() const override { return mFormat.mPixelAspectRatio; }
+    zummediatypes::FieldType GetFieldType() const override { return mFormat.mFieldType; }
+    TickTime GetDuration() const override;
+    Ref<ITrackGroup> GetTrackGroup(MediaType inType) const override;
+    std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
+
+    std::shared_ptr<TrackGroupImpl> GetGroupImpl(MediaType inType) const;
+    /// A new track ID: one counter for every group, so that IDs stay unique in the sequence.
+    int32_t NextTrackID() { return mNextTrackID++; }
+
+private:
+    const std::weak_ptr<ProjectImpl> mProject;
+    const WideString mName;
+    const SequenceFormat mFormat;
+    std::shared_ptr<TrackGroupImpl> mVideo;
+    std::shared_ptr<TrackGroupImpl> mAudio;
+    std::atomic<int32_t> mNextTrackID{1};
+};
+
+} // namespace BE::detail
