@@ -1,0 +1,218 @@
+#include "Platform/Frames/Vmap.h"
+
+#include "Platform/Frames/FrameRows.h"
+#include "Platform/ImageRenderer/ImageRenderer.h"
+
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+namespace VF {
+
+struct Vmap
+{
+    MF::FrameRect bounds; // first, where legacy plug-ins read it
+    uint8_t* pixels = nullptr;
+    int32_t rowBytes = 0;
+    IRPixelFormat format = kIRPixelFormat_Invalid;
+    int32_t lockCount = 0;
+    FrameRef frame;
+};
+static_assert(offsetof(Vmap, bounds) == 0 && sizeof(MF::FrameRect) == 16);
+
+namespace {
+
+// Legacy plug-ins hand Vmaps back to us, so a handle is only trusted once it is found among the live ones.
+struct VmapRegistry
+{
+    std::mutex mMutex;
+    std::unordered_set<VmapHand> mLive;
+};
+
+VmapRegistry& Registry()
+{
+    static VmapRegistry* sRegistry = new VmapRegistry;
+    return *sRegistry;
+}
+
+// The handle and its record live in one block, until the memory library's handles take over.
+struct VmapBlock
+{
+    Vmap* master;
+    Vmap record;
+};
+
+VmapHand NewHandle(Vmap&& inRecord)
+{
+    auto* block = new (std::nothrow) VmapBlock{nullptr, std::move(inRecord)};
+    if (!block)
+        return nullptr;
+    block->master = &block->record;
+    VmapHand handle = &block->master;
+    try
+    {
+        std::lock_guard lock(Registry().mMutex);
+        Registry().mLive.insert(handle);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete block;
+        return nullptr;
+    }
+    return handle;
+}
+
+void DisposeHandle(VmapHand inHandle)
+{
+    delete reinterpret_cast<VmapBlock*>(inHandle);
+}
+
+/// Runs inUse on the record of a live handle under the registry's lock; false for any other handle.
+template <class Use>
+bool WithVmap(VmapHand inHandle, Use&& inUse)
+{
+    if (!inHandle)
+        return false;
+    std::lock_guard lock(Registry().mMutex);
+    if (!Registry().mLive.contains(inHandle))
+        return false;
+    inUse(**inHandle);
+    return true;
+}
+
+Vmap RecordOver(const FrameRef& inFrame, bool inOneField, zummediatypes::FieldType inFieldType, int32_t inFieldIndex)
+{
+    Vmap record;
+    if (!inFrame)
+        return record;
+    record.frame = inFrame;
+    zumcore::classref::InterfaceRef<IVideoFrameMemoryAccess> memory(inFrame);
+    zumcore::classref::InterfaceRef<IVideoFrame2DPixelMemoryAccess> rows(inFrame);
+    const MF::FrameRect bounds = inFrame->GetBounds();
+    if (!memory || !rows || bounds.IsEmpty())
+        return record;
+    const int32_t height = bounds.Height();
+    FieldRows span{0, height};
+    int32_t step = 1;
+    if (inOneField)
+    {
+        span = FieldRowsOf(FieldOfIndex(inFieldType, inFieldIndex == 0 ? 0 : 1), height);
+        step = 2;
+    }
+    if (span.count == 0)
+        return record;
+    const int32_t topRow = span.first + step * (span.count - 1);
+    record.bounds = {0, 0, bounds.Width(), span.count};
+    record.rowBytes = -step * rows->GetRowBytes();
+    record.pixels = memory->GetPixels() + static_cast<intptr_t>(topRow) * rows->GetRowBytes();
+    record.format = IR_ZUMPixelFormatToIRPixelFormat(inFrame->GetPixelFormat());
+    return record;
+}
+
+bool Inside(const MF::FrameRect& inRect, const MF::FrameRect& inBounds)
+{
+    return inRect.left >= inBounds.left && inRect.top >= inBounds.top && inRect.right <= inBounds.right &&
+           inRect.bottom <= inBounds.bottom;
+}
+
+} // namespace
+
+VmapHand NewVmapFromVideoFrame(const FrameRef& inFrame)
+{
+    return NewVmapFromVideoFrame(inFrame, false, zummediatypes::kFieldType_Progressive, 0);
+}
+
+VmapHand NewVmapFromVideoFrame(const FrameRef& inFrame, bool inOneField, zummediatypes::FieldType inFieldType,
+                               int32_t inFieldIndex)
+{
+    return NewHandle(RecordOver(inFrame, inOneField, inFieldType, inFieldIndex));
+}
+
+void DisposeVmapFromVideoFrame(VmapHand inVmap)
+{
+    if (!inVmap)
+        return;
+    {
+        std::lock_guard lock(Registry().mMutex);
+        if (Registry().mLive.erase(inVmap) == 0)
+            return;
+    }
+    DisposeHandle(inVmap);
+}
+
+FrameRef GetVmapHandFrameMapping(VmapHand inVmap)
+{
+    FrameRef frame;
+    WithVmap(inVmap, [&](const Vmap& inRecord) { frame = inRecord.frame; });
+    return frame;
+}
+
+void vmapGetBounds(VmapHand inVmap, MF::FrameRect* outBounds)
+{
+    if (!outBounds)
+        return;
+    *outBounds = {};
+    WithVmap(inVmap, [&](const Vmap& inRecord) { *outBounds = inRecord.bounds; });
+}
+
+int32_t vmapGetRowbytes(VmapHand inVmap)
+{
+    int32_t rowBytes = 0;
+    WithVmap(inVmap, [&](const Vmap& inRecord) { rowBytes = inRecord.rowBytes; });
+    return rowBytes;
+}
+
+void* vmapGetPixels(VmapHand inVmap)
+{
+    void* pixels = nullptr;
+    WithVmap(inVmap, [&](const Vmap& inRecord) { pixels = inRecord.pixels; });
+    return pixels;
+}
+
+void vmapLockPixels(VmapHand inVmap)
+{
+    WithVmap(inVmap, [](Vmap& ioRecord) { ++ioRecord.lockCount; });
+}
+
+void vmapUnlockPixels(VmapHand inVmap)
+{
+    WithVmap(inVmap, [](Vmap& ioRecord) {
+        if (ioRecord.lockCount > 0)
+            --ioRecord.lockCount;
+    });
+}
+
+int32_t vmapGetLockCount(VmapHand inVmap)
+{
+    int32_t count = 0;
+    WithVmap(inVmap, [&](const Vmap& inRecord) { count = inRecord.lockCount; });
+    return count;
+}
+
+int32_t vmapCopy(VmapHand inSource, VmapHand inDestination, const MF::FrameRect* inSourceBounds,
+                 const MF::FrameRect* inDestinationBounds, int32_t inMode)
+{
+    if (inMode != 0)
+        return kVFResult_InvalidArgument;
+    Vmap source;
+    Vmap destination;
+    if (!WithVmap(inSource, [&](const Vmap& inRecord) { source = inRecord; }) ||
+        !WithVmap(inDestination, [&](const Vmap& inRecord) { destination = inRecord; }))
+        return kVFResult_InvalidArgument;
+    const MF::FrameRect from = inSourceBounds ? *inSourceBounds : source.bounds;
+    const MF::FrameRect to = inDestinationBounds ? *inDestinationBounds : destination.bounds;
+    if (from.IsEmpty() || to.IsEmpty())
+        return kVFResult_Success;
+    if (!source.pixels || !destination.pixels)
+        return kVFResult_NoPixels;
+    if (!Inside(from, source.bounds) || !Inside(to, destination.bounds))
+        return kVFResult_OutOfBounds;
+    const int32_t result = IR_ScaleConvert(
+        IR_ClipBufferToRect(source.pixels, source.rowBytes, source.format, from.left, from.top), source.rowBytes,
+        source.format, from.Width(), from.Height(),
+        IR_ClipBufferToRect(destination.pixels, destination.rowBytes, destination.format, to.left, to.top),
+        destination.rowBytes, destination.format, to.Width(), to.Height(), zummediatypes::kRenderQuality_High);
+    return result == kIRResult_Ok ? kVFResult_Success : kVFResult_InvalidArgument;
+}
+
+} // namespace VF
