@@ -150,6 +150,8 @@ int32_t IR_Convert(const void* inSource, int32_t inSourceRowBytes, IRPixelFormat
         return kIRResult_UnsupportedFormat;
     if (!IsBlock(inSource, inWidth, inHeight) || !IsBlock(outDestination, inWidth, inHeight))
         return kIRResult_BadArgument;
+    if (inWidth == 0 || inHeight == 0)
+        return kIRResult_Ok;
     try
     {
         for (int32_t y = 0; y < inHeight; ++y)
@@ -227,6 +229,8 @@ int32_t IR_Deinterlace(void* ioPixels, int32_t inRowBytes, IRPixelFormat inForma
         return kIRResult_UnsupportedFormat;
     if (!IsBlock(ioPixels, inWidth, inHeight) || (inFieldToKeep != 0 && inFieldToKeep != 1))
         return kIRResult_BadArgument;
+    if (inWidth == 0)
+        return kIRResult_Ok;
     const size_t rowSize = static_cast<size_t>(inWidth) * codec->bytesPerPixel;
     for (int32_t y = 1 - inFieldToKeep; y < inHeight; y += 2)
     {
@@ -249,6 +253,8 @@ int32_t IR_FillWithColor(void* outPixels, int32_t inRowBytes, int32_t inWidth, i
         return kIRResult_UnsupportedFormat;
     if (!inColor || !IsBlock(outPixels, inWidth, inHeight))
         return kIRResult_BadArgument;
+    if (inWidth == 0 || inHeight == 0)
+        return kIRResult_Ok;
     alignas(16) uint8_t pixel[16];
     const int32_t converted = IR_Convert(inColor, 0, inColorFormat, pixel, 0, inFormat, 1, 1, kRenderQuality_High);
     if (converted != kIRResult_Ok)
