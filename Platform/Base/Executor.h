@@ -7,6 +7,9 @@
 
 namespace zumcore::threads {
 
+/// The priority every caller passes; the platform's executors run tasks in the order they were queued.
+inline constexpr int kDefaultPriority = 0;
+
 /// Runs posted tasks, later, on threads of its own choosing.
 class AsyncExecutor
 {

@@ -14,6 +14,14 @@ std::mutex gSinkMutex;
 AssertionSink gAssertionSink;
 ExceptionSink gExceptionSink;
 
+// A copy, so that a sink may replace itself while it runs.
+template <class Sink>
+Sink CurrentSink(const Sink& inSink)
+{
+    std::lock_guard lock(gSinkMutex);
+    return inSink;
+}
+
 std::string DescribeException(const std::exception_ptr& inException)
 {
     try
@@ -40,12 +48,7 @@ void LogException(const std::exception_ptr& inException, const utility::StringVa
         ExceptionReport report{std::string(inPlace.View()),
                                inException ? DescribeException(inException) : std::string("no exception"),
                                config::ExtractResultFromException(inException), inMessage ? *inMessage : ""};
-        ExceptionSink sink;
-        {
-            std::lock_guard lock(gSinkMutex);
-            sink = gExceptionSink;
-        }
-        if (sink)
+        if (const ExceptionSink sink = CurrentSink(gExceptionSink))
             sink(report);
         else
             std::fprintf(stderr, "%s: exception: %s%s%s\n", report.mPlace.c_str(), report.mWhat.c_str(),
@@ -61,12 +64,7 @@ void ReportAssertion(const AssertionReport& inReport) noexcept
 {
     try
     {
-        AssertionSink sink;
-        {
-            std::lock_guard lock(gSinkMutex);
-            sink = gAssertionSink;
-        }
-        if (sink)
+        if (const AssertionSink sink = CurrentSink(gAssertionSink))
             sink(inReport);
         else
             std::fprintf(stderr, "%s:%d: %s: assertion failed: %s\n", inReport.mFile, inReport.mLine,

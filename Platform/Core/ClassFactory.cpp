@@ -85,7 +85,7 @@ ClassRegistry& Registry()
 } // namespace
 
 int32_t ClassFactory::RegisterClass(const utility::Guid& inClassID, const char* inClassIDName, const char* inClassName,
-                                     ClassCreator inCreator)
+                                    ClassCreator inCreator)
 {
     ZUM_CONTRACT(!inClassID.IsNull());
     ZUM_CONTRACT(inCreator != nullptr);

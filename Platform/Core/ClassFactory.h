@@ -38,7 +38,7 @@ public:
     /// Registers a class under its identifier and its class-ID name (such as "kFXVideoFilterClassID"). The null
     /// identifier and an empty creator break the input contract. Returns kResult_Success. [any thread]
     static int32_t RegisterClass(const utility::Guid& inClassID, const char* inClassIDName, const char* inClassName,
-                                  ClassCreator inCreator);
+                                 ClassCreator inCreator);
 };
 
 /// An object of the class registered under inClassID: whatever its creator gives, which may be empty. Throws

@@ -77,6 +77,14 @@ void Thread::Join()
     mJoinable = false;
 }
 
+void Thread::Detach()
+{
+    if (!mJoinable)
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument), "thread not joinable");
+    pthread_detach(NativeHandle(mHandle));
+    mJoinable = false;
+}
+
 Thread StartThread(std::function<void()> inBody)
 {
     ThreadAttributes attributes;

@@ -24,6 +24,8 @@ public:
 
     /// Waits for the thread to end; throws std::system_error when called on the thread itself. [other threads]
     void Join();
+    /// Lets the thread run on by itself, for an owner that is going away on that very thread. [owner]
+    void Detach();
 
 private:
     friend Thread StartThread(std::function<void()> inBody);

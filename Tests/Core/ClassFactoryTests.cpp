@@ -70,7 +70,7 @@ TEST(ClassFactory, CreatesByIdentifierAndByClassIDName)
     // A creator that hands out one shared object.
     auto shared = classref::MakeShared<Widget>(7);
     ClassFactory::RegisterClass(TestClassID(2), "kSharedWidgetClassID", "SharedWidget",
-                                 [shared](InterfaceRef<UnknownBase>& ioObject) { ioObject = shared; });
+                                [shared](InterfaceRef<UnknownBase>& ioObject) { ioObject = shared; });
     EXPECT_EQ(CreateClassInstanceRef(TestClassID(2)).GetObject(), shared.get());
 }
 
@@ -104,7 +104,7 @@ TEST(ClassFactory, FailuresReachTheCaller)
     EXPECT_THROW(CreateClassInstanceRef(std::string_view("kNeverRegisteredClassID")), classref::exClassNotFound);
 
     ClassFactory::RegisterClass(TestClassID(5), "kThrowingClassID", "Throwing",
-                                 [](InterfaceRef<UnknownBase>&) { throw std::runtime_error("constructor failed"); });
+                                [](InterfaceRef<UnknownBase>&) { throw std::runtime_error("constructor failed"); });
     EXPECT_THROW(CreateClassInstanceRef(TestClassID(5)), std::runtime_error);
 
     ClassFactory::RegisterClass(TestClassID(6), "kNothingClassID", "Nothing", [](InterfaceRef<UnknownBase>&) {});

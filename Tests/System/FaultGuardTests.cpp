@@ -229,7 +229,11 @@ TEST(FaultGuard, ThreadsFaultingAtOnceEachCatchTheirOwn)
     constexpr int kFaultsPerThread = 125;
     const UnbackedPage page;
     ASSERT_TRUE(page.IsValid());
-    const std::vector<FaultCase> cases = MachineFaults(page);
+    std::vector<FaultCase> cases = MachineFaults(page);
+    // Each thread's overflow is handled on that thread's own signal stack.
+    cases.push_back({"stack overflow", [] { faults::RecurseWithLargeFrames(0); }, SIGSEGV, SEGV_ACCERR});
+    constexpr int kNoSignal = 0;
+    cases.push_back({"throw", [] { throw std::runtime_error("render failed"); }, kNoSignal, 0});
 
     std::atomic<int> caught = 0;
     std::atomic<int> wrong = 0;
@@ -240,7 +244,10 @@ TEST(FaultGuard, ThreadsFaultingAtOnceEachCatchTheirOwn)
             {
                 const FaultCase& fault = cases[(t + i) % cases.size()];
                 const GuardOutcome outcome = RunGuarded(fault.mFault);
-                (outcome.Faulted() && outcome.mSignal == fault.mSignal ? caught : wrong)++;
+                const bool expected = fault.mSignal == kNoSignal
+                                          ? outcome.Threw()
+                                          : outcome.Faulted() && outcome.mSignal == fault.mSignal;
+                (expected ? caught : wrong)++;
             }
         }));
     for (zumcore::system::Thread& thread : threads)

@@ -68,6 +68,8 @@ TEST(ImmutableString, ServesAsKeyOfOrderedAndHashedContainers)
     EXPECT_EQ(ordered[ImmutableString()], 1);
 }
 
+// The recycler counts the blocks of the whole process, so this stays in a binary whose earlier tests leave no
+// executor threads behind to free blocks while it counts.
 TEST(ImmutableString, LastReleaseFreesTheText)
 {
     const int64_t before = MemoryRecycler::GetLiveBlockCount();
