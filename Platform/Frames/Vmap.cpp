@@ -2,25 +2,27 @@
 
 #include "Platform/Frames/FrameRows.h"
 #include "Platform/ImageRenderer/ImageRenderer.h"
+#include "Platform/Memory/Memory.h"
 
 #include <mutex>
 #include <new>
 #include <unordered_set>
 
-namespace VF {
-
-struct Vmap
+struct TlVmap
 {
-    MF::FrameRect bounds; // first, where legacy plug-ins read it
+    TlRect bounds{}; // first, where legacy plug-ins read it
     uint8_t* pixels = nullptr;
     int32_t rowBytes = 0;
     IRPixelFormat format = kIRPixelFormat_Invalid;
     int32_t lockCount = 0;
-    FrameRef frame;
+    VF::FrameRef frame;
 };
-static_assert(offsetof(Vmap, bounds) == 0 && sizeof(MF::FrameRect) == 16);
+static_assert(offsetof(TlVmap, bounds) == 0);
 
+namespace VF {
 namespace {
+
+using Vmap = TlVmap;
 
 // Legacy plug-ins hand Vmaps back to us, so a handle is only trusted once it is found among the live ones.
 struct VmapRegistry
@@ -35,20 +37,15 @@ VmapRegistry& Registry()
     return *sRegistry;
 }
 
-// The handle and its record live in one block, until the memory library's handles take over.
-struct VmapBlock
-{
-    Vmap* master;
-    Vmap record;
-};
-
+// The record lives in the block of a locked memory handle, so that it never moves while plug-ins hold it.
 VmapHand NewHandle(Vmap&& inRecord)
 {
-    auto* block = new (std::nothrow) VmapBlock{nullptr, std::move(inRecord)};
-    if (!block)
+    TlHandle memory = TlNewHandleClear(sizeof(Vmap));
+    if (!memory)
         return nullptr;
-    block->master = &block->record;
-    VmapHand handle = &block->master;
+    TlHLock(memory);
+    new (*memory) Vmap(std::move(inRecord));
+    auto handle = reinterpret_cast<VmapHand>(memory);
     try
     {
         std::lock_guard lock(Registry().mMutex);
@@ -56,7 +53,8 @@ VmapHand NewHandle(Vmap&& inRecord)
     }
     catch (const std::bad_alloc&)
     {
-        delete block;
+        (*handle)->~Vmap();
+        TlDisposeHandle(memory);
         return nullptr;
     }
     return handle;
@@ -64,7 +62,8 @@ VmapHand NewHandle(Vmap&& inRecord)
 
 void DisposeHandle(VmapHand inHandle)
 {
-    delete reinterpret_cast<VmapBlock*>(inHandle);
+    (*inHandle)->~Vmap();
+    TlDisposeHandle(reinterpret_cast<TlHandle>(inHandle));
 }
 
 /// Runs inUse on the record of a live handle under the registry's lock; false for any other handle.
@@ -109,7 +108,7 @@ Vmap RecordOver(const FrameRef& inFrame, bool inOneField, zummediatypes::FieldTy
     return record;
 }
 
-bool Inside(const MF::FrameRect& inRect, const MF::FrameRect& inBounds)
+bool Inside(const TlRect& inRect, const TlRect& inBounds)
 {
     return inRect.left >= inBounds.left && inRect.top >= inBounds.top && inRect.right <= inBounds.right &&
            inRect.bottom <= inBounds.bottom;
@@ -147,7 +146,7 @@ FrameRef GetVmapHandFrameMapping(VmapHand inVmap)
     return frame;
 }
 
-void vmapGetBounds(VmapHand inVmap, MF::FrameRect* outBounds)
+void vmapGetBounds(VmapHand inVmap, TlRect* outBounds)
 {
     if (!outBounds)
         return;
@@ -189,8 +188,8 @@ int32_t vmapGetLockCount(VmapHand inVmap)
     return count;
 }
 
-int32_t vmapCopy(VmapHand inSource, VmapHand inDestination, const MF::FrameRect* inSourceBounds,
-                 const MF::FrameRect* inDestinationBounds, int32_t inMode)
+int32_t vmapCopy(VmapHand inSource, VmapHand inDestination, const TlRect* inSourceBounds,
+                 const TlRect* inDestinationBounds, int32_t inMode)
 {
     if (inMode != 0)
         return kVFResult_InvalidArgument;
@@ -199,9 +198,11 @@ int32_t vmapCopy(VmapHand inSource, VmapHand inDestination, const MF::FrameRect*
     if (!WithVmap(inSource, [&](const Vmap& inRecord) { source = inRecord; }) ||
         !WithVmap(inDestination, [&](const Vmap& inRecord) { destination = inRecord; }))
         return kVFResult_InvalidArgument;
-    const MF::FrameRect from = inSourceBounds ? *inSourceBounds : source.bounds;
-    const MF::FrameRect to = inDestinationBounds ? *inDestinationBounds : destination.bounds;
-    if (from.IsEmpty() || to.IsEmpty())
+    const TlRect& from = inSourceBounds ? *inSourceBounds : source.bounds;
+    const TlRect& to = inDestinationBounds ? *inDestinationBounds : destination.bounds;
+    auto width = [](const TlRect& inRect) { return inRect.right - inRect.left; };
+    auto height = [](const TlRect& inRect) { return inRect.bottom - inRect.top; };
+    if (width(from) <= 0 || height(from) <= 0 || width(to) <= 0 || height(to) <= 0)
         return kVFResult_Success;
     if (!source.pixels || !destination.pixels)
         return kVFResult_NoPixels;
@@ -209,9 +210,9 @@ int32_t vmapCopy(VmapHand inSource, VmapHand inDestination, const MF::FrameRect*
         return kVFResult_OutOfBounds;
     const int32_t result = IR_ScaleConvert(
         IR_ClipBufferToRect(source.pixels, source.rowBytes, source.format, from.left, from.top), source.rowBytes,
-        source.format, from.Width(), from.Height(),
+        source.format, width(from), height(from),
         IR_ClipBufferToRect(destination.pixels, destination.rowBytes, destination.format, to.left, to.top),
-        destination.rowBytes, destination.format, to.Width(), to.Height(), zummediatypes::kRenderQuality_High);
+        destination.rowBytes, destination.format, width(to), height(to), zummediatypes::kRenderQuality_High);
     return result == kIRResult_Ok ? kVFResult_Success : kVFResult_InvalidArgument;
 }
 

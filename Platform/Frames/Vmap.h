@@ -1,16 +1,14 @@
 #pragma once
-// Vmaps: the legacy plug-ins' pixel buffers over a frame or one of its fields. A Vmap is a handle whose first
-// word points to a record whose first 16 bytes are its bounds, left, top, right, bottom. Its rows run from the
+// Vmaps: the legacy plug-ins' pixel buffers over a frame or one of its fields. A Vmap is a memory handle whose
+// block is a record that starts with its bounds, left, top, right, bottom. Its rows run from the
 // top of the picture down: the pixel address is the top row's and the row distance is negative.
 
+#include "API/Inc/Plugin/LegacySDK.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 
 #include <cstdint>
 
 namespace VF {
-
-struct Vmap;
-using VmapHand = Vmap**;
 
 /// A Vmap over the whole frame; over an empty frame or one without pixels a Vmap with empty bounds and no
 /// pixels. [any thread]
@@ -25,7 +23,7 @@ void DisposeVmapFromVideoFrame(VmapHand inVmap);
 FrameRef GetVmapHandFrameMapping(VmapHand inVmap);
 
 /// Bounds, row distance and top-left pixel of a Vmap; zeros and null for an unknown handle. [any thread]
-void vmapGetBounds(VmapHand inVmap, MF::FrameRect* outBounds);
+void vmapGetBounds(VmapHand inVmap, TlRect* outBounds);
 int32_t vmapGetRowbytes(VmapHand inVmap);
 void* vmapGetPixels(VmapHand inVmap);
 /// Brackets pixel access; an unlock without a lock does nothing. [any thread]
@@ -35,7 +33,7 @@ void vmapUnlockPixels(VmapHand inVmap);
 int32_t vmapGetLockCount(VmapHand inVmap);
 /// Copies (converting and scaling) a rectangle of one Vmap into one of another; rectangles are in Vmap
 /// coordinates, top row first, and a null one stands for the bounds. inMode must be 0. [any thread]
-int32_t vmapCopy(VmapHand inSource, VmapHand inDestination, const MF::FrameRect* inSourceBounds,
-                 const MF::FrameRect* inDestinationBounds, int32_t inMode);
+int32_t vmapCopy(VmapHand inSource, VmapHand inDestination, const TlRect* inSourceBounds,
+                 const TlRect* inDestinationBounds, int32_t inMode);
 
 } // namespace VF

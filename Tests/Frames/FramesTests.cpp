@@ -3,6 +3,7 @@
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Frames/Vmap.h"
 #include "Platform/ImageRenderer/ImageRenderer.h"
+#include "Platform/Memory/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,11 @@ int MaxDifference(const FrameRef& inA, const FrameRef& inB)
         for (int32_t i = 0; i < 4 * bounds.Width(); ++i)
             worst = std::max(worst, std::abs(a.pixels[y * a.rowBytes + i] - b.pixels[y * b.rowBytes + i]));
     return worst;
+}
+
+MF::FrameRect AsRect(const TlRect& inRect)
+{
+    return {inRect.left, inRect.top, inRect.right, inRect.bottom};
 }
 
 int ToleranceFor(PixelFormat inFormat)
@@ -218,10 +224,10 @@ TEST(VideoFrame, SizeOnlyFramesTellASizeAndHaveNoPixels)
     FrameRef frame = MakeFrame(kPixelFormat_BGRA_4444_32f, 20, 10);
     EXPECT_EQ(VF::VideoFrameManipulators::CopyFrame(frame, sized, kRenderQuality_High), VF::kVFResult_NoPixels);
 
-    VF::VmapHand vmap = VF::NewVmapFromVideoFrame(sized);
-    MF::FrameRect bounds{1, 1, 1, 1};
+    VmapHand vmap = VF::NewVmapFromVideoFrame(sized);
+    TlRect bounds{1, 1, 1, 1};
     VF::vmapGetBounds(vmap, &bounds);
-    EXPECT_TRUE(bounds.IsEmpty());
+    EXPECT_TRUE(AsRect(bounds).IsEmpty());
     EXPECT_EQ(VF::vmapGetPixels(vmap), nullptr);
     VF::DisposeVmapFromVideoFrame(vmap);
 }
@@ -357,23 +363,26 @@ TEST(Vmap, PresentsTheFrameOrOneFieldTopRowFirstAndMapsBack)
                 SCOPED_TRACE(testing::Message()
                              << "height " << height << ", type " << fieldType << ", field " << index);
                 FrameRef frame = PictureFrame(3, height);
-                VF::VmapHand whole = VF::NewVmapFromVideoFrame(frame);
-                VF::VmapHand field = VF::NewVmapFromVideoFrame(frame, true, fieldType, index);
+                VmapHand whole = VF::NewVmapFromVideoFrame(frame);
+                VmapHand field = VF::NewVmapFromVideoFrame(frame, true, fieldType, index);
                 ASSERT_NE(field, nullptr);
                 EXPECT_EQ(VF::GetVmapHandFrameMapping(field), frame);
 
-                MF::FrameRect bounds;
+                TlRect bounds;
                 VF::vmapGetBounds(whole, &bounds);
-                EXPECT_EQ(bounds, (MF::FrameRect{0, 0, 3, height}));
+                EXPECT_EQ(AsRect(bounds), (MF::FrameRect{0, 0, 3, height}));
+                EXPECT_EQ(TlGetHandleSize(reinterpret_cast<TlHandle>(whole)),
+                          TlGetHandleSize(reinterpret_cast<TlHandle>(field)))
+                    << "a memory handle";
                 int32_t first;
                 std::memcpy(&first, *reinterpret_cast<void**>(field), 4);
                 EXPECT_EQ(first, 0) << "the record starts with its bounds";
 
                 const bool upper = (index == 0) == (fieldType == kFieldType_UpperFirst);
                 VF::vmapGetBounds(field, &bounds);
-                EXPECT_EQ(bounds.Height(), upper ? (height + 1) / 2 : height / 2);
+                EXPECT_EQ(AsRect(bounds).Height(), upper ? (height + 1) / 2 : height / 2);
                 const auto* pixels = static_cast<const uint8_t*>(VF::vmapGetPixels(field));
-                for (int32_t row = 0; row < bounds.Height(); ++row)
+                for (int32_t row = 0; row < AsRect(bounds).Height(); ++row)
                     EXPECT_EQ(PictureRowOf(pixels + row * VF::vmapGetRowbytes(field)), 2 * row + (upper ? 0 : 1));
                 const auto* wholePixels = static_cast<const uint8_t*>(VF::vmapGetPixels(whole));
                 for (int32_t row = 0; row < height; ++row)
@@ -386,11 +395,12 @@ TEST(Vmap, PresentsTheFrameOrOneFieldTopRowFirstAndMapsBack)
 
 TEST(Vmap, EmptyAndUnknownHandlesAreHarmless)
 {
-    VF::VmapHand empty = VF::NewVmapFromVideoFrame(nullptr);
+    const size_t handlesBefore = ML::Memory::GetLiveHandleCount();
+    VmapHand empty = VF::NewVmapFromVideoFrame(nullptr);
     ASSERT_NE(empty, nullptr);
-    MF::FrameRect bounds{1, 2, 3, 4};
+    TlRect bounds{1, 2, 3, 4};
     VF::vmapGetBounds(empty, &bounds);
-    EXPECT_EQ(bounds, MF::FrameRect{});
+    EXPECT_EQ(AsRect(bounds), MF::FrameRect{});
     EXPECT_FALSE(VF::GetVmapHandFrameMapping(empty));
     VF::DisposeVmapFromVideoFrame(empty);
 
@@ -398,18 +408,19 @@ TEST(Vmap, EmptyAndUnknownHandlesAreHarmless)
     EXPECT_FALSE(VF::GetVmapHandFrameMapping(empty));
     VF::DisposeVmapFromVideoFrame(empty);
     void* foreign[2] = {};
-    auto* stranger = reinterpret_cast<VF::VmapHand>(foreign);
+    auto stranger = reinterpret_cast<VmapHand>(foreign);
     EXPECT_EQ(VF::vmapGetPixels(stranger), nullptr);
     EXPECT_EQ(VF::vmapGetRowbytes(stranger), 0);
     VF::DisposeVmapFromVideoFrame(nullptr);
+    EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handlesBefore);
 }
 
 TEST(Vmap, LocksCountAndCopiesConvertBetweenVmaps)
 {
     FrameRef source = PictureFrame(4, 5);
     FrameRef destination = MakeFrame(kPixelFormat_VUYA_4444_32f, 4, 5);
-    VF::VmapHand from = VF::NewVmapFromVideoFrame(source);
-    VF::VmapHand to = VF::NewVmapFromVideoFrame(destination);
+    VmapHand from = VF::NewVmapFromVideoFrame(source);
+    VmapHand to = VF::NewVmapFromVideoFrame(destination);
     VF::vmapLockPixels(to);
     VF::vmapLockPixels(to);
     VF::vmapUnlockPixels(to);
@@ -418,7 +429,7 @@ TEST(Vmap, LocksCountAndCopiesConvertBetweenVmaps)
     VF::vmapUnlockPixels(to);
     EXPECT_EQ(VF::vmapGetLockCount(to), 0) << "an unlock too many does nothing";
 
-    MF::FrameRect a, b;
+    TlRect a, b;
     VF::vmapGetBounds(from, &a);
     VF::vmapGetBounds(to, &b);
     ASSERT_EQ(VF::vmapCopy(from, to, &a, &b, 0), VF::kVFResult_Success);
@@ -426,7 +437,7 @@ TEST(Vmap, LocksCountAndCopiesConvertBetweenVmaps)
     VF::VideoFrameManipulators::CopyFrame(destination, back, kRenderQuality_High);
     EXPECT_LE(MaxDifference(source, back), 1);
 
-    const MF::FrameRect outside{0, 0, 4, 6};
+    const TlRect outside{0, 0, 4, 6};
     EXPECT_EQ(VF::vmapCopy(from, to, &outside, &b, 0), VF::kVFResult_OutOfBounds);
     EXPECT_EQ(VF::vmapCopy(from, nullptr, nullptr, nullptr, 0), VF::kVFResult_InvalidArgument);
     VF::DisposeVmapFromVideoFrame(from);
@@ -443,7 +454,7 @@ TEST(VideoFrame, FramesAndVmapsComeAndGoOnManyThreads)
             {
                 FrameRef frame;
                 VF::CreateVideoFrame(frame, kPixelFormat_BGRA_4444_8u, 16 + t, 8, {}, false, false);
-                VF::VmapHand vmap = VF::NewVmapFromVideoFrame(frame, true, kFieldType_UpperFirst, i % 2);
+                VmapHand vmap = VF::NewVmapFromVideoFrame(frame, true, kFieldType_UpperFirst, i % 2);
                 VF::vmapLockPixels(vmap);
                 std::memset(VF::vmapGetPixels(vmap), 0xff, 4);
                 VF::vmapUnlockPixels(vmap);
