@@ -1,6 +1,6 @@
 #include "Platform/Frames/Vmap.h"
 
-#include "Platform/Frames/FrameRows.h"
+#include "Platform/Frames/TopDownView.h"
 #include "Platform/ImageRenderer/ImageRenderer.h"
 #include "Platform/Memory/Memory.h"
 
@@ -82,28 +82,13 @@ bool WithVmap(VmapHand inHandle, Use&& inUse)
 Vmap RecordOver(const FrameRef& inFrame, bool inOneField, zummediatypes::FieldType inFieldType, int32_t inFieldIndex)
 {
     Vmap record;
-    if (!inFrame)
-        return record;
     record.frame = inFrame;
-    zumcore::classref::InterfaceRef<IVideoFrameMemoryAccess> memory(inFrame);
-    zumcore::classref::InterfaceRef<IVideoFrame2DPixelMemoryAccess> rows(inFrame);
-    const MF::FrameRect bounds = inFrame->GetBounds();
-    if (!memory || !rows || bounds.IsEmpty())
+    const TopDownView view = ViewTopDown(inFrame, inOneField, inFieldType, inFieldIndex);
+    if (!view.pixels)
         return record;
-    const int32_t height = bounds.Height();
-    FieldRows span{0, height};
-    int32_t step = 1;
-    if (inOneField)
-    {
-        span = FieldRowsOf(FieldOfIndex(inFieldType, inFieldIndex == 0 ? 0 : 1), height);
-        step = 2;
-    }
-    if (span.count == 0)
-        return record;
-    const int32_t topRow = span.first + step * (span.count - 1);
-    record.bounds = {0, 0, bounds.Width(), span.count};
-    record.rowBytes = -step * rows->GetRowBytes();
-    record.pixels = memory->GetPixels() + static_cast<intptr_t>(topRow) * rows->GetRowBytes();
+    record.bounds = {0, 0, view.width, view.height};
+    record.pixels = view.pixels;
+    record.rowBytes = view.rowBytes;
     record.format = IR_ZUMPixelFormatToIRPixelFormat(inFrame->GetPixelFormat());
     return record;
 }
