@@ -54,6 +54,7 @@ enum : uint32_t
     /// Depth code in bits 1 to 3: 0 for 8 bits a channel, 1 for 10, 2 and 3 for 16, 4 for 24, 5 for 32.
     kPixelTraits_DepthShift = 1,
     kPixelTraits_Depth8 = 0u << kPixelTraits_DepthShift,
+    kPixelTraits_Depth16 = 2u << kPixelTraits_DepthShift,
     kPixelTraits_Depth32 = 5u << kPixelTraits_DepthShift,
     /// Channels are floating point.
     kPixelTraits_Float = 0x10,
@@ -80,12 +81,37 @@ private:
 static_assert(sizeof(PixelFormat) == 8);
 
 inline constexpr PixelFormat kPixelFormat_Invalid{};
-/// 8 bits a channel, bytes in memory blue, green, red, alpha.
-inline constexpr PixelFormat kPixelFormat_BGRA_4444_8u{4, kPixelTraits_Packed | kPixelTraits_Depth8};
-/// 8 bits a channel, bytes in memory alpha, red, green, blue.
-inline constexpr PixelFormat kPixelFormat_ARGB_4444_8u{4100, kPixelTraits_Packed | kPixelTraits_Depth8};
-/// 32-bit floats, channels in memory blue, green, red, alpha.
-inline constexpr PixelFormat kPixelFormat_BGRA_4444_32f{2053, kPixelTraits_Packed | kPixelTraits_Depth32 |
-                                                                  kPixelTraits_Float};
+
+inline constexpr uint32_t kPixelTraits_Packed8 = kPixelTraits_Packed | kPixelTraits_Depth8;
+inline constexpr uint32_t kPixelTraits_Packed16 = kPixelTraits_Packed | kPixelTraits_Depth16;
+inline constexpr uint32_t kPixelTraits_Packed32f = kPixelTraits_Packed | kPixelTraits_Depth32 | kPixelTraits_Float;
+
+// Four channels each. 8-bit channels run 0 to 255, 16-bit ("15u") channels 0 to 32768, float channels 0 to 1.
+// VUYA holds Cr, Cb, luma and alpha in that memory order: 8-bit luma runs 16 to 235 and chroma 16 to 240 about
+// 128; 16-bit luma runs 0 to 32768 with chroma about 16384; float luma runs 0 to 1 with chroma about 0. Its
+// matrix is the standard-definition one unless the name ends in 709.
+
+/// Bytes in memory blue, green, red, alpha.
+inline constexpr PixelFormat kPixelFormat_BGRA_4444_8u{4, kPixelTraits_Packed8};
+/// Bytes in memory alpha, red, green, blue.
+inline constexpr PixelFormat kPixelFormat_ARGB_4444_8u{4100, kPixelTraits_Packed8};
+inline constexpr PixelFormat kPixelFormat_VUYA_4444_8u{-7, kPixelTraits_Packed8};
+inline constexpr PixelFormat kPixelFormat_VUYA_4444_8u_709{-2, kPixelTraits_Packed8};
+inline constexpr PixelFormat kPixelFormat_BGRA_4444_15u{1028, kPixelTraits_Packed16};
+inline constexpr PixelFormat kPixelFormat_ARGB_4444_15u{5124, kPixelTraits_Packed16};
+inline constexpr PixelFormat kPixelFormat_VUYA_4444_15u{-5, kPixelTraits_Packed16};
+inline constexpr PixelFormat kPixelFormat_BGRA_4444_32f{2053, kPixelTraits_Packed32f};
+inline constexpr PixelFormat kPixelFormat_ARGB_4444_32f{6149, kPixelTraits_Packed32f};
+inline constexpr PixelFormat kPixelFormat_VUYA_4444_32f{-3, kPixelTraits_Packed32f};
+inline constexpr PixelFormat kPixelFormat_VUYA_4444_32f_709{-4, kPixelTraits_Packed32f};
+
+/// How carefully a frame is resampled: the low two are drafts, the top one the best there is.
+enum RenderQuality : int32_t
+{
+    kRenderQuality_Lowest = 1,
+    kRenderQuality_Low = 2,
+    kRenderQuality_Medium = 3,
+    kRenderQuality_High = 4,
+};
 
 } // namespace zummediatypes
