@@ -160,7 +160,7 @@ json RecordToJson(const FactoryRecord& inRecord)
 }
 
 /// Nothing when the record does not read as one: the factory is then offered the file again.
-std::optional<FactoryRecord> RecordFromJson(const json& inRecord)
+std::optional<FactoryRecord> ReadRecord(const json& inRecord)
 {
     if (!inRecord.is_object())
         return std::nullopt;
@@ -200,6 +200,18 @@ std::optional<FactoryRecord> RecordFromJson(const json& inRecord)
     return record;
 }
 
+std::optional<FactoryRecord> RecordFromJson(const json& inRecord)
+{
+    try
+    {
+        return ReadRecord(inRecord);
+    }
+    catch (const json::exception&)
+    {
+        return std::nullopt;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // One file
 
@@ -219,7 +231,9 @@ public:
         : mFile(ioFile), mFactories(inFactories), mReport(ioReport)
     {}
 
-    void Scan()
+    /// Reads the file's property lists and tells whether the cache still describes it. False when the file is
+    /// skipped. The match names of a file that changed go to ioStaleNames.
+    bool Prepare(std::vector<zumcore::utility::ImmutableString>& ioStaleNames)
     {
         if (!std::filesystem::exists(mFile.mLibrary))
             return Skip("its library is missing");
@@ -228,14 +242,23 @@ public:
             return Skip(mPlugin->GetTaRLError());
         mLists = mPlugin->GetTaRLs();
 
-        const std::optional<json> libraryStamp = StampOf(mFile.mLibrary);
-        const std::optional<json> sidecarStamp = StampOf(mFile.mSidecar);
-        const bool fresh = mFile.mCached && mFile.mCached->is_object() && libraryStamp && sidecarStamp &&
-                           mFile.mCached->value(kLibraryStampKey, json()) == *libraryStamp &&
-                           mFile.mCached->value(kSidecarStampKey, json()) == *sidecarStamp;
-        if (!fresh)
-            ForgetEffectTypes();
+        mLibraryStamp = StampOf(mFile.mLibrary);
+        mSidecarStamp = StampOf(mFile.mSidecar);
+        mFresh = mFile.mCached && mFile.mCached->is_object() && mLibraryStamp && mSidecarStamp &&
+                 mFile.mCached->value(kLibraryStampKey, json()) == *mLibraryStamp &&
+                 mFile.mCached->value(kSidecarStampKey, json()) == *mSidecarStamp;
+        // The effect types cached under a changed file's match names may describe an older build of it.
+        if (!mFresh)
+            for (const InterfaceRef<ITaRL>& list : mLists)
+                if (list && !list->IsEmpty())
+                    ioStaleNames.push_back(list->GetMatchName());
+        return true;
+    }
 
+    /// Hands each factory the modules it makes of the file, from the cache or from a walk over the lists.
+    void Run()
+    {
+        const bool fresh = mFresh;
         json factories = json::object();
         bool changed = !fresh;
         for (const RegisteredPluginModuleFactory& factory : mFactories)
@@ -254,7 +277,19 @@ public:
                 factories[id] = RecordToJson(FactoryRecord());
                 continue;
             }
-            if (cached && Restore(factory, *cached))
+            bool restored = false;
+            try
+            {
+                restored = cached && Restore(factory, *cached);
+            }
+            catch (...)
+            {
+                // A factory that fails to take its modules is asked again at the next start, not now.
+                ReportFactoryFailure(factory);
+                changed = true;
+                continue;
+            }
+            if (restored)
             {
                 factories[id] = RecordToJson(*cached);
                 continue;
@@ -265,26 +300,23 @@ public:
             if (std::optional<FactoryRecord> walked = Walk(factory))
                 factories[id] = RecordToJson(*walked);
         }
-        if (changed && libraryStamp && sidecarStamp)
-            mFile.mRecord =
-                json{{kLibraryStampKey, *libraryStamp}, {kSidecarStampKey, *sidecarStamp}, {kFactoriesKey, factories}};
+        if (changed && mLibraryStamp && mSidecarStamp)
+            mFile.mRecord = json{
+                {kLibraryStampKey, *mLibraryStamp}, {kSidecarStampKey, *mSidecarStamp}, {kFactoriesKey, factories}};
     }
 
 private:
-    void Skip(const std::string& inReason)
+    bool Skip(const std::string& inReason)
     {
         ++mReport.mFilesSkipped;
         Report("Skipping plug-in " + mFile.mLibrary.string() + ": " + inReason);
+        return false;
     }
 
-    // The effect types cached under this file's match names may describe an older build of it.
-    void ForgetEffectTypes()
+    void ReportFactoryFailure(const RegisteredPluginModuleFactory& inFactory)
     {
-        std::vector<zumcore::utility::ImmutableString> names;
-        for (const InterfaceRef<ITaRL>& list : mLists)
-            if (list && !list->IsEmpty())
-                names.push_back(list->GetMatchName());
-        RemoveFromRegistry(names);
+        Report("Plug-in " + mFile.mLibrary.string() + ": module factory " + inFactory.mID.ToString() +
+               " failed: " + WhatOf(std::current_exception()));
     }
 
     bool EnsureLoaded()
@@ -292,10 +324,7 @@ private:
         if (mLoaded)
             return true;
         if (!mPlugin->Load())
-        {
-            Skip("its library cannot be loaded: " + mPlugin->GetLoadError());
-            return false;
-        }
+            return Skip("its library cannot be loaded: " + mPlugin->GetLoadError());
         mLoaded = true;
         ++mReport.mLibrariesLoaded;
         return true;
@@ -375,8 +404,7 @@ private:
         }
         catch (...)
         {
-            Report("Plug-in " + mFile.mLibrary.string() + ": module factory " + inFactory.mID.ToString() +
-                   " failed: " + WhatOf(std::current_exception()));
+            ReportFactoryFailure(inFactory);
             return std::nullopt;
         }
         if (rescan)
@@ -420,6 +448,9 @@ private:
     PluginScanReport& mReport;
     InterfaceRef<PluginImpl> mPlugin;
     InterfaceRefVector<ITaRL> mLists;
+    std::optional<json> mLibraryStamp;
+    std::optional<json> mSidecarStamp;
+    bool mFresh = false;
     bool mLoaded = false;
 };
 
@@ -526,12 +557,21 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
 
     PluginScanReport report;
     report.mFiles = uint32_t(files.size());
+    std::vector<FileScanner> scanners;
+    std::vector<FileScanner*> ready;
+    std::vector<zumcore::utility::ImmutableString> staleNames;
+    scanners.reserve(files.size());
     for (FileScan& file : files)
     {
         if (const auto found = cachedFiles.find(file.mLibrary.string()); found != cachedFiles.end())
             file.mCached = &*found;
-        FileScanner(file, factories, report).Scan();
+        if (scanners.emplace_back(file, factories, report).Prepare(staleNames))
+            ready.push_back(&scanners.back());
     }
+    // Before any factory runs, since a module may build and store its effect types while it is set up.
+    RemoveFromRegistry(staleNames);
+    for (FileScanner* scanner : ready)
+        scanner->Run();
     StoreRecords(files);
     return report;
 }

@@ -234,15 +234,21 @@ TEST_F(Loader, DamagedCacheIsBuiltAgainWithEachModuleOnce)
     const std::filesystem::path cacheFile = mState / "plugin-cache.json";
     const std::filesystem::path library = AddPlugin("plugin", Sidecar({EffectList("FX.A"), EffectList("FX.B")}));
     const std::string factory = kEffectFactoryID.ToString();
-    auto editKey = [&](const json& inValue) {
+    auto edit = [&](const std::function<void(json & ioFactoryRecord)>& inChange) {
         json cache = json::parse(*zumcore::system::ReadFileContents(cacheFile));
-        cache["files"][library.string()]["factories"][factory]["modules"][1]["key"]["Test.MatchName"] = inValue;
+        inChange(cache["files"][library.string()]["factories"][factory]);
         std::ofstream(cacheFile) << cache.dump();
+    };
+    auto editKey = [&](const json& inValue) {
+        edit([&](json& ioRecord) { ioRecord["modules"][1]["key"]["Test.MatchName"] = inValue; });
     };
     const std::vector<std::function<void()>> damages = {
         [&] { std::ofstream(cacheFile) << "{\"format\": 1, \"files\": {"; },
         [&] { editKey("FX.Other"); },
         [&] { editKey(12); },
+        [&] { edit([](json& ioRecord) {
+                  ioRecord = {{"declined", 5}};
+              }); },
         [&] { std::ofstream(cacheFile) << R"({"format": 1, "files": {")" << library.string() << R"(": []}})"; },
     };
     for (size_t i = 0; i < damages.size(); ++i)
