@@ -1,0 +1,585 @@
+#include "Platform/PluginLoader/PluginLoader.h"
+
+#include "Platform/PluginLoader/EffectTypeRegistry.h"
+#include "Platform/PluginLoader/JsonStore.h"
+#include "Platform/PluginLoader/Sidecar.h"
+#include "Platform/PluginLoader/StateFolder.h"
+
+#include <algorithm>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace ML {
+
+using nlohmann::json;
+using zumcore::classref::InterfaceRef;
+using zumcore::classref::InterfaceRefVector;
+using zumcore::utility::Guid;
+using zumcore::utility::RegistryKey;
+
+namespace {
+
+constexpr int kCacheFormat = 1;
+constexpr const char* kCacheFileName = "plugin-cache.json";
+
+// Keys of the cache file.
+constexpr const char* kFilesKey = "files";
+constexpr const char* kLibraryStampKey = "library";
+constexpr const char* kSidecarStampKey = "sidecar";
+constexpr const char* kFactoriesKey = "factories";
+constexpr const char* kDeclinedKey = "declined";
+constexpr const char* kRescanKey = "rescan";
+constexpr const char* kModulesKey = "modules";
+constexpr const char* kIndexKey = "index";
+constexpr const char* kFailedKey = "failed";
+constexpr const char* kValuesKey = "key";
+
+/// Bounds a walk whose factory keeps asking for the next index.
+constexpr int32_t kMaxOffersPerFactory = 1024;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Registration and the report sink
+
+std::mutex sRegistrationMutex;
+std::vector<RegisteredPluginModuleFactory> sFactories;
+PluginLoaderReportSink sReportSink;
+
+void Report(const std::string& inLine)
+{
+    PluginLoaderReportSink sink;
+    {
+        std::lock_guard lock(sRegistrationMutex);
+        sink = sReportSink;
+    }
+    if (sink)
+        sink(inLine);
+    else
+        std::cerr << inLine << '\n';
+}
+
+std::string WhatOf(const std::exception_ptr& inError)
+{
+    try
+    {
+        std::rethrow_exception(inError);
+    }
+    catch (const std::exception& inException)
+    {
+        return inException.what();
+    }
+    catch (...)
+    {
+        return "an exception that is not a std::exception";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Cached values
+
+/// Size and modification time: a file whose stamp differs from the cached one changed since.
+std::optional<json> StampOf(const std::filesystem::path& inFile)
+{
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(inFile, error);
+    if (error)
+        return std::nullopt;
+    const auto time = std::filesystem::last_write_time(inFile, error);
+    if (error)
+        return std::nullopt;
+    return json::array({size, int64_t(time.time_since_epoch().count())});
+}
+
+json KeyToJson(const RegistryKey& inKey)
+{
+    json values = json::object();
+    for (const auto& [name, value] : inKey.GetValues())
+        std::visit([&](const auto& inValue) { values[name] = inValue; }, value);
+    return values;
+}
+
+std::optional<RegistryKey> KeyFromJson(const json& inValues)
+{
+    if (!inValues.is_object())
+        return std::nullopt;
+    RegistryKey key;
+    for (const auto& [name, value] : inValues.items())
+    {
+        if (value.is_boolean())
+            key.SetBooleanValue(name, value.get<bool>());
+        else if (value.is_string())
+            key.SetStringValue(name, value.get<std::string>());
+        else if (value.is_number_unsigned() && value.get<uint64_t>() <= UINT32_MAX)
+            key.SetUInt32Value(name, value.get<uint32_t>());
+        else
+            return std::nullopt;
+    }
+    return key;
+}
+
+/// One module that a factory made of a file, as the cache keeps it.
+struct CachedModule
+{
+    int32_t mIndex = 0;
+    bool mFailed = false; ///< its WriteCache failed: a later start makes nothing for it
+    RegistryKey mKey;
+};
+
+/// What one factory made of one file.
+struct FactoryRecord
+{
+    enum class Kind
+    {
+        kDeclined, ///< nothing: nothing is made and nothing loaded at a later start
+        kModules,  ///< these modules, made again from the cache at a later start
+        kRescan,   ///< a module asked not to be cached: the file is offered again at every start
+    };
+    Kind mKind = Kind::kDeclined;
+    std::vector<CachedModule> mModules;
+};
+
+json RecordToJson(const FactoryRecord& inRecord)
+{
+    switch (inRecord.mKind)
+    {
+    case FactoryRecord::Kind::kDeclined: return json{{kDeclinedKey, true}};
+    case FactoryRecord::Kind::kRescan: return json{{kRescanKey, true}};
+    case FactoryRecord::Kind::kModules: break;
+    }
+    json modules = json::array();
+    for (const CachedModule& module : inRecord.mModules)
+    {
+        if (module.mFailed)
+            modules.push_back(json{{kIndexKey, module.mIndex}, {kFailedKey, true}});
+        else
+            modules.push_back(json{{kIndexKey, module.mIndex}, {kValuesKey, KeyToJson(module.mKey)}});
+    }
+    return json{{kModulesKey, std::move(modules)}};
+}
+
+/// Nothing when the record does not read as one: the factory is then offered the file again.
+std::optional<FactoryRecord> ReadRecord(const json& inRecord)
+{
+    if (!inRecord.is_object())
+        return std::nullopt;
+    FactoryRecord record;
+    if (inRecord.value(kDeclinedKey, false))
+        return record;
+    if (inRecord.value(kRescanKey, false))
+    {
+        record.mKind = FactoryRecord::Kind::kRescan;
+        return record;
+    }
+    const auto modules = inRecord.find(kModulesKey);
+    if (modules == inRecord.end() || !modules->is_array())
+        return std::nullopt;
+    record.mKind = FactoryRecord::Kind::kModules;
+    for (const json& entry : *modules)
+    {
+        if (!entry.is_object())
+            return std::nullopt;
+        const auto index = entry.find(kIndexKey);
+        if (index == entry.end() || !index->is_number_integer() || index->get<int64_t>() < 0 ||
+            index->get<int64_t>() >= kMaxOffersPerFactory)
+            return std::nullopt;
+        CachedModule module;
+        module.mIndex = index->get<int32_t>();
+        module.mFailed = entry.value(kFailedKey, false);
+        if (!module.mFailed)
+        {
+            const auto values = entry.find(kValuesKey);
+            std::optional<RegistryKey> key = values == entry.end() ? std::nullopt : KeyFromJson(*values);
+            if (!key)
+                return std::nullopt;
+            module.mKey = std::move(*key);
+        }
+        record.mModules.push_back(std::move(module));
+    }
+    return record;
+}
+
+std::optional<FactoryRecord> RecordFromJson(const json& inRecord)
+{
+    try
+    {
+        return ReadRecord(inRecord);
+    }
+    catch (const json::exception&)
+    {
+        return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// One file
+
+struct FileScan
+{
+    std::filesystem::path mLibrary;
+    std::filesystem::path mSidecar;
+    const json* mCached = nullptr; ///< the cache's record of the file, if any
+    std::optional<json> mRecord;   ///< the record to store, when it changed
+};
+
+class FileScanner
+{
+public:
+    FileScanner(FileScan& ioFile, const std::vector<RegisteredPluginModuleFactory>& inFactories,
+                PluginScanReport& ioReport)
+        : mFile(ioFile), mFactories(inFactories), mReport(ioReport)
+    {}
+
+    /// Reads the file's property lists and tells whether the cache still describes it. False when the file is
+    /// skipped. The match names of a file that changed go to ioStaleNames.
+    bool Prepare(std::vector<zumcore::utility::ImmutableString>& ioStaleNames)
+    {
+        if (!std::filesystem::exists(mFile.mLibrary))
+            return Skip("its library is missing");
+        mPlugin = PluginImpl::Create(mFile.mLibrary);
+        if (mPlugin->LoadTaRLs() < 0)
+            return Skip(mPlugin->GetTaRLError());
+        mLists = mPlugin->GetTaRLs();
+
+        mLibraryStamp = StampOf(mFile.mLibrary);
+        mSidecarStamp = StampOf(mFile.mSidecar);
+        mFresh = mFile.mCached && mFile.mCached->is_object() && mLibraryStamp && mSidecarStamp &&
+                 mFile.mCached->value(kLibraryStampKey, json()) == *mLibraryStamp &&
+                 mFile.mCached->value(kSidecarStampKey, json()) == *mSidecarStamp;
+        // The effect types cached under a changed file's match names may describe an older build of it.
+        if (!mFresh)
+            for (const InterfaceRef<ITaRL>& list : mLists)
+                if (list && !list->IsEmpty())
+                    ioStaleNames.push_back(list->GetMatchName());
+        return true;
+    }
+
+    /// Hands each factory the modules it makes of the file, from the cache or from a walk over the lists.
+    void Run()
+    {
+        const bool fresh = mFresh;
+        json factories = json::object();
+        bool changed = !fresh;
+        for (const RegisteredPluginModuleFactory& factory : mFactories)
+        {
+            const std::string id = factory.mID.ToString();
+            std::optional<FactoryRecord> cached;
+            if (fresh)
+            {
+                const json& cachedFactories = mFile.mCached->value(kFactoriesKey, json::object());
+                if (const auto found = cachedFactories.find(id); found != cachedFactories.end())
+                    cached = RecordFromJson(*found);
+            }
+            if (mLists.empty())
+            {
+                // The file offers nothing, so no factory is asked and nothing is loaded.
+                factories[id] = RecordToJson(FactoryRecord());
+                continue;
+            }
+            bool restored = false;
+            try
+            {
+                restored = cached && Restore(factory, *cached);
+            }
+            catch (...)
+            {
+                // A factory that fails to take its modules is asked again at the next start, not now.
+                ReportFactoryFailure(factory);
+                changed = true;
+                continue;
+            }
+            if (restored)
+            {
+                factories[id] = RecordToJson(*cached);
+                continue;
+            }
+            changed = true;
+            if (!EnsureLoaded())
+                return;
+            if (std::optional<FactoryRecord> walked = Walk(factory))
+                factories[id] = RecordToJson(*walked);
+        }
+        if (changed && mLibraryStamp && mSidecarStamp)
+            mFile.mRecord = json{
+                {kLibraryStampKey, *mLibraryStamp}, {kSidecarStampKey, *mSidecarStamp}, {kFactoriesKey, factories}};
+    }
+
+private:
+    bool Skip(const std::string& inReason)
+    {
+        ++mReport.mFilesSkipped;
+        Report("Skipping plug-in " + mFile.mLibrary.string() + ": " + inReason);
+        return false;
+    }
+
+    void ReportFactoryFailure(const RegisteredPluginModuleFactory& inFactory)
+    {
+        Report("Plug-in " + mFile.mLibrary.string() + ": module factory " + inFactory.mID.ToString() +
+               " failed: " + WhatOf(std::current_exception()));
+    }
+
+    bool EnsureLoaded()
+    {
+        if (mLoaded)
+            return true;
+        if (!mPlugin->Load())
+            return Skip("its library cannot be loaded: " + mPlugin->GetLoadError());
+        mLoaded = true;
+        ++mReport.mLibrariesLoaded;
+        return true;
+    }
+
+    InterfaceRef<ITaRL> ListAt(int32_t inIndex) const
+    {
+        return inIndex >= 0 && size_t(inIndex) < mLists.size() ? mLists[size_t(inIndex)] : InterfaceRef<ITaRL>();
+    }
+
+    /// Makes the factory's modules again from the cache and hands them over; false, with nothing handed
+    /// over, when the record asks for a new walk or a module cannot be made again.
+    bool Restore(const RegisteredPluginModuleFactory& inFactory, const FactoryRecord& inRecord)
+    {
+        if (inRecord.mKind == FactoryRecord::Kind::kRescan)
+            return false;
+        std::vector<InterfaceRef<IPluginModule>> modules;
+        try
+        {
+            for (const CachedModule& cached : inRecord.mModules)
+            {
+                if (cached.mFailed)
+                    continue;
+                const InterfaceRef<IPlugin> plugin(mPlugin);
+                bool created = false;
+                InterfaceRef<IPluginModule> module =
+                    inFactory.mFactory->CreateModuleFromCache(plugin, ListAt(cached.mIndex), cached.mKey, created);
+                if (!created)
+                {
+                    module = inFactory.mFactory->CreateModule(plugin, ListAt(cached.mIndex), kPluginCreation_Loader);
+                    RegistryKey key = cached.mKey;
+                    if (module && module->ReadCache(key) < 0)
+                        module.Reset();
+                }
+                if (!module)
+                    return false;
+                modules.push_back(std::move(module));
+            }
+        }
+        catch (...)
+        {
+            return false;
+        }
+        for (InterfaceRef<IPluginModule>& module : modules)
+            inFactory.mFactory->AddModule(std::move(module));
+        mReport.mModulesAdded += uint32_t(modules.size());
+        mReport.mModulesRestored += uint32_t(modules.size());
+        return true;
+    }
+
+    /// Offers the file's lists to the factory, hands over what it makes and writes each module's cache.
+    /// Nothing when the factory failed: it is then offered the file again at the next start.
+    std::optional<FactoryRecord> Walk(const RegisteredPluginModuleFactory& inFactory)
+    {
+        FactoryRecord record;
+        bool rescan = false;
+        try
+        {
+            if (inFactory.mID == kFXGPUVideoFilterFactoryID)
+            {
+                for (size_t i = 0; i < mLists.size(); ++i)
+                    if (mLists[i] && mLists[i]->GetKind() == kTaRLKind_Effect)
+                        Offer(inFactory, int32_t(i), record, rescan);
+            }
+            else
+            {
+                for (int32_t index = 0; index < kMaxOffersPerFactory; ++index)
+                {
+                    const uint32_t status = Offer(inFactory, index, record, rescan);
+                    if (status == kPluginLoadStatus_Next)
+                        continue;
+                    if (status == kPluginLoadStatus_Skip && size_t(index) + 1 < mLists.size())
+                        continue;
+                    break;
+                }
+            }
+        }
+        catch (...)
+        {
+            ReportFactoryFailure(inFactory);
+            return std::nullopt;
+        }
+        if (rescan)
+            record.mKind = FactoryRecord::Kind::kRescan;
+        else if (!record.mModules.empty())
+            record.mKind = FactoryRecord::Kind::kModules;
+        return record;
+    }
+
+    uint32_t Offer(const RegisteredPluginModuleFactory& inFactory, int32_t inIndex, FactoryRecord& ioRecord,
+                   bool& ioRescan)
+    {
+        uint32_t status = kPluginLoadStatus_Skip;
+        InterfaceRef<IPluginModule> module =
+            inFactory.mFactory->LoadPlugins(InterfaceRef<IPlugin>(mPlugin), mLists, inIndex, status);
+        if (!module)
+            return status;
+        inFactory.mFactory->AddModule(module);
+        ++mReport.mModulesAdded;
+
+        CachedModule cached;
+        cached.mIndex = inIndex;
+        bool cacheable = false;
+        int32_t written = zumcore::config::kResult_GeneralFailure;
+        try
+        {
+            written = module->WriteCache(cached.mKey, cacheable);
+        }
+        catch (...)
+        {}
+        if (written < 0)
+            cached.mFailed = true;
+        else if (!cacheable)
+            ioRescan = true;
+        ioRecord.mModules.push_back(std::move(cached));
+        return status;
+    }
+
+    FileScan& mFile;
+    const std::vector<RegisteredPluginModuleFactory>& mFactories;
+    PluginScanReport& mReport;
+    InterfaceRef<PluginImpl> mPlugin;
+    InterfaceRefVector<ITaRL> mLists;
+    std::optional<json> mLibraryStamp;
+    std::optional<json> mSidecarStamp;
+    bool mFresh = false;
+    bool mLoaded = false;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Folders
+
+std::vector<FileScan> FindPluginFiles(const std::vector<std::filesystem::path>& inFolders)
+{
+    std::set<std::filesystem::path> sidecars;
+    for (const std::filesystem::path& folder : inFolders)
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
+        if (error || !std::filesystem::is_directory(absolute, error))
+        {
+            Report("Plug-in folder " + folder.string() + " cannot be read");
+            continue;
+        }
+        for (auto entry = std::filesystem::recursive_directory_iterator(
+                 absolute, std::filesystem::directory_options::skip_permission_denied, error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        {
+            const std::string name = entry->path().filename().string();
+            if (name.size() > kSidecarSuffix.size() && name.ends_with(kSidecarSuffix) && entry->is_regular_file(error))
+                sidecars.insert(entry->path());
+        }
+    }
+    std::vector<FileScan> files;
+    for (const std::filesystem::path& sidecar : sidecars)
+        files.push_back(FileScan{LibraryPathFor(sidecar), sidecar, nullptr, std::nullopt});
+    return files;
+}
+
+void StoreRecords(const std::vector<FileScan>& inFiles)
+{
+    const bool anyChanged =
+        std::any_of(inFiles.begin(), inFiles.end(), [](const FileScan& inFile) { return inFile.mRecord.has_value(); });
+    if (!anyChanged)
+        return;
+    std::string error;
+    const bool stored = detail::UpdateJsonStore(
+        GetStateFolder() / kCacheFileName, kCacheFormat,
+        [&](json& ioDocument) {
+            json& files = ioDocument[kFilesKey];
+            if (!files.is_object())
+                files = json::object();
+            for (const FileScan& file : inFiles)
+                if (file.mRecord)
+                    files[file.mLibrary.string()] = *file.mRecord;
+            // Records of files that are gone would otherwise stay for ever.
+            for (auto entry = files.begin(); entry != files.end();)
+            {
+                std::error_code ignored;
+                if (std::filesystem::exists(entry.key(), ignored))
+                    ++entry;
+                else
+                    entry = files.erase(entry);
+            }
+        },
+        nullptr, &error);
+    if (!stored)
+        Report("The plug-in cache cannot be written: " + error);
+}
+
+} // namespace
+
+void RegisterPluginModuleFactory(const Guid& inFactoryID, InterfaceRef<IPluginModuleFactory> inFactory)
+{
+    std::lock_guard lock(sRegistrationMutex);
+    const auto found =
+        std::find_if(sFactories.begin(), sFactories.end(),
+                     [&](const RegisteredPluginModuleFactory& inEntry) { return inEntry.mID == inFactoryID; });
+    if (!inFactory)
+    {
+        if (found != sFactories.end())
+            sFactories.erase(found);
+        return;
+    }
+    if (found != sFactories.end())
+        found->mFactory = std::move(inFactory);
+    else
+        sFactories.push_back({inFactoryID, std::move(inFactory)});
+}
+
+std::vector<RegisteredPluginModuleFactory> GetPluginModuleFactories()
+{
+    std::lock_guard lock(sRegistrationMutex);
+    return sFactories;
+}
+
+PluginLoaderReportSink SetPluginLoaderReportSink(PluginLoaderReportSink inSink)
+{
+    std::lock_guard lock(sRegistrationMutex);
+    return std::exchange(sReportSink, std::move(inSink));
+}
+
+PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inFolders)
+{
+    const std::vector<RegisteredPluginModuleFactory> factories = GetPluginModuleFactories();
+    std::vector<FileScan> files = FindPluginFiles(inFolders);
+    const json cache = detail::ReadJsonStore(GetStateFolder() / kCacheFileName, kCacheFormat);
+    const json& cachedFiles =
+        cache.contains(kFilesKey) && cache[kFilesKey].is_object() ? cache[kFilesKey] : json::object();
+
+    PluginScanReport report;
+    report.mFiles = uint32_t(files.size());
+    std::vector<FileScanner> scanners;
+    std::vector<FileScanner*> ready;
+    std::vector<zumcore::utility::ImmutableString> staleNames;
+    scanners.reserve(files.size());
+    for (FileScan& file : files)
+    {
+        if (const auto found = cachedFiles.find(file.mLibrary.string()); found != cachedFiles.end())
+            file.mCached = &*found;
+        if (scanners.emplace_back(file, factories, report).Prepare(staleNames))
+            ready.push_back(&scanners.back());
+    }
+    // Before any factory runs, since a module may build and store its effect types while it is set up.
+    RemoveFromRegistry(staleNames);
+    for (FileScanner* scanner : ready)
+        scanner->Run();
+    StoreRecords(files);
+    return report;
+}
+
+void TerminatePluginModuleFactories()
+{
+    for (const RegisteredPluginModuleFactory& factory : GetPluginModuleFactories())
+        factory.mFactory->TerminateModules();
+}
+
+} // namespace ML

@@ -1,0 +1,121 @@
+#include "Platform/System/Files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace zumcore::system {
+
+namespace {
+
+std::string ErrnoText(const char* inWhat, const std::filesystem::path& inPath)
+{
+    return std::string(inWhat) + " " + inPath.string() + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int inDescriptor, std::string_view inBytes)
+{
+    while (!inBytes.empty())
+    {
+        const ssize_t written = ::write(inDescriptor, inBytes.data(), inBytes.size());
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        inBytes.remove_prefix(size_t(written));
+    }
+    return true;
+}
+
+// Unique across the processes and threads that may write the same file at once.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& inPath)
+{
+    static std::atomic<uint64_t> sCounter{0};
+    std::filesystem::path temporary = inPath;
+    temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(sCounter.fetch_add(1));
+    return temporary;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath)
+{
+    std::ifstream in(inPath, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(bytes).str();
+}
+
+bool ReplaceFileContents(const std::filesystem::path& inPath, std::string_view inBytes, std::string* outError)
+{
+    auto fail = [&](std::string inReason) {
+        if (outError)
+            *outError = std::move(inReason);
+        return false;
+    };
+    std::error_code ignored;
+    if (inPath.has_parent_path())
+        std::filesystem::create_directories(inPath.parent_path(), ignored);
+
+    const std::filesystem::path temporary = TemporaryBeside(inPath);
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return fail(ErrnoText("cannot create", temporary));
+    const bool written = WriteAll(descriptor, inBytes) && ::fsync(descriptor) == 0;
+    const std::string writeError = written ? std::string() : ErrnoText("cannot write", temporary);
+    ::close(descriptor);
+    if (!written)
+    {
+        ::unlink(temporary.c_str());
+        return fail(writeError);
+    }
+    if (::rename(temporary.c_str(), inPath.c_str()) != 0)
+    {
+        const std::string renameError = ErrnoText("cannot replace", inPath);
+        ::unlink(temporary.c_str());
+        return fail(renameError);
+    }
+    return true;
+}
+
+FileLock::FileLock(const std::filesystem::path& inLockFile)
+{
+    std::error_code ignored;
+    if (inLockFile.has_parent_path())
+        std::filesystem::create_directories(inLockFile.parent_path(), ignored);
+    mDescriptor = ::open(inLockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (mDescriptor < 0)
+        return;
+    // flock belongs to the open file description, so two threads with their own FileLock exclude each other too.
+    while (::flock(mDescriptor, LOCK_EX) != 0)
+    {
+        if (errno != EINTR)
+        {
+            ::close(mDescriptor);
+            mDescriptor = -1;
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (mDescriptor >= 0)
+    {
+        ::flock(mDescriptor, LOCK_UN);
+        ::close(mDescriptor);
+    }
+}
+
+} // namespace zumcore::system
