@@ -2,7 +2,7 @@
 
 #include "Platform/Base/Logging.h"
 #include "Platform/PluginLoader/JsonStore.h"
-#include "Platform/PluginLoader/StateFolder.h"
+#include "Platform/PluginSupport/StateFolder.h"
 
 #include <algorithm>
 #include <map>
@@ -117,7 +117,7 @@ public:
 private:
     void Refresh()
     {
-        const std::filesystem::path folder = GetStateFolder();
+        const std::filesystem::path folder = PluginSupport::GetStateFolder();
         if (mLoaded && folder == mFolder)
             return;
         mFolder = folder;

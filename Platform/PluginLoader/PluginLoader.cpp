@@ -3,7 +3,7 @@
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/JsonStore.h"
 #include "Platform/PluginLoader/Sidecar.h"
-#include "Platform/PluginLoader/StateFolder.h"
+#include "Platform/PluginSupport/StateFolder.h"
 
 #include <algorithm>
 #include <iostream>
@@ -492,7 +492,7 @@ void StoreRecords(const std::vector<FileScan>& inFiles)
         return;
     std::string error;
     const bool stored = detail::UpdateJsonStore(
-        GetStateFolder() / kCacheFileName, kCacheFormat,
+        PluginSupport::GetStateFolder() / kCacheFileName, kCacheFormat,
         [&](json& ioDocument) {
             json& files = ioDocument[kFilesKey];
             if (!files.is_object())
@@ -551,7 +551,7 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
 {
     const std::vector<RegisteredPluginModuleFactory> factories = GetPluginModuleFactories();
     std::vector<FileScan> files = FindPluginFiles(inFolders);
-    const json cache = detail::ReadJsonStore(GetStateFolder() / kCacheFileName, kCacheFormat);
+    const json cache = detail::ReadJsonStore(PluginSupport::GetStateFolder() / kCacheFileName, kCacheFormat);
     const json& cachedFiles =
         cache.contains(kFilesKey) && cache[kFilesKey].is_object() ? cache[kFilesKey] : json::object();
 

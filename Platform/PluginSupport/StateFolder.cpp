@@ -1,12 +1,11 @@
 #include "Platform/PluginSupport/StateFolder.h"
 
-#include <atomic>
+#include "Platform/System/Files.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace ML::PluginSupport {
 
@@ -48,35 +47,9 @@ std::filesystem::path GetStateFolder()
 
 bool WriteStateFile(std::string_view inName, std::string_view inContents) noexcept
 {
-    static std::atomic<unsigned> sCounter{0};
     try
     {
-        const std::filesystem::path folder = GetStateFolder();
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error)
-            return false;
-        const std::filesystem::path target = folder / std::string(inName);
-        // Unique among processes and threads, so that two writers never share a temporary file.
-        std::filesystem::path temporary = target;
-        temporary += "." + std::to_string(::getpid()) + "." + std::to_string(sCounter.fetch_add(1)) + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(inContents.data(), static_cast<std::streamsize>(inContents.size()));
-            out.close();
-            if (!out)
-            {
-                std::filesystem::remove(temporary, error);
-                return false;
-            }
-        }
-        std::filesystem::rename(temporary, target, error);
-        if (error)
-        {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-        return true;
+        return zumcore::system::ReplaceFileContents(GetStateFolder() / std::string(inName), inContents, nullptr);
     }
     catch (...)
     {

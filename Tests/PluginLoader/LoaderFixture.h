@@ -2,7 +2,7 @@
 // A scratch plug-in folder and state folder for each test, with real libraries copied in and sidecars written
 // from the test's own text.
 
-#include "Platform/PluginLoader/StateFolder.h"
+#include "Platform/PluginSupport/StateFolder.h"
 #include "PluginLoader/TestFactories.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ protected:
         mPlugins = mRoot / "plugins";
         mState = mRoot / "state";
         std::filesystem::create_directories(mPlugins);
-        ML::SetStateFolder(mState);
+        ML::PluginSupport::SetStateFolder(mState);
         mPreviousSink = ML::SetPluginLoaderReportSink([this](std::string_view inLine) { mLines.emplace_back(inLine); });
     }
 
@@ -66,7 +66,7 @@ protected:
         for (const ML::RegisteredPluginModuleFactory& factory : ML::GetPluginModuleFactories())
             ML::RegisterPluginModuleFactory(factory.mID, {});
         ML::SetPluginLoaderReportSink(std::move(mPreviousSink));
-        ML::SetStateFolder({});
+        ML::PluginSupport::SetStateFolder({});
         std::error_code ignored;
         std::filesystem::remove_all(mRoot, ignored);
     }

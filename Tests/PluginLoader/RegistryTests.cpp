@@ -16,10 +16,10 @@ protected:
     /// Makes this process read the file again, as a new run would.
     void Reread()
     {
-        ML::SetStateFolder(mRoot / "elsewhere");
+        ML::PluginSupport::SetStateFolder(mRoot / "elsewhere");
         ML::EffectTypeVector ignored;
         ML::ReadFromRegistry(ImmutableString("FX.Nothing"), ignored);
-        ML::SetStateFolder(mState);
+        ML::PluginSupport::SetStateFolder(mState);
     }
 };
 
@@ -74,10 +74,10 @@ TEST_F(Registry, KeepsEachListUnderItsMatchNameAcrossRuns)
     EXPECT_TRUE(ML::WriteToRegistry(empty, {}));
 
     // Another state folder is another store.
-    ML::SetStateFolder(mRoot / "elsewhere");
+    ML::PluginSupport::SetStateFolder(mRoot / "elsewhere");
     ML::EffectTypeVector read;
     EXPECT_FALSE(ML::ReadFromRegistry(name, read));
-    ML::SetStateFolder(mState);
+    ML::PluginSupport::SetStateFolder(mState);
 
     ASSERT_TRUE(ML::ReadFromRegistry(name, read));
     EXPECT_EQ(FormatsOf(read), FormatsOf(types));

@@ -1,7 +1,7 @@
 // Scans a plug-in folder with the test factories and prints what each factory was handed, one module a line,
 // then the numbers of the scan. Usage: PluginLoaderScanHelper STATE_FOLDER PLUGIN_FOLDER
 
-#include "Platform/PluginLoader/StateFolder.h"
+#include "Platform/PluginSupport/StateFolder.h"
 #include "PluginLoader/TestFactories.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: PluginLoaderScanHelper STATE_FOLDER PLUGIN_FOLDER\n";
         return 2;
     }
-    ML::SetStateFolder(argv[1]);
+    ML::PluginSupport::SetStateFolder(argv[1]);
     ML::SetPluginLoaderReportSink([](std::string_view) {});
     auto effects = zumcore::classref::MakeShared<LoaderTest::EffectFactory>();
     auto gpu = zumcore::classref::MakeShared<LoaderTest::AcceptAllFactory>();
