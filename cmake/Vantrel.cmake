@@ -20,3 +20,13 @@ function(vantrel_folder_test NAME)
     add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
     set_tests_properties(${NAME} PROPERTIES TIMEOUT 600)
 endfunction()
+
+# Adds every folder below the calling one that has a CMakeLists.txt, so new folders join the build by themselves.
+function(vantrel_add_subfolders)
+    file(GLOB _dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(_dir IN LISTS _dirs)
+        if(IS_DIRECTORY ${_dir} AND EXISTS ${_dir}/CMakeLists.txt)
+            add_subdirectory(${_dir})
+        endif()
+    endforeach()
+endfunction()
