@@ -87,7 +87,7 @@ typedef struct TlVmapFuncs
 } TlVmapFuncs;
 KX_CHECK_SIZE(TlVmapFuncs, 48);
 
-/* A file specification holds the file's path from this byte on, zero-terminated, in the system code page. */
+/* A file record (fileSpec) holds the file's path from this byte on, zero-terminated, in the system code page. */
 #define kTlFileSpecPathOffset 8
 
 typedef void (*TlAnyFunction)(void);
