@@ -45,7 +45,7 @@ struct SequenceFormat
     zummediatypes::PixelAspectRatio mPixelAspectRatio{1, 1};
     zummediatypes::FieldType mFieldType = zummediatypes::kFieldType_Progressive;
     /// What kind of sequence it is, for features that make sequences of their own; empty for an ordinary edit.
-    zumcore::utility::ImmutableString mFlavor;
+    zumcore::utility::ImmutableString mFlavor{};
 };
 
 /// Where a clip goes and what it plays: mDuration of timeline time from mStart, showing media from mInPoint.
