@@ -2,6 +2,8 @@
 // The project model's structure: a project holds master clips and sequences; a sequence holds a track group for
 // each media type, a group its tracks, a track its items. Children are held by their parents; every link
 // upwards is weak, so a getter for a parent answers an empty reference once the parent is gone.
+// Every sequence has a master clip, through which other sequences nest it; a clip plays a content, media
+// (Media.h) or a nested sequence.
 //
 // Every getter may be called from any thread, render threads included, with or without the project lock; it
 // answers a consistent value. Changes come through actions (Action.h) and the builders (SequenceBuilder.h).
