@@ -50,6 +50,12 @@ Ref<IMasterClip> ProjectImpl::GetMasterClip(size_t inIndex) const
     return inIndex < mMasterClips.size() ? InterfaceRef<IMasterClip>(mMasterClips[inIndex]) : Ref<IMasterClip>();
 }
 
+std::vector<std::shared_ptr<SequenceImpl>> ProjectImpl::Sequences() const
+{
+    std::shared_lock lock(mMutex);
+    return mSequences;
+}
+
 void ProjectImpl::AddSequence(std::shared_ptr<SequenceImpl> inSequence)
 {
     {
@@ -143,13 +149,50 @@ WideString ProjectImpl::GetUndoName() const
     return mUndoSteps.empty() ? WideString() : mUndoSteps.back().mName.mDisplayName;
 }
 
+// Content
+
+void* ContentImpl::QueryInterface(const zumcore::utility::Guid& inIID)
+{
+    if (mKind == kContentKind_Media)
+        return zumcore::classref::AnswerInterfaces<IContent, IMediaContent>(this, inIID);
+    return zumcore::classref::AnswerInterfaces<IContent, ISequenceContent>(this, inIID);
+}
+
+Ref<ISequence> ContentImpl::GetSequence() const
+{
+    return RefOf<ISequence>(mSequence);
+}
+
+MediaInfo ContentImpl::Describe() const
+{
+    if (mKind == kContentKind_Media)
+        return mMedia->GetInfo();
+    MediaInfo info;
+    if (auto sequence = mSequence.lock())
+    {
+        const SequenceFormat& format = sequence->GetFormat();
+        info.mHasVideo = true;
+        info.mDuration = sequence->GetDuration();
+        info.mFrameRate = format.mFrameRate;
+        info.mFrameBounds = {0, 0, format.mWidth, format.mHeight};
+        info.mPixelAspectRatio = format.mPixelAspectRatio;
+        info.mFieldType = format.mFieldType;
+    }
+    return info;
+}
+
 // Clips
 
 void* ClipImpl::QueryInterface(const zumcore::utility::Guid& inIID)
 {
-    if (mType != kMediaType_Video && inIID == zumcore::classref::InterfaceID<IVideoClip>())
-        return nullptr;
-    return zumcore::classref::AnswerInterfaces<IClip, IVideoClip, MF::ITimeTransform>(this, inIID);
+    if (mType == kMediaType_Video)
+        return zumcore::classref::AnswerInterfaces<IClip, IVideoClip, IVideoSegments, MF::ITimeTransform>(this, inIID);
+    return zumcore::classref::AnswerInterfaces<IClip, IAudioClip, MF::ITimeTransform>(this, inIID);
+}
+
+TickTime ClipImpl::GetOutPoint(bool) const
+{
+    return mTiming.mWholeContent ? mContent->Describe().mDuration : mTiming.mOutPoint;
 }
 
 namespace {
@@ -163,7 +206,7 @@ TickTime Scale(TickTime inTime, double inFactor)
 
 TickTime ClipImpl::GetDuration() const
 {
-    return Scale(mTiming.mOutPoint - mTiming.mInPoint, 1.0 / mTiming.mSpeed);
+    return Scale(GetOutPoint() - mTiming.mInPoint, 1.0 / mTiming.mSpeed);
 }
 
 Ref<MF::ITimeTransform> ClipImpl::GetTimeTransform() const
@@ -176,7 +219,7 @@ TickTime ClipImpl::Forward(TickTime inTime) const
 {
     const TickTime played = Scale(inTime - mTiming.mTimelineStart, mTiming.mSpeed);
     if (mTiming.mReversed)
-        return mTiming.mTimelineStart + (mTiming.mOutPoint - mTiming.mInPoint) - TickTime(1) - played;
+        return mTiming.mTimelineStart + (GetOutPoint() - mTiming.mInPoint) - TickTime(1) - played;
     return mTiming.mTimelineStart + played;
 }
 
@@ -184,7 +227,7 @@ TickTime ClipImpl::Inverse(TickTime inTime) const
 {
     TickTime played = inTime - mTiming.mTimelineStart;
     if (mTiming.mReversed)
-        played = (mTiming.mOutPoint - mTiming.mInPoint) - TickTime(1) - played;
+        played = (GetOutPoint() - mTiming.mInPoint) - TickTime(1) - played;
     return mTiming.mTimelineStart + Scale(played, 1.0 / mTiming.mSpeed);
 }
 
@@ -251,14 +294,40 @@ std::shared_ptr<ProjectImpl> ComponentImpl::FindProject() const
 
 void MasterClipImpl::Finish()
 {
-    const MediaInfo info = mMedia->GetInfo();
-    const ClipImpl::Timing whole{TickTime(), info.mDuration, 1.0, false, TickTime()};
+    const MediaInfo info = mContent->Describe();
+    ClipImpl::Timing whole;
+    whole.mWholeContent = true;
     const std::weak_ptr<UnknownBase> self = GetWeakReference();
     if (info.mHasVideo)
-        mVideoClip = zumcore::classref::MakeShared<ClipImpl>(kMediaType_Video, info, whole, self);
+        mVideoClip = zumcore::classref::MakeShared<ClipImpl>(kMediaType_Video, mContent, whole, self);
     if (info.mHasAudio)
-        mAudioClip = zumcore::classref::MakeShared<ClipImpl>(kMediaType_Audio, info, whole, self);
+        mAudioClip = zumcore::classref::MakeShared<ClipImpl>(kMediaType_Audio, mContent, whole, self);
     mChain = zumcore::classref::MakeShared<ComponentChainImpl>(self);
+}
+
+bool MasterClipImpl::HasMedia(MediaType inType) const
+{
+    switch (inType)
+    {
+    case kMediaType_Video: return mVideoClip != nullptr;
+    case kMediaType_Audio: return mAudioClip != nullptr;
+    case kMediaType_Any: break;
+    }
+    return mVideoClip || mAudioClip;
+}
+
+std::vector<Ref<ITrackItem>> MasterClipImpl::GetTrackItems(MediaType inType, TickTime inStart, TickTime inEnd) const
+{
+    std::vector<Ref<ITrackItem>> found;
+    auto project = mProject.lock();
+    if (!project)
+        return found;
+    const UnknownBase* self = this;
+    for (const auto& sequence : project->Sequences())
+        for (const auto& item : sequence->ItemImpls(inType))
+            if (item->GetMasterClipObject() == self && item->GetStart() <= inEnd && inStart < item->GetEnd())
+                found.push_back(InterfaceRef<ITrackItem>(item));
+    return found;
 }
 
 Ref<IClip> MasterClipImpl::GetClip(MediaType inType) const
@@ -276,12 +345,17 @@ Ref<IClip> MasterClipImpl::GetClip(MediaType inType) const
 
 void TrackItemImpl::Finish(const Ref<IMasterClip>& inMasterClip, const ClipPlacement& inPlacement)
 {
-    const MediaInfo info = inMasterClip->GetMedia()->GetInfo();
     const TickTime mediaSpan = Scale(inPlacement.mDuration, inPlacement.mSpeed);
-    const ClipImpl::Timing timing{inPlacement.mInPoint, inPlacement.mInPoint + mediaSpan, inPlacement.mSpeed,
-                                  inPlacement.mReversed, inPlacement.mStart};
-    auto clip =
-        zumcore::classref::MakeShared<ClipImpl>(kMediaType_Video, info, timing, inMasterClip.GetWeakReference());
+    ClipImpl::Timing timing;
+    timing.mInPoint = inPlacement.mInPoint;
+    timing.mOutPoint = inPlacement.mInPoint + mediaSpan;
+    timing.mSpeed = inPlacement.mSpeed;
+    timing.mReversed = inPlacement.mReversed;
+    timing.mTimelineStart = inPlacement.mStart;
+    timing.mFrameFitting = inPlacement.mFrameFitting;
+    auto clip = zumcore::classref::MakeShared<ClipImpl>(kMediaType_Video,
+                                                        ImplOf<MasterClipImpl>(inMasterClip)->GetContentImpl(), timing,
+                                                        inMasterClip.GetWeakReference());
     mChildClip = zumcore::classref::MakeShared<ChildClipImpl>(std::move(clip), inMasterClip);
     mChain = zumcore::classref::MakeShared<ComponentChainImpl>(GetWeakReference());
 }
@@ -348,6 +422,24 @@ Ref<ITrackItem> TrackImpl::GetTrackItemAt(TickTime inTime) const
     return inTime < item->GetEnd() ? InterfaceRef<ITrackItem>(item) : Ref<ITrackItem>();
 }
 
+Ref<ITrackItem> TrackImpl::GetTrackItem(TrackItemLookup, TickTime inTime) const
+{
+    // Tracks hold clip items only, so every lookup finds the same item.
+    return GetTrackItemAt(inTime);
+}
+
+std::vector<std::shared_ptr<TrackItemImpl>> TrackImpl::Items() const
+{
+    std::shared_lock lock(mMutex);
+    return mItems;
+}
+
+std::shared_ptr<SequenceImpl> TrackImpl::FindSequence() const
+{
+    auto group = mGroup.lock();
+    return group ? group->LockSequence() : nullptr;
+}
+
 void TrackImpl::Insert(std::shared_ptr<TrackItemImpl> inItem)
 {
     std::unique_lock lock(mMutex);
@@ -366,6 +458,38 @@ bool TrackImpl::GetSpan(TickTime& outStart, TickTime& outEnd) const
     outStart = mItems.front()->GetStart();
     outEnd = mItems.back()->GetEnd();
     return true;
+}
+
+// Video segments of a sequence's parts
+
+zumcore::geom::RectT<int32_t> SequenceSegments::GetFrameRect() const
+{
+    auto sequence = FindSequence();
+    return sequence ? sequence->GetFrameRect() : zumcore::geom::RectT<int32_t>();
+}
+
+zummediatypes::PixelAspectRatio SequenceSegments::GetPixelAspectRatio() const
+{
+    auto sequence = FindSequence();
+    return sequence ? sequence->GetPixelAspectRatio() : zummediatypes::PixelAspectRatio();
+}
+
+zummediatypes::FrameRate SequenceSegments::GetFrameRate() const
+{
+    auto sequence = FindSequence();
+    return sequence ? sequence->GetFrameRate() : zummediatypes::FrameRate();
+}
+
+zummediatypes::FieldType SequenceSegments::GetFieldType() const
+{
+    auto sequence = FindSequence();
+    return sequence ? sequence->GetFieldType() : zummediatypes::kFieldType_Progressive;
+}
+
+TickTime SequenceSegments::GetDuration() const
+{
+    auto sequence = FindSequence();
+    return sequence ? sequence->GetDuration() : TickTime();
 }
 
 // Track groups
@@ -476,6 +600,37 @@ Ref<ITrackGroup> SequenceImpl::GetTrackGroup(MediaType inType) const
 {
     auto group = GetGroupImpl(inType);
     return group ? InterfaceRef<ITrackGroup>(group) : Ref<ITrackGroup>();
+}
+
+Ref<ITrackItemGroup> SequenceImpl::GetTrackItemGroup() const
+{
+    return InterfaceRef<ITrackItemGroup>(SelfOf(const_cast<SequenceImpl*>(this)));
+}
+
+Ref<IMasterClip> SequenceImpl::GetMasterClip() const
+{
+    return mMasterClip ? InterfaceRef<IMasterClip>(mMasterClip) : Ref<IMasterClip>();
+}
+
+std::vector<std::shared_ptr<TrackItemImpl>> SequenceImpl::ItemImpls(MediaType inType) const
+{
+    std::vector<std::shared_ptr<TrackItemImpl>> items;
+    for (const auto& group : {mVideo, mAudio})
+        if (inType == kMediaType_Any || inType == group->GetMediaType())
+            for (const auto& track : group->Tracks())
+            {
+                auto trackItems = track->Items();
+                items.insert(items.end(), trackItems.begin(), trackItems.end());
+            }
+    return items;
+}
+
+std::vector<Ref<ITrackItem>> SequenceImpl::GetTrackItems(MediaType inType) const
+{
+    std::vector<Ref<ITrackItem>> items;
+    for (auto& item : ItemImpls(inType))
+        items.push_back(InterfaceRef<ITrackItem>(std::move(item)));
+    return items;
 }
 
 } // namespace BE::detail

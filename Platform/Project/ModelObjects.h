@@ -104,6 +104,8 @@ public:
 
     void Execute(InterfaceRef<IAction> inAction, const UndoStepName* inUndoStep, bool inNotify);
     void AddSequence(std::shared_ptr<SequenceImpl> inSequence);
+    /// A snapshot of its sequences, in order.
+    std::vector<std::shared_ptr<SequenceImpl>> Sequences() const;
     void AddMasterClip(std::shared_ptr<MasterClipImpl> inMasterClip);
 
 private:
@@ -126,33 +128,37 @@ private:
     std::vector<Step> mRedoSteps;
 };
 
-class MediaImpl final : public IMedia
+/// What clips play: a media, or a sequence that other sequences nest.
+class ContentImpl final : public IContent, public IMediaContent, public ISequenceContent
 {
 public:
-    explicit MediaImpl(MediaInfo inInfo) : mInfo(std::move(inInfo)) {}
+    explicit ContentImpl(Ref<IMedia> inMedia) : mKind(kContentKind_Media), mMedia(std::move(inMedia)) {}
+    explicit ContentImpl(std::weak_ptr<SequenceImpl> inSequence)
+        : mKind(kContentKind_Sequence), mSequence(std::move(inSequence))
+    {}
 
-    void* QueryInterface(const zumcore::utility::Guid& inIID) override
-    {
-        return zumcore::classref::AnswerInterfaces<IMedia>(this, inIID);
-    }
-    MediaInfo GetInfo() const override { return mInfo; }
-    bool HasMediaType(MediaType inType) const override
-    {
-        switch (inType)
-        {
-        case kMediaType_Video: return mInfo.mHasVideo;
-        case kMediaType_Audio: return mInfo.mHasAudio;
-        case kMediaType_Any: break;
-        }
-        return mInfo.mHasVideo || mInfo.mHasAudio;
-    }
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override;
+    ContentKind GetContentKind() const override { return mKind; }
+    Ref<IMedia> GetMedia() const override { return mMedia; }
+    Ref<ISequence> GetSequence() const override;
+
+    /// The format its clips take; a sequence's duration is read at each call, since it grows as it is edited.
+    MediaInfo Describe() const;
+    std::shared_ptr<SequenceImpl> LockSequence() const { return mSequence.lock(); }
 
 private:
-    const MediaInfo mInfo;
+    const ContentKind mKind;
+    const Ref<IMedia> mMedia;
+    const std::weak_ptr<SequenceImpl> mSequence;
 };
 
-/// A clip: its own time transform, and a video clip when its media type is video.
-class ClipImpl final : public IClip, public IVideoClip, public MF::ITimeTransform
+/// A clip: its own time transform; a video clip and video segments when its media type is video, an audio
+/// clip otherwise.
+class ClipImpl final : public IClip,
+                       public IVideoClip,
+                       public IAudioClip,
+                       public IVideoSegments,
+                       public MF::ITimeTransform
 {
 public:
     struct Timing
@@ -162,35 +168,44 @@ public:
         double mSpeed = 1.0;
         bool mReversed = false;
         TickTime mTimelineStart; ///< where the clip starts on its timeline; 0 for a master clip's own
+        FrameFitting mFrameFitting = kFrameFitting_None;
+        bool mWholeContent = false; ///< a master clip's own: it ends where the content ends
     };
 
-    ClipImpl(MediaType inType, const MediaInfo& inMedia, const Timing& inTiming,
+    ClipImpl(MediaType inType, std::shared_ptr<ContentImpl> inContent, const Timing& inTiming,
              std::weak_ptr<UnknownBase> inMasterClip)
-        : mType(inType), mMedia(inMedia), mTiming(inTiming), mMasterClip(std::move(inMasterClip))
+        : mType(inType), mContent(std::move(inContent)), mFormat(mContent->Describe()), mTiming(inTiming),
+          mMasterClip(std::move(inMasterClip))
     {}
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override;
 
     MediaType GetMediaType() const override { return mType; }
     TickTime GetInPoint() const override { return mTiming.mInPoint; }
-    TickTime GetOutPoint(bool) const override { return mTiming.mOutPoint; }
+    TickTime GetOutPoint(bool inFlag = false) const override;
     TickTime GetDuration() const override;
     double GetSpeed() const override { return mTiming.mSpeed; }
     bool IsReversed() const override { return mTiming.mReversed; }
     Ref<MF::ITimeTransform> GetTimeTransform() const override;
     Ref<IMasterClip> GetMasterClip() const override { return RefOf<IMasterClip>(mMasterClip); }
+    Ref<IContent> GetContent() const override { return InterfaceRef<IContent>(mContent); }
 
-    zummediatypes::FrameRate GetFrameRate() const override { return mMedia.mFrameRate; }
-    zumcore::geom::RectT<int32_t> GetFrameBounds() const override { return mMedia.mFrameBounds; }
-    zummediatypes::PixelAspectRatio GetPixelAspectRatio() const override { return mMedia.mPixelAspectRatio; }
-    zummediatypes::FieldType GetFieldType() const override { return mMedia.mFieldType; }
+    zummediatypes::FrameRate GetFrameRate() const override { return mFormat.mFrameRate; }
+    zumcore::geom::RectT<int32_t> GetFrameBounds() const override { return mFormat.mFrameBounds; }
+    zumcore::geom::RectT<int32_t> GetFrameRect() const override { return mFormat.mFrameBounds; }
+    zummediatypes::PixelAspectRatio GetPixelAspectRatio() const override { return mFormat.mPixelAspectRatio; }
+    zummediatypes::FieldType GetFieldType() const override { return mFormat.mFieldType; }
+    FrameFitting GetFrameFittingMode() const override { return mTiming.mFrameFitting; }
+    bool IsAdjustmentLayer() const override { return false; }
+    zummediatypes::FrameRate GetContentFrameRate() const override { return mFormat.mAudioSampleRate; }
 
     TickTime Forward(TickTime inTime) const override;
     TickTime Inverse(TickTime inTime) const override;
 
 private:
     const MediaType mType;
-    const MediaInfo mMedia;
+    const std::shared_ptr<ContentImpl> mContent;
+    const MediaInfo mFormat;
     const Timing mTiming;
     const std::weak_ptr<UnknownBase> mMasterClip;
 };
@@ -260,8 +275,8 @@ Ref<IComponentParam> CreateComponentParam(const ParamSpec& inSpec, std::weak_ptr
 class MasterClipImpl final : public IMasterClip, public IComponentOwner, public ExecutorBase
 {
 public:
-    MasterClipImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, Ref<IMedia> inMedia)
-        : mProject(std::move(inProject)), mName(std::move(inName)), mMedia(std::move(inMedia))
+    MasterClipImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, std::shared_ptr<ContentImpl> inContent)
+        : mProject(std::move(inProject)), mName(std::move(inName)), mContent(std::move(inContent))
     {}
     /// Makes the clips and the chain, which need the object's own weak reference.
     void Finish();
@@ -272,16 +287,19 @@ public:
     }
     WideString GetName() const override { return mName; }
     Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
-    Ref<IMedia> GetMedia() const override { return mMedia; }
-    bool HasMedia(MediaType inType) const override { return mMedia->HasMediaType(inType); }
+    Ref<IMedia> GetMedia() const override { return mContent->GetMedia(); }
+    bool HasMedia(MediaType inType) const override;
     Ref<IClip> GetClip(MediaType inType) const override;
+    std::vector<Ref<ITrackItem>> GetTrackItems(MediaType inType, TickTime inStart, TickTime inEnd) const override;
     Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
     std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
+
+    const std::shared_ptr<ContentImpl>& GetContentImpl() const { return mContent; }
 
 private:
     const std::weak_ptr<ProjectImpl> mProject;
     const WideString mName;
-    const Ref<IMedia> mMedia;
+    const std::shared_ptr<ContentImpl> mContent;
     std::shared_ptr<ClipImpl> mVideoClip;
     std::shared_ptr<ClipImpl> mAudioClip;
     std::shared_ptr<ComponentChainImpl> mChain;
@@ -320,6 +338,7 @@ public:
         return zumcore::classref::AnswerInterfaces<ITrackItem, IClipTrackItem, IComponentOwner, IExecutor>(this, inIID);
     }
     MediaType GetMediaType() const override;
+    TrackItemType GetType() const override { return kTrackItemType_Clip; }
     TickTime GetStart() const override { return mStart; }
     TickTime GetEnd() const override { return mStart + mDuration; }
     TickTime GetDuration() const override { return mDuration; }
@@ -328,8 +347,13 @@ public:
     size_t GetTrackIndex() const override;
     Ref<ISequence> GetSequence() const override;
     Ref<IChildClip> GetChildClip() const override { return InterfaceRef<IChildClip>(mChildClip); }
+    Ref<ITrackItem> GetHeadTrackItem() const override { return {}; }
+    Ref<ITrackItem> GetTailTrackItem() const override { return {}; }
     Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
     std::shared_ptr<ProjectImpl> FindProject() const override;
+
+    /// The object of the master clip it was cut from.
+    const UnknownBase* GetMasterClipObject() const { return mChildClip->GetMasterClip().GetObject(); }
 
 private:
     const std::weak_ptr<TrackImpl> mTrack;
@@ -340,7 +364,21 @@ private:
     std::shared_ptr<ComponentChainImpl> mChain;
 };
 
-class TrackImpl final : public ITrack
+/// IVideoSegments in the picture format of the sequence an object belongs to; default values once it is gone.
+class SequenceSegments : public IVideoSegments
+{
+public:
+    zumcore::geom::RectT<int32_t> GetFrameRect() const override;
+    zummediatypes::PixelAspectRatio GetPixelAspectRatio() const override;
+    zummediatypes::FrameRate GetFrameRate() const override;
+    zummediatypes::FieldType GetFieldType() const override;
+    TickTime GetDuration() const override;
+
+protected:
+    virtual std::shared_ptr<SequenceImpl> FindSequence() const = 0;
+};
+
+class TrackImpl final : public ITrack, public IClipTrack, public SequenceSegments
 {
 public:
     TrackImpl(std::weak_ptr<TrackGroupImpl> inGroup, int32_t inID, MediaType inType)
@@ -348,7 +386,9 @@ public:
     {}
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<ITrack>(this, inIID);
+        if (mType != kMediaType_Video && inIID == zumcore::classref::InterfaceID<IVideoSegments>())
+            return nullptr;
+        return zumcore::classref::AnswerInterfaces<ITrack, IClipTrack, IVideoSegments>(this, inIID);
     }
     int32_t GetID() const override { return mID; }
     MediaType GetMediaType() const override { return mType; }
@@ -356,12 +396,18 @@ public:
     size_t GetTrackItemCount() const override;
     Ref<ITrackItem> GetTrackItem(size_t inIndex) const override;
     Ref<ITrackItem> GetTrackItemAt(TickTime inTime) const override;
+    Ref<ITrackItem> GetTrackItem(TrackItemLookup inLookup, TickTime inTime) const override;
 
+    /// A snapshot of its items, in time order.
+    std::vector<std::shared_ptr<TrackItemImpl>> Items() const;
     /// Inserts in time order; an overlap breaks the input contract.
     void Insert(std::shared_ptr<TrackItemImpl> inItem);
     /// The earliest start and latest end of its items; false when it has none.
     bool GetSpan(TickTime& outStart, TickTime& outEnd) const;
     std::shared_ptr<TrackGroupImpl> LockGroup() const { return mGroup.lock(); }
+
+protected:
+    std::shared_ptr<SequenceImpl> FindSequence() const override;
 
 private:
     const std::weak_ptr<TrackGroupImpl> mGroup;
@@ -371,7 +417,7 @@ private:
     std::vector<std::shared_ptr<TrackItemImpl>> mItems;
 };
 
-class TrackGroupImpl final : public ITrackGroup
+class TrackGroupImpl final : public ITrackGroup, public IVideoTrackGroup, public SequenceSegments
 {
 public:
     TrackGroupImpl(std::weak_ptr<SequenceImpl> inSequence, MediaType inType)
@@ -379,8 +425,17 @@ public:
     {}
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
+        if (mType == kMediaType_Video)
+            return zumcore::classref::AnswerInterfaces<ITrackGroup, IVideoTrackGroup, IVideoSegments>(this, inIID);
         return zumcore::classref::AnswerInterfaces<ITrackGroup>(this, inIID);
     }
+    zumcore::geom::RectT<int32_t> GetFrameRect() const override { return SequenceSegments::GetFrameRect(); }
+    zummediatypes::PixelAspectRatio GetPixelAspectRatio() const override
+    {
+        return SequenceSegments::GetPixelAspectRatio();
+    }
+    zummediatypes::FrameRate GetFrameRate() const override { return SequenceSegments::GetFrameRate(); }
+    zummediatypes::FieldType GetFieldType() const override { return SequenceSegments::GetFieldType(); }
     MediaType GetMediaType() const override { return mType; }
     Ref<ISequence> GetSequence() const override { return RefOf<ISequence>(mSequence); }
     size_t GetTrackCount() const override;
@@ -394,17 +449,21 @@ public:
     bool FindIndex(const TrackImpl* inTrack, size_t& outIndex) const;
     void Append(std::shared_ptr<TrackImpl> inTrack);
     std::shared_ptr<SequenceImpl> LockSequence() const { return mSequence.lock(); }
-
-private:
+    /// A snapshot of its tracks, in order.
     std::vector<std::shared_ptr<TrackImpl>> Tracks() const;
 
+protected:
+    std::shared_ptr<SequenceImpl> FindSequence() const override { return mSequence.lock(); }
+
+private:
     const std::weak_ptr<SequenceImpl> mSequence;
     const MediaType mType;
     mutable std::shared_mutex mMutex;
     std::vector<std::shared_ptr<TrackImpl>> mTracks;
 };
 
-class SequenceImpl final : public ISequence, public ExecutorBase
+/// A sequence; its picture format makes it video segments, and its items a track item group.
+class SequenceImpl final : public ISequence, public ITrackItemGroup, public IVideoSegments, public ExecutorBase
 {
 public:
     SequenceImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, const SequenceFormat& inFormat)
@@ -415,7 +474,7 @@ public:
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<ISequence, IExecutor>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<ISequence, ITrackItemGroup, IVideoSegments, IExecutor>(this, inIID);
     }
     WideString GetName() const override { return mName; }
     Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
@@ -425,9 +484,18 @@ public:
     zummediatypes::FieldType GetFieldType() const override { return mFormat.mFieldType; }
     TickTime GetDuration() const override;
     Ref<ITrackGroup> GetTrackGroup(MediaType inType) const override;
+    Ref<ITrackItemGroup> GetTrackItemGroup() const override;
+    Ref<IMasterClip> GetMasterClip() const override;
+    zumcore::utility::ImmutableString GetFlavor() const override { return mFormat.mFlavor; }
+    std::vector<Ref<ITrackItem>> GetTrackItems(MediaType inType) const override;
     std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
 
+    const SequenceFormat& GetFormat() const { return mFormat; }
     std::shared_ptr<TrackGroupImpl> GetGroupImpl(MediaType inType) const;
+    /// Its items of that type, as GetTrackItems orders them.
+    std::vector<std::shared_ptr<TrackItemImpl>> ItemImpls(MediaType inType) const;
+    /// Gives it its master clip, once, while it is being built.
+    void SetMasterClip(std::shared_ptr<MasterClipImpl> inMasterClip) { mMasterClip = std::move(inMasterClip); }
     /// A new track ID: one counter for every group, so that IDs stay unique in the sequence.
     int32_t NextTrackID() { return mNextTrackID++; }
 
@@ -437,6 +505,8 @@ private:
     const SequenceFormat mFormat;
     std::shared_ptr<TrackGroupImpl> mVideo;
     std::shared_ptr<TrackGroupImpl> mAudio;
+    // Held strongly: the master clip reaches its sequence only through a weak link, so this makes no cycle.
+    std::shared_ptr<MasterClipImpl> mMasterClip;
     std::atomic<int32_t> mNextTrackID{1};
 };
 

@@ -2,6 +2,8 @@
 // The project model's structure: a project holds master clips and sequences; a sequence holds a track group for
 // each media type, a group its tracks, a track its items. Children are held by their parents; every link
 // upwards is weak, so a getter for a parent answers an empty reference once the parent is gone.
+// Every sequence has a master clip, through which other sequences nest it; a clip plays a content, media
+// (Media.h) or a nested sequence.
 //
 // Every getter may be called from any thread, render threads included, with or without the project lock; it
 // answers a consistent value. Changes come through actions (Action.h) and the builders (SequenceBuilder.h).
@@ -9,29 +11,17 @@
 #include "API/Inc/Support/InterfaceRef.h"
 #include "Platform/Base/Geometry.h"
 #include "Platform/Base/Guid.h"
+#include "Platform/Base/ImmutableString.h"
 #include "Platform/Base/MediaTime.h"
 #include "Platform/Base/VideoFormat.h"
 #include "Platform/Base/WideString.h"
+#include "Platform/Project/Media.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace BE {
-
-enum MediaType : int32_t
-{
-    kMediaType_Any = 0,
-    kMediaType_Video = 1,
-    kMediaType_Audio = 2,
-};
-
-} // namespace BE
+#include <vector>
 
 namespace MF {
-
-using BE::MediaType;
-inline constexpr MediaType kMediaType_Video = BE::kMediaType_Video;
-inline constexpr MediaType kMediaType_Audio = BE::kMediaType_Audio;
 
 /// Maps between a clip's times on the timeline and the times of its media, both ways.
 struct ITimeTransform : zumcore::classref::Unknown
@@ -43,6 +33,14 @@ struct ITimeTransform : zumcore::classref::Unknown
     virtual zummediatypes::TickTime Forward(zummediatypes::TickTime inTime) const = 0;
     /// The inverse of Forward, exact for speeds that are whole numbers or their inverses. [any thread]
     virtual zummediatypes::TickTime Inverse(zummediatypes::TickTime inTime) const = 0;
+};
+
+/// A clip whose picture is an edit of other clips, which a plug-in's timeline can walk. The clips of this model
+/// play media or a whole sequence and never answer it, so it names no operations.
+struct IRenderableCutlistProvider : zumcore::classref::Unknown
+{
+    static constexpr zumcore::utility::Guid kIID{0x52a4e49c, 0xe8ab, 0x488f, 0xbe, 0xf6, 0xeb,
+                                                 0xe4,       0xda,   0x16,   0x5e, 0x38};
 };
 
 } // namespace MF
@@ -57,32 +55,7 @@ struct IMasterClip;
 struct IClip;
 struct IComponentChain;
 
-template <class T>
-using Ref = zumcore::classref::InterfaceRef<T>;
-
-/// What a media file holds, as its importer found it.
-struct MediaInfo
-{
-    zumcore::utility::WideString mFilePath;
-    bool mHasVideo = false;
-    bool mHasAudio = false;
-    zummediatypes::TickTime mDuration;
-    zummediatypes::FrameRate mFrameRate;
-    zumcore::geom::RectT<int32_t> mFrameBounds;
-    zummediatypes::PixelAspectRatio mPixelAspectRatio;
-    zummediatypes::FieldType mFieldType = zummediatypes::kFieldType_Progressive;
-};
-
-struct IMedia : zumcore::classref::Unknown
-{
-    static constexpr zumcore::utility::Guid kIID{0x78bb34bc, 0xc083, 0x4168, 0xb1, 0xb4, 0xc3,
-                                                 0x0b,       0x54,   0x9c,   0xe5, 0x4b};
-
-    /// The description it was made with. [any thread]
-    virtual MediaInfo GetInfo() const = 0;
-    /// Whether it holds that kind of media; kMediaType_Any asks for either. [any thread]
-    virtual bool HasMediaType(MediaType inType) const = 0;
-};
+struct ITrackItem;
 
 /// A stretch of media, with its speed and direction. A clip on the timeline starts at its track item.
 ///
@@ -106,9 +79,20 @@ struct IClip : zumcore::classref::Unknown
     /// The clip's time transform; never empty. [any thread]
     virtual Ref<MF::ITimeTransform> GetTimeTransform() const = 0;
     virtual Ref<IMasterClip> GetMasterClip() const = 0;
+    /// What it plays: media, or a nested sequence; never empty. [any thread]
+    virtual Ref<IContent> GetContent() const = 0;
 };
 
-/// A clip with pictures.
+/// How a clip whose frame differs from its sequence's is fitted into the sequence frame.
+enum FrameFitting : uint32_t
+{
+    kFrameFitting_None = 0,    ///< shown at its own size
+    kFrameFitting_Fit = 1,     ///< scaled by the smaller of the two scales: all of it shows
+    kFrameFitting_Fill = 2,    ///< scaled by the larger: it covers the frame
+    kFrameFitting_Stretch = 3, ///< each direction scaled on its own
+};
+
+/// A clip with pictures. It also answers IVideoSegments.
 struct IVideoClip : zumcore::classref::Unknown
 {
     static constexpr zumcore::utility::Guid kIID{0xc8c4f0d8, 0xb583, 0x4f64, 0x83, 0xae, 0x20,
@@ -118,6 +102,21 @@ struct IVideoClip : zumcore::classref::Unknown
     virtual zumcore::geom::RectT<int32_t> GetFrameBounds() const = 0;
     virtual zummediatypes::PixelAspectRatio GetPixelAspectRatio() const = 0;
     virtual zummediatypes::FieldType GetFieldType() const = 0;
+    /// A kFrameFitting_... value; kFrameFitting_None for a master clip's own clip. [any thread]
+    virtual FrameFitting GetFrameFittingMode() const = 0;
+    /// Whether it shows the picture of the tracks below it instead of its media. This model makes no such
+    /// clips, so it answers false; the query is there for renderers that treat them apart. [any thread]
+    virtual bool IsAdjustmentLayer() const = 0;
+};
+
+/// A clip with sound.
+struct IAudioClip : zumcore::classref::Unknown
+{
+    static constexpr zumcore::utility::Guid kIID{0x300c2e21, 0x21ef, 0x4b09, 0x80, 0xc6, 0x3a,
+                                                 0x77,       0x75,   0x2d,   0x1e, 0x3a};
+
+    /// The duration of one sample of its media. [any thread]
+    virtual zummediatypes::FrameRate GetContentFrameRate() const = 0;
 };
 
 /// Anything that carries effects: track items and master clips.
@@ -130,7 +129,8 @@ struct IComponentOwner : zumcore::classref::Unknown
     virtual Ref<IComponentChain> GetComponentChain() const = 0;
 };
 
-/// A source clip of the project. It also answers IExecutor and IComponentOwner.
+/// A source clip of the project: of a media, or of a sequence, which makes the sequence a clip that other
+/// sequences can nest. It also answers IExecutor and IComponentOwner.
 struct IMasterClip : zumcore::classref::Unknown
 {
     static constexpr zumcore::utility::Guid kIID{0x39b3eb17, 0x1324, 0x42a5, 0xa8, 0xee, 0x82,
@@ -138,10 +138,16 @@ struct IMasterClip : zumcore::classref::Unknown
 
     virtual zumcore::utility::WideString GetName() const = 0;
     virtual Ref<IProject> GetProject() const = 0;
+    /// Empty for the master clip of a sequence. [any thread]
     virtual Ref<IMedia> GetMedia() const = 0;
     virtual bool HasMedia(MediaType inType) const = 0;
     /// Its clip over the whole media, of that type (video answers IVideoClip); empty when it has none.
     virtual Ref<IClip> GetClip(MediaType inType) const = 0;
+    /// The track items of the project's sequences that play it, of that type (kMediaType_Any for all), whose
+    /// span on their sequence overlaps inStart to inEnd (both included): in the order of the project's
+    /// sequences, then of their tracks, then in time. [any thread]
+    virtual std::vector<Ref<ITrackItem>> GetTrackItems(MediaType inType, zummediatypes::TickTime inStart,
+                                                       zummediatypes::TickTime inEnd) const = 0;
 };
 
 /// The clip of a clip track item, tied to the master clip it was cut from.
@@ -154,6 +160,12 @@ struct IChildClip : zumcore::classref::Unknown
     virtual Ref<IMasterClip> GetMasterClip() const = 0;
 };
 
+/// Kinds of track items (ITrackItem::GetType).
+enum TrackItemType : int32_t
+{
+    kTrackItemType_Clip = 1, ///< answers IClipTrackItem
+};
+
 /// An item on a track. It also answers IComponentOwner.
 struct ITrackItem : zumcore::classref::Unknown
 {
@@ -161,6 +173,7 @@ struct ITrackItem : zumcore::classref::Unknown
                                                  0x78,       0x55,   0xad,   0x89, 0x74};
 
     virtual MediaType GetMediaType() const = 0;
+    virtual TrackItemType GetType() const = 0;
     /// Sequence times; the end is excluded. [any thread]
     virtual zummediatypes::TickTime GetStart() const = 0;
     virtual zummediatypes::TickTime GetEnd() const = 0;
@@ -173,13 +186,17 @@ struct ITrackItem : zumcore::classref::Unknown
     virtual Ref<ISequence> GetSequence() const = 0;
 };
 
-/// A track item that plays a clip.
+/// A track item that plays a clip. A video one also answers IVideoSegments.
 struct IClipTrackItem : zumcore::classref::Unknown
 {
     static constexpr zumcore::utility::Guid kIID{0xe8035a1f, 0xa95c, 0x40f6, 0xad, 0x36, 0x06,
                                                  0x5d,       0xdf,   0x89,   0xf4, 0xd2};
 
     virtual Ref<IChildClip> GetChildClip() const = 0;
+    /// The items that reach over its head and its tail, so that its media plays from before its start or on
+    /// after its end: transitions. Tracks of this model hold clips only, so both are empty. [any thread]
+    virtual Ref<ITrackItem> GetHeadTrackItem() const = 0;
+    virtual Ref<ITrackItem> GetTailTrackItem() const = 0;
 };
 
 struct ITrack : zumcore::classref::Unknown
@@ -196,6 +213,23 @@ struct ITrack : zumcore::classref::Unknown
     virtual Ref<ITrackItem> GetTrackItem(size_t inIndex) const = 0;
     /// The item playing at inTime; empty when none does. [any thread]
     virtual Ref<ITrackItem> GetTrackItemAt(zummediatypes::TickTime inTime) const = 0;
+};
+
+/// Which items IClipTrack::GetTrackItem looks at.
+enum TrackItemLookup : int32_t
+{
+    kTrackItemLookup_Clips = 1, ///< clip items only
+    kTrackItemLookup_All = 2,   ///< every kind of item, transitions too
+};
+
+/// A track that holds clips: every track of this model. A video one also answers IVideoSegments.
+struct IClipTrack : zumcore::classref::Unknown
+{
+    static constexpr zumcore::utility::Guid kIID{0x685491c2, 0xebee, 0x4267, 0x8d, 0x80, 0x34,
+                                                 0xba,       0x75,   0x30,   0x2a, 0xf5};
+
+    /// The item of the kinds inLookup names playing at inTime; empty when none does. [any thread]
+    virtual Ref<ITrackItem> GetTrackItem(TrackItemLookup inLookup, zummediatypes::TickTime inTime) const = 0;
 };
 
 /// The tracks of one media type of a sequence, in order: video track 0 is the lowest layer.
@@ -216,7 +250,30 @@ struct ITrackGroup : zumcore::classref::Unknown
     virtual zummediatypes::TickTime GetEnd() const = 0;
 };
 
-/// A timeline. It also answers IExecutor.
+/// The video tracks of a sequence, with the sequence's picture format. It also answers IVideoSegments.
+struct IVideoTrackGroup : zumcore::classref::Unknown
+{
+    static constexpr zumcore::utility::Guid kIID{0xe602a75b, 0xe7e2, 0x47d8, 0xbc, 0xa9, 0xa9,
+                                                 0xbf,       0x7e,   0x72,   0xd2, 0xfc};
+
+    /// The duration of one frame. [any thread]
+    virtual zummediatypes::FrameRate GetFrameRate() const = 0;
+    virtual zumcore::geom::RectT<int32_t> GetFrameRect() const = 0;
+    virtual zummediatypes::PixelAspectRatio GetPixelAspectRatio() const = 0;
+    virtual zummediatypes::FieldType GetFieldType() const = 0;
+};
+
+/// All the track items of a sequence.
+struct ITrackItemGroup : zumcore::classref::Unknown
+{
+    static constexpr zumcore::utility::Guid kIID{0x980aef7a, 0x8fdf, 0x480c, 0xae, 0x17, 0x8d,
+                                                 0x13,       0xa4,   0x74,   0x04, 0x94};
+
+    /// Its items of that type (kMediaType_Any for all), track by track from track 0, each in time order.
+    virtual std::vector<Ref<ITrackItem>> GetTrackItems(MediaType inType) const = 0;
+};
+
+/// A timeline. It also answers IExecutor and IVideoSegments.
 struct ISequence : zumcore::classref::Unknown
 {
     static constexpr zumcore::utility::Guid kIID{0xf68dcd83, 0x8805, 0x11d5, 0xaf, 0x2d, 0x9b,
@@ -233,6 +290,11 @@ struct ISequence : zumcore::classref::Unknown
     virtual zummediatypes::TickTime GetDuration() const = 0;
     /// Its video or audio tracks; empty for kMediaType_Any. [any thread]
     virtual Ref<ITrackGroup> GetTrackGroup(MediaType inType) const = 0;
+    virtual Ref<ITrackItemGroup> GetTrackItemGroup() const = 0;
+    /// The master clip through which other sequences nest it; never empty while the project lives. [any thread]
+    virtual Ref<IMasterClip> GetMasterClip() const = 0;
+    /// What kind of sequence it is, for features that make sequences of their own; empty for an ordinary one.
+    virtual zumcore::utility::ImmutableString GetFlavor() const = 0;
 };
 
 struct IProject : zumcore::classref::Unknown

@@ -1,5 +1,7 @@
 #include "Platform/Project/ProjectUtils.h"
 
+#include "Platform/Project/ModelObjects.h"
+
 namespace BE {
 
 namespace {
@@ -11,6 +13,12 @@ Ref<IChildClip> ChildClipOf(const Ref<ITrackItem>& inTrackItem)
 }
 
 } // namespace
+
+Ref<IProject> GetContainingProxyProject(const Ref<zumcore::classref::UnknownBase>& inObject)
+{
+    auto project = detail::FindProjectOf(inObject.GetSharedObject());
+    return project ? Ref<IProject>(std::move(project)) : Ref<IProject>();
+}
 
 Ref<IClip> TrackItemUtils::GetClip(const Ref<ITrackItem>& inTrackItem)
 {
@@ -29,9 +37,25 @@ Ref<ISequence> TrackItemUtils::GetSequence(const Ref<ITrackItem>& inTrackItem)
     return inTrackItem ? inTrackItem->GetSequence() : Ref<ISequence>();
 }
 
+bool TrackItemUtils::IsSequenceFlavor(const Ref<ITrackItem>& inTrackItem,
+                                      const zumcore::utility::ImmutableString& inFlavor)
+{
+    auto clip = GetClip(inTrackItem);
+    if (!clip)
+        return false;
+    Ref<ISequenceContent> nested(clip->GetContent());
+    auto sequence = nested ? nested->GetSequence() : Ref<ISequence>();
+    return sequence && sequence->GetFlavor() == inFlavor;
+}
+
 zummediatypes::FrameRate VideoClipUtils::GetFrameRate(const Ref<IVideoClip>& inVideoClip)
 {
     return inVideoClip->GetFrameRate();
+}
+
+zummediatypes::FrameRate AudioClipUtils::GetContentFrameRate(const Ref<IAudioClip>& inAudioClip)
+{
+    return inAudioClip->GetContentFrameRate();
 }
 
 } // namespace BE

@@ -1,7 +1,17 @@
 #pragma once
 // Short ways through the project model that many callers take.
 
+#include "Platform/Base/ImmutableString.h"
 #include "Platform/Project/Project.h"
+
+namespace BE {
+
+/// The project an object of the model belongs to: a master clip, sequence, track item, component, parameter or
+/// chain. Empty for an empty reference, for other objects, and once the project or a link to it is gone.
+/// [any thread]
+Ref<IProject> GetContainingProxyProject(const Ref<zumcore::classref::UnknownBase>& inObject);
+
+} // namespace BE
 
 namespace BE::TrackItemUtils {
 
@@ -11,6 +21,9 @@ Ref<IClip> GetClip(const Ref<ITrackItem>& inTrackItem);
 Ref<IMasterClip> GetMasterClip(const Ref<ITrackItem>& inTrackItem);
 /// The item's sequence; empty for an empty reference or once the sequence is gone. [any thread]
 Ref<ISequence> GetSequence(const Ref<ITrackItem>& inTrackItem);
+/// Whether the item plays a nested sequence of that flavor; false for an item of media, an empty reference,
+/// and a nested sequence that is gone. [any thread]
+bool IsSequenceFlavor(const Ref<ITrackItem>& inTrackItem, const zumcore::utility::ImmutableString& inFlavor);
 
 } // namespace BE::TrackItemUtils
 
@@ -20,3 +33,11 @@ namespace BE::VideoClipUtils {
 zummediatypes::FrameRate GetFrameRate(const Ref<IVideoClip>& inVideoClip);
 
 } // namespace BE::VideoClipUtils
+
+namespace BE::AudioClipUtils {
+
+/// The duration of one sample of an audio clip's media; an empty reference throws the null-pointer exception.
+/// [any thread]
+zummediatypes::FrameRate GetContentFrameRate(const Ref<IAudioClip>& inAudioClip);
+
+} // namespace BE::AudioClipUtils

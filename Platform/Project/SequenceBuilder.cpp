@@ -2,6 +2,7 @@
 
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/ModelObjects.h"
+#include "Platform/Project/ProjectUtils.h"
 
 namespace BE {
 
@@ -11,11 +12,6 @@ using zumcore::classref::MakeShared;
 Ref<IProject> CreateProject(WideString inName)
 {
     return InterfaceRef<IProject>(MakeShared<ProjectImpl>(std::move(inName)));
-}
-
-Ref<IMedia> CreateMedia(const MediaInfo& inInfo)
-{
-    return InterfaceRef<IMedia>(MakeShared<MediaImpl>(inInfo));
 }
 
 MediaInfo VideoMediaInfo(WideString inFilePath, int32_t inWidth, int32_t inHeight, zummediatypes::FrameRate inFrameRate,
@@ -36,7 +32,7 @@ Ref<IMasterClip> CreateMasterClip(const Ref<IProject>& inProject, WideString inN
     ZUM_CONTRACT(inMedia);
     auto project = ImplOf<ProjectImpl>(inProject);
     ScopedWriteLock lock("BE::CreateMasterClip");
-    auto masterClip = MakeShared<MasterClipImpl>(project, std::move(inName), inMedia);
+    auto masterClip = MakeShared<MasterClipImpl>(project, std::move(inName), MakeShared<ContentImpl>(inMedia));
     masterClip->Finish();
     project->AddMasterClip(masterClip);
     return InterfaceRef<IMasterClip>(masterClip);
@@ -46,13 +42,31 @@ SequenceBuilder::SequenceBuilder(const Ref<IProject>& inProject, WideString inNa
 {
     auto project = ImplOf<ProjectImpl>(inProject);
     ScopedWriteLock lock("BE::SequenceBuilder");
-    auto sequence = MakeShared<SequenceImpl>(project, std::move(inName), inFormat);
+    auto sequence = MakeShared<SequenceImpl>(project, inName, inFormat);
     sequence->Finish();
+    auto masterClip = MakeShared<MasterClipImpl>(project, std::move(inName), MakeShared<ContentImpl>(sequence));
+    masterClip->Finish();
+    sequence->SetMasterClip(masterClip);
     project->AddSequence(sequence);
+    project->AddMasterClip(masterClip);
     mSequence = InterfaceRef<ISequence>(sequence);
 }
 
 namespace {
+
+/// Whether inOuter shows inInner: is it, or does one of its items play a sequence that does.
+bool Shows(const std::shared_ptr<SequenceImpl>& inOuter, const SequenceImpl* inInner)
+{
+    if (inOuter.get() == inInner)
+        return true;
+    for (const auto& item : inOuter->ItemImpls(kMediaType_Any))
+    {
+        auto masterClip = ImplOf<MasterClipImpl>(TrackItemUtils::GetMasterClip(InterfaceRef<ITrackItem>(item)));
+        if (auto nested = masterClip->GetContentImpl()->LockSequence(); nested && Shows(nested, inInner))
+            return true;
+    }
+    return false;
+}
 
 void AddTracks(const Ref<ISequence>& inSequence, MediaType inType, size_t inCount)
 {
@@ -82,10 +96,13 @@ Ref<ITrackItem> SequenceBuilder::AddClip(size_t inVideoTrackIndex, const Ref<IMa
 {
     ZUM_CONTRACT(inMasterClip && inMasterClip->HasMedia(kMediaType_Video));
     ZUM_CONTRACT(inPlacement.mSpeed > 0.0 && inPlacement.mDuration > TickTime());
-    const MediaInfo media = inMasterClip->GetMedia()->GetInfo();
+    const TickTime contentEnd = inMasterClip->GetClip(kMediaType_Video)->GetOutPoint();
     const auto mediaEnd =
         inPlacement.mInPoint.GetTicks() + static_cast<double>(inPlacement.mDuration.GetTicks()) * inPlacement.mSpeed;
-    ZUM_CONTRACT(inPlacement.mInPoint >= TickTime() && mediaEnd <= static_cast<double>(media.mDuration.GetTicks()));
+    ZUM_CONTRACT(inPlacement.mInPoint >= TickTime() && mediaEnd <= static_cast<double>(contentEnd.GetTicks()));
+    // A sequence that showed itself would have no picture: rendering it would never end.
+    if (auto nested = ImplOf<MasterClipImpl>(inMasterClip)->GetContentImpl()->LockSequence())
+        ZUM_CONTRACT(!Shows(nested, ImplOf<SequenceImpl>(mSequence).get()));
 
     auto track = ImplOf<SequenceImpl>(mSequence)->GetGroupImpl(kMediaType_Video)->GetTrackImpl(inVideoTrackIndex);
     ZUM_CONTRACT(track != nullptr);

@@ -29,8 +29,6 @@ namespace BE {
 
 Ref<IProject> CreateProject(zumcore::utility::WideString inName);
 
-Ref<IMedia> CreateMedia(const MediaInfo& inInfo);
-
 /// The description of a video-only file.
 MediaInfo VideoMediaInfo(zumcore::utility::WideString inFilePath, int32_t inWidth, int32_t inHeight,
                          zummediatypes::FrameRate inFrameRate, zummediatypes::TickTime inDuration);
@@ -46,6 +44,8 @@ struct SequenceFormat
     zummediatypes::FrameRate mFrameRate{zummediatypes::kTicksPerSecond / 25};
     zummediatypes::PixelAspectRatio mPixelAspectRatio{1, 1};
     zummediatypes::FieldType mFieldType = zummediatypes::kFieldType_Progressive;
+    /// What kind of sequence it is, for features that make sequences of their own; empty for an ordinary edit.
+    zumcore::utility::ImmutableString mFlavor{};
 };
 
 /// Where a clip goes and what it plays: mDuration of timeline time from mStart, showing media from mInPoint.
@@ -56,9 +56,10 @@ struct ClipPlacement
     zummediatypes::TickTime mDuration{};
     double mSpeed = 1.0;
     bool mReversed = false;
+    FrameFitting mFrameFitting = kFrameFitting_None;
 };
 
-/// Makes a sequence in a project and fills it.
+/// Makes a sequence in a project, with the master clip that lets other sequences nest it, and fills it.
 class SequenceBuilder
 {
 public:
@@ -69,9 +70,10 @@ public:
     SequenceBuilder& AddVideoTracks(size_t inCount);
     SequenceBuilder& AddAudioTracks(size_t inCount);
 
-    /// Puts a clip of the master clip's video on a video track. A track index out of range, a master clip
-    /// without video, a speed that is not positive, or media that the placement runs past break the input
-    /// contract, as does an overlap with an item already there.
+    /// Puts a clip of the master clip's video on a video track; a sequence's master clip nests that sequence. A
+    /// track index out of range, a master clip without video, a speed that is not positive, or media that the
+    /// placement runs past break the input contract, as do an overlap with an item already there and a
+    /// sequence that would come to nest itself.
     Ref<ITrackItem> AddClip(size_t inVideoTrackIndex, const Ref<IMasterClip>& inMasterClip,
                             const ClipPlacement& inPlacement);
 
