@@ -1,0 +1,389 @@
+#include "Src/FXSupport/FXEffectReference.h"
+
+#include "Platform/Project/Action.h"
+#include "Platform/Project/Project.h"
+#include "Platform/Project/ProjectUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ML {
+
+using zumcore::classref::InterfaceRef;
+using zumcore::classref::UnknownBase;
+using zummediatypes::TickTime;
+
+namespace {
+
+// Any two fixed values will do; they only tell a live block from a stray pointer.
+constexpr uint32_t kFirstMarker = 0x56544652;  // "VTFR"
+constexpr uint32_t kSecondMarker = 0x46584546; // "FXEF"
+
+constexpr const char* kMosaicMatchName = "FX.ORVN Mosaic";
+
+// Used where a master clip has no video to give its rate.
+constexpr zummediatypes::FrameRate kDefaultFrameRate{8475667200};
+
+template <class I>
+std::weak_ptr<UnknownBase> WeakOf(const InterfaceRef<I>& inRef)
+{
+    return inRef.GetWeakReference();
+}
+
+FXRect ToOriginAndSize(const zumcore::geom::RectT<int32_t>& inEdges)
+{
+    return {inEdges.left, inEdges.top, inEdges.Width(), inEdges.Height()};
+}
+
+// The video clip a clip track item plays; empty links on the way throw the null-pointer exception.
+InterfaceRef<BE::IVideoClip> VideoClipOf(const InterfaceRef<BE::IClipTrackItem>& inItem)
+{
+    InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
+    InterfaceRef<BE::IVideoClip> video(child->GetClip());
+    if (!video)
+        zumcore::config::DoThrowNullPtrException(zumcore::debug::GetTypeName<BE::IVideoClip>());
+    return video;
+}
+
+int32_t RoundedSize(double inSize)
+{
+    const int32_t size = static_cast<int32_t>(std::trunc(inSize + 0.5));
+    return size == 0 ? 1 : size;
+}
+
+} // namespace
+
+KX_Err FX40CB_abort(KX_ProgressInfo)
+{
+    return KX_Err_NONE;
+}
+
+KX_Err FX40CB_progress(KX_ProgressInfo)
+{
+    return KX_Err_NONE;
+}
+
+FXEffectReference::FXEffectReference()
+{
+    mHead.mFirstMarker = kFirstMarker;
+    mState.mSecondMarker = kSecondMarker;
+    mState.mCallbackInstanceID = boost::shared_ptr<InstanceID>(new InstanceID());
+    mState.mOpaqueEffectData = boost::shared_ptr<OpaqueEffectData>(new OpaqueEffectData());
+}
+
+FXEffectReference::FXEffectReference(const FXEffectReference& inOther) : mHead(inOther.mHead), mState(inOther.mState) {}
+
+FXEffectReference& FXEffectReference::operator=(const FXEffectReference& inOther)
+{
+    if (this != &inOther)
+    {
+        mHead = inOther.mHead;
+        mState = inOther.mState;
+        mUpdateParamsUIPending.store(0);
+        mBackgroundProgressState.store(0);
+    }
+    return *this;
+}
+
+FXEffectReference::~FXEffectReference()
+{
+    // The handler may refer to the instance around this block; it goes before anything it could use.
+    mState.mRelativeTransformHandler.reset();
+}
+
+bool FXEffectReference::IsValidEffectRef(const void* inEffectRef)
+{
+    ZUM_CONTRACT(inEffectRef != 0);
+    const auto* block = static_cast<const FXEffectReference*>(inEffectRef);
+    return block->mHead.mFirstMarker == kFirstMarker && block->mState.mSecondMarker == kSecondMarker;
+}
+
+FXEffectReference::CallScope::CallScope(FXEffectReference* inEffectRef, FXEffectModuleRef inModule)
+    : mEffectRef(inEffectRef)
+{
+    if (!mEffectRef)
+        return;
+    mEffectRef->SetModule(std::move(inModule));
+    try
+    {
+        mEffectRef->UpdateClipInPoint();
+    }
+    catch (...)
+    {
+        mEffectRef->SetModule({});
+        throw;
+    }
+}
+
+FXEffectReference::CallScope::~CallScope()
+{
+    if (!mEffectRef)
+        return;
+    mEffectRef->ResetClipInPoint();
+    mEffectRef->SetModule({});
+}
+
+void FXEffectReference::SetModule(FXEffectModuleRef inModule)
+{
+    mState.mModule = std::move(inModule);
+}
+
+void FXEffectReference::UpdateClipInPoint()
+{
+    if (GetMasterClip())
+    {
+        mState.mClipEffectiveInPoint = zummediatypes::kTime_Zero;
+        return;
+    }
+    if (InterfaceRef<BE::IClipTrackItem> item = GetClipTrackItem())
+        mState.mClipEffectiveInPoint = CalculateClipEffectiveInPoint(item);
+}
+
+void FXEffectReference::ResetClipInPoint()
+{
+    mState.mClipEffectiveInPoint = kTime_Unset;
+}
+
+void FXEffectReference::SetMasterClip(const InterfaceRef<BE::IMasterClip>& inMasterClip)
+{
+    mState.mOwner = WeakOf(inMasterClip);
+}
+
+void FXEffectReference::SetTrackItem(const InterfaceRef<BE::ITrackItem>& inTrackItem)
+{
+    mState.mOwner = WeakOf(inTrackItem);
+}
+
+InterfaceRef<BE::IMasterClip> FXEffectReference::GetMasterClip() const
+{
+    return InterfaceRef<BE::IMasterClip>(mState.mOwner);
+}
+
+InterfaceRef<BE::ITrackItem> FXEffectReference::GetTrackItem() const
+{
+    return InterfaceRef<BE::ITrackItem>(mState.mOwner);
+}
+
+InterfaceRef<BE::IClipTrackItem> FXEffectReference::GetClipTrackItem() const
+{
+    return InterfaceRef<BE::IClipTrackItem>(mState.mOwner);
+}
+
+void FXEffectReference::SetSequence(const InterfaceRef<BE::ISequence>& inSequence, int32_t inTimelineID)
+{
+    mState.mSequence = WeakOf(inSequence);
+    mState.mContainingTimelineID = inTimelineID;
+}
+
+InterfaceRef<BE::ISequence> FXEffectReference::GetSequence() const
+{
+    return InterfaceRef<BE::ISequence>(mState.mSequence);
+}
+
+InterfaceRef<BE::IExecutor> FXEffectReference::GetMasterClipOrSequence() const
+{
+    if (InterfaceRef<BE::IMasterClip> masterClip = GetMasterClip())
+        return InterfaceRef<BE::IExecutor>(std::move(masterClip));
+    InterfaceRef<BE::ISequence> sequence = GetSequence();
+    if (sequence && GetTrackItem())
+        return InterfaceRef<BE::IExecutor>(std::move(sequence));
+    return {};
+}
+
+int32_t FXEffectReference::GetTrackID() const
+{
+    if (mState.mSequence.expired())
+        return 0;
+    InterfaceRef<BE::ISequence> sequence = GetSequence();
+    InterfaceRef<BE::ITrackItem> item = GetTrackItem();
+    const size_t index = item ? item->GetTrackIndex() : 0;
+    InterfaceRef<BE::ITrackGroup> group = sequence->GetTrackGroup(MF::kMediaType_Video);
+    if (!group)
+        return 0;
+    InterfaceRef<BE::ITrack> track = group->GetTrack(index);
+    return track ? track->GetID() : 0;
+}
+
+void FXEffectReference::SetTransformTrackItem(const InterfaceRef<BE::ITrackItem>& inTrackItem)
+{
+    mState.mTransformTrackItem = WeakOf(inTrackItem);
+}
+
+InterfaceRef<BE::ITrackItem> FXEffectReference::GetTransformTrackItem() const
+{
+    return InterfaceRef<BE::ITrackItem>(mState.mTransformTrackItem);
+}
+
+FXEffectModuleRef FXEffectReference::GetModule() const
+{
+    if (mState.mModule)
+        return mState.mModule;
+    return FindFXModuleByIndex(mState.mModuleID);
+}
+
+bool FXEffectReference::IsMosaicEffect()
+{
+    if (!mState.mMosaicCheckDone)
+    {
+        FXEffectModuleRef module = GetModule();
+        static const zumcore::utility::ImmutableString sMosaic(kMosaicMatchName);
+        mState.mIsMosaicEffect = module && module->GetMatchName() == sMosaic ? 1 : 0;
+        mState.mMosaicCheckDone = 1;
+    }
+    return mState.mIsMosaicEffect != 0;
+}
+
+void FXEffectReference::SetComponentParams(const BE::ComponentParamVector& inParams)
+{
+    if (&inParams != &mState.mComponentParams)
+        mState.mComponentParams = inParams;
+    const BE::ComponentParamVector& params = mState.mComponentParams;
+    std::vector<VideoFilterUpdateUI>& records = mState.mUpdateUIList;
+    if (records.size() != params.size())
+    {
+        records.clear();
+        records.reserve(params.size());
+        for (const auto& param : params)
+            records.emplace_back(param);
+        return;
+    }
+    for (size_t index = 0; index < params.size(); ++index)
+        records[index].SetParam(params[index]);
+}
+
+InterfaceRef<BE::IComponentParam> FXEffectReference::GetComponentParam(uint32_t inIndex) const
+{
+    if (inIndex < mState.mComponentParams.size())
+        return mState.mComponentParams[inIndex];
+    return {};
+}
+
+void FXEffectReference::ApplyClipInPoint(TickTime inTime, TickTime& outTime) const
+{
+    outTime = inTime;
+    if (mState.mIgnoreClipInPoint || mState.mClipEffectiveInPoint == kTime_Unset)
+        return;
+    outTime += mState.mClipEffectiveInPoint;
+}
+
+zummediatypes::PixelAspectRatio FXEffectReference::GetPixelAspectRatio() const
+{
+    if (InterfaceRef<BE::IMasterClip> masterClip = GetMasterClip())
+        return GetMasterClipPixelAspectRatio(masterClip);
+    if (InterfaceRef<BE::IClipTrackItem> item = GetClipTrackItem())
+        return VideoClipOf(item)->GetPixelAspectRatio();
+    return mState.mLayerPixelAspectRatio;
+}
+
+FXRect FXEffectReference::GetLayerBounds() const
+{
+    if (InterfaceRef<BE::IMasterClip> masterClip = GetMasterClip())
+        return GetMasterClipVideoBounds(masterClip);
+    if (InterfaceRef<BE::IClipTrackItem> item = GetClipTrackItem())
+    {
+        InterfaceRef<BE::IVideoClip> video = VideoClipOf(item);
+        // The project model keeps no fitting mode for clips yet: their frames are placed as they are.
+        return FitClipBoundsToLayer(ToOriginAndSize(video->GetFrameBounds()), kFXFrameFitting_None, mState.mLayerRect,
+                                    mState.mLayerPixelAspectRatio, video->GetPixelAspectRatio());
+    }
+    return mState.mLayerRect;
+}
+
+KX_LayerDef* FXEffectReference::GetBackgroundFrame()
+{
+    mState.mBackgroundFrameUsed = 1;
+    return mState.mBackgroundFrame;
+}
+
+void FXEffectReference::SetBackgroundFrame(KX_LayerDef* inFrame, int32_t inTransferMode)
+{
+    mState.mBackgroundFrame = inFrame;
+    mState.mBackgroundTransferMode = inTransferMode;
+    mState.mBackgroundFrameUsed = 0;
+}
+
+int32_t FXEffectReference::GetFilterInstanceID() const
+{
+    return mState.mFilterInstanceID ? mState.mFilterInstanceID->GetID() : 0;
+}
+
+int32_t FXEffectReference::GetCallbackInstanceID() const
+{
+    return mState.mCallbackInstanceID ? mState.mCallbackInstanceID->GetID() : 0;
+}
+
+void FXEffectReference::ResetOpaqueEffectData()
+{
+    mState.mOpaqueEffectData = boost::shared_ptr<OpaqueEffectData>(new OpaqueEffectData());
+}
+
+void FXEffectReference::ApplyRelativeTransform(const RelativeTransformData& inData) const
+{
+    if (mState.mRelativeTransformHandler && *mState.mRelativeTransformHandler)
+        (*mState.mRelativeTransformHandler)(inData);
+}
+
+TickTime CalculateClipEffectiveInPoint(const InterfaceRef<BE::IClipTrackItem>& inItem)
+{
+    ZUM_CONTRACT(inItem != 0);
+    InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
+    InterfaceRef<BE::IClip> clip = child->GetClip();
+    return clip->GetInPoint();
+}
+
+TickTime CalculateClipEffectiveOutPoint(const InterfaceRef<BE::IClipTrackItem>& inItem)
+{
+    ZUM_CONTRACT(inItem != 0);
+    InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
+    InterfaceRef<BE::IClip> clip = child->GetClip();
+    return clip->GetOutPoint(false);
+}
+
+FXRect FitClipBoundsToLayer(const FXRect& inClipBounds, int32_t inFitting, const FXRect& inLayerRect,
+                            const zummediatypes::PixelAspectRatio& inLayerRatio,
+                            const zummediatypes::PixelAspectRatio& inClipRatio)
+{
+    const double layerRatio = inLayerRatio.ToDouble();
+    const double clipRatio = inClipRatio.ToDouble();
+    if (inFitting == kFXFrameFitting_None || inClipBounds.width == 0 || inClipBounds.height == 0 ||
+        inLayerRect.width == 0 || inLayerRect.height == 0 || layerRatio == 0.0 || clipRatio == 0.0)
+        return inClipBounds;
+
+    double scaleY = static_cast<double>(inLayerRect.height) / inClipBounds.height;
+    double scaleX = (layerRatio * inLayerRect.width) / (clipRatio * inClipBounds.width);
+    if (inFitting == kFXFrameFitting_Fit)
+        scaleX = scaleY = std::min(scaleX, scaleY);
+    else if (inFitting == kFXFrameFitting_Fill)
+        scaleX = scaleY = std::max(scaleX, scaleY);
+    return {inClipBounds.x, inClipBounds.y, RoundedSize(inClipBounds.width * scaleX),
+            RoundedSize(inClipBounds.height * scaleY)};
+}
+
+InterfaceRef<BE::IVideoClip> GetVideoClip(const InterfaceRef<BE::IMasterClip>& inMasterClip)
+{
+    if (!inMasterClip->HasMedia(BE::kMediaType_Video))
+        return {};
+    return InterfaceRef<BE::IVideoClip>(inMasterClip->GetClip(BE::kMediaType_Video));
+}
+
+zummediatypes::FrameRate GetMasterClipFrameRate(const InterfaceRef<BE::IMasterClip>& inMasterClip)
+{
+    if (!inMasterClip)
+        return kDefaultFrameRate;
+    InterfaceRef<BE::IVideoClip> video = GetVideoClip(inMasterClip);
+    return video ? BE::VideoClipUtils::GetFrameRate(video) : kDefaultFrameRate;
+}
+
+FXRect GetMasterClipVideoBounds(const InterfaceRef<BE::IMasterClip>& inMasterClip)
+{
+    InterfaceRef<BE::IVideoClip> video = GetVideoClip(inMasterClip);
+    return video ? ToOriginAndSize(video->GetFrameBounds()) : FXRect{};
+}
+
+zummediatypes::PixelAspectRatio GetMasterClipPixelAspectRatio(const InterfaceRef<BE::IMasterClip>& inMasterClip)
+{
+    InterfaceRef<BE::IVideoClip> video = GetVideoClip(inMasterClip);
+    return video ? video->GetPixelAspectRatio() : zummediatypes::PixelAspectRatio();
+}
+
+} // namespace ML

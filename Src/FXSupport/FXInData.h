@@ -1,0 +1,86 @@
+#pragma once
+// The host's side of the in-data record that goes with every command to an effect plug-in: the record itself,
+// the object's own block of utility callbacks that the record points to, and what the host keeps to fill the
+// record's time fields for a render.
+//
+// One lives in every instance and every module; clones and events carry copies. No lock of its own: the owner
+// serialises access.
+
+#include "API/Inc/Plugin/EffectInData.h"
+#include "Platform/Base/MediaTime.h"
+#include "Platform/Base/VideoFormat.h"
+
+#include <cstdint>
+
+namespace ML {
+
+class FXEffectReference;
+
+class FXInData
+{
+public:
+    /// The duration of one time-scale unit a new object assumes: 1/120000 s.
+    static constexpr zummediatypes::FrameRate kInitialTimeUnit{zummediatypes::kTicksPerSecond / 120000};
+    /// Render qualities the host reports for the record's quality.
+    static constexpr int32_t kRenderQuality_Draft = 2;
+    static constexpr int32_t kRenderQuality_High = 4;
+
+    FXInData();
+    /// Copies share the source's effect reference, handles and basic suite, but point at their own utility block.
+    FXInData(const FXInData& inOther);
+    FXInData& operator=(const FXInData& inOther);
+    virtual ~FXInData();
+
+    /// The record every plug-in call receives; it stays at this address for the object's life.
+    KX_InData* GetInData() { return &mRecord; }
+    const KX_InData* GetInData() const { return &mRecord; }
+
+    /// Writes the version and application code again; the command path does so before every plug-in call, so
+    /// that a plug-in that overwrote them does not disturb the next one.
+    void StampVersion();
+
+    int32_t GetWidth() const { return mRecord.width; }
+    void SetWidth(int32_t inWidth) { mRecord.width = inWidth; }
+    int32_t GetHeight() const { return mRecord.height; }
+    void SetHeight(int32_t inHeight) { mRecord.height = inHeight; }
+    /// Includes the input layer.
+    int32_t GetNumParams() const { return mRecord.num_params; }
+    void SetNumParams(int32_t inCount) { mRecord.num_params = inCount; }
+    KX_Handle GetSequenceData() const { return mRecord.sequence_data; }
+    void SetSequenceData(KX_Handle inHandle) { mRecord.sequence_data = inHandle; }
+    void SetGlobalData(KX_Handle inHandle) { mRecord.global_data = inHandle; }
+    void SetFrameData(KX_Handle inHandle) { mRecord.frame_data = inHandle; }
+
+    /// Stores the rectangle as edges. Plug-ins of this API keep 16-bit coordinates: each input is cut to its low
+    /// 16 bits, and each edge computed and sign-extended as a 16-bit number.
+    void SetExtentHint(int32_t inX, int32_t inY, int32_t inWidth, int32_t inHeight);
+    void GetExtentHint(int32_t& outX, int32_t& outY, int32_t& outWidth, int32_t& outHeight) const;
+    void SetOutputOrigin(int32_t inX, int32_t inY);
+    void SetPreEffectSourceOrigin(int32_t inX, int32_t inY);
+
+    /// Whether the sequence-data handle holds flattened data; true for a new object.
+    bool IsSequenceDataFlat() const { return mSequenceDataFlat; }
+    void SetSequenceDataFlat(bool inFlat) { mSequenceDataFlat = inFlat; }
+    /// Selects the better subpixel sampler in draft quality.
+    bool GetHighQualitySampling() const { return mHighQualitySampling; }
+    void SetHighQualitySampling(bool inHigh) { mHighQualitySampling = inHigh; }
+    /// kRenderQuality_High when the record's quality is set, else kRenderQuality_Draft.
+    int32_t GetRenderQuality() const;
+
+    /// Stores the reference in the record, and with it the global data of the module it finds.
+    void SetEffectRef(FXEffectReference* inEffectRef);
+
+private:
+    void InitCallbacks();
+
+    KX_InData mRecord;
+    KX_UtilCallbacks mUtilCallbacks;
+    zummediatypes::FrameRate mTimeUnit = kInitialTimeUnit;
+    int32_t mFrameStepInUnits = 0;
+    zummediatypes::FrameRate mSourceFrameDuration;
+    zummediatypes::FieldType mFieldType = zummediatypes::kFieldType_Unknown;
+    bool mSequenceDataFlat = true;
+    bool mHighQualitySampling = false;
+};
+
+} // namespace ML
