@@ -281,3 +281,77 @@ TEST(FXParameterValues, ArbitraryHandlesAreDisposedOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FXParameterValues, PluginsReplaceChoicesAndLabelsSafely)
+{
+    ProjectEffect effect(
+        {BE::ParamSpec::Of<int32_t>(u"Mode", 0).Range<int32_t>(0, 9), BE::ParamSpec::Of(u"Reset", false)});
+    FXParameterList list;
+    list.AddInputLayer();
+    char choices[] = "One|Two";
+    KX_ParamDef popup = Definition(KX_Param_POPUP, "Mode");
+    popup.u.popup.choices = choices;
+    popup.u.popup.num_choices = 2;
+    list.AddParam(FXParameterList::kAppendIndex, &popup, nullptr, 0);
+    char label[] = "Reset";
+    KX_ParamDef button = Definition(KX_Param_BUTTON, "Reset");
+    button.u.button.label = label;
+    list.AddParam(FXParameterList::kAppendIndex, &button, nullptr, 0);
+    const size_t pointers = ML::Memory::GetLivePtrCount();
+
+    // A record checked out earlier still points at the stored texts while the plug-in replaces them.
+    auto mode = list.GetParameter(0);
+    KX_ParamDef earlier{};
+    mode->HostValueToParamDef(Seconds(0), effect.mParams[0], {}, {}, &earlier);
+    earlier.id = mode->GetParamID();
+    const char* oldChoices = earlier.u.popup.choices;
+
+    std::vector<KX_ParamDef*> records(4);
+    list.FillInParamValues(Seconds(0), effect.mParams, {}, {}, records.data());
+    char newChoices[] = "One|Two|Three";
+    records[1]->u.popup.choices = newChoices;
+    records[1]->u.popup.num_choices = 3;
+    records[1]->id = KX_ParamChange_VALUE;
+    char newLabel[] = "Clear";
+    records[2]->u.button.label = newLabel;
+    records[2]->id = KX_ParamChange_VALUE;
+    EditCollector pending;
+    list.UpdateParamValues(Seconds(0), effect.mParams, 1, 1, records.data(), pending);
+    list.ReleaseParamDefs(records.data());
+
+    EXPECT_STREQ(mode->GetParamDef().u.popup.choices, "One|Two|Three");
+    EXPECT_NE(mode->GetParamDef().u.popup.choices, newChoices);
+    EXPECT_STREQ(list.GetParameter(1)->GetParamDef().u.button.label, "Clear");
+    // The old label went with the last record of the button; the old choices are alive for the earlier record,
+    // and go when it is checked in.
+    EXPECT_STREQ(oldChoices, "One|Two");
+    EXPECT_EQ(ML::Memory::GetLivePtrCount(), pointers + 1);
+    list.CheckinParamDef(&earlier);
+    EXPECT_EQ(ML::Memory::GetLivePtrCount(), pointers);
+
+    // The new number of choices reaches the project as its range.
+    KX_ParamDef update = mode->GetParamDef();
+    update.u.popup.num_choices = 3;
+    ML::FXParamUIChanges changes;
+    ASSERT_EQ(list.SetParamDef(1, update, changes), 0);
+    EXPECT_TRUE(changes.mPopupChoices);
+    EXPECT_EQ(list.SetParamDef(3, update, changes), KX_Err_INDEX_OUT_OF_RANGE);
+    EditCollector ranges;
+    list.UpdateParamUI(1, effect.mParams[0], ranges);
+    ASSERT_EQ(ranges.mIndexes, std::vector<uint32_t>{0});
+    ranges.Run(effect.Executor());
+    MF::ParamValue<int32_t> low, high, sliderHigh;
+    effect.mParams[0]->GetMinimum(low);
+    effect.mParams[0]->GetMaximum(high);
+    effect.mParams[0]->GetSliderMaximum(sliderHigh);
+    EXPECT_EQ(std::pair(low.GetValue(), high.GetValue()), std::pair(0, 2));
+    EXPECT_EQ(sliderHigh.GetValue(), 2);
+    // Once the range matches, there is nothing more to edit.
+    EditCollector again;
+    list.UpdateParamUI(1, effect.mParams[0], again);
+    EXPECT_TRUE(again.mIndexes.empty());
+}
+
+} // namespace
