@@ -88,9 +88,11 @@ T Blend(const KeyframeList<T>& inKeys, size_t inIndex, double inFraction, IVideo
         return from;
     else if constexpr (std::is_integral_v<T>)
     {
-        const double value =
-            static_cast<double>(from) + (static_cast<double>(to) - static_cast<double>(from)) * inFraction;
-        return static_cast<T>(std::llround(value));
+        // In long double, which holds every 64-bit integer exactly: through a double, colours (packed into 64
+        // bits) lost their low channel even between equal keyframes, and values above 2^63 overflowed.
+        const long double value = static_cast<long double>(from) +
+                                  (static_cast<long double>(to) - static_cast<long double>(from)) * inFraction;
+        return static_cast<T>(std::round(value));
     }
     else if constexpr (std::is_floating_point_v<T>)
         return static_cast<T>(static_cast<double>(from) +

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace ProjectTests;
 using BE::Ref;
@@ -89,6 +90,18 @@ TEST(ComponentParam, InterpolatesLinearAndHoldSpans)
     EXPECT_THROW(effect.Param(0)->GetValue(Seconds(0), 0, wrongType), BE::exSerializeableTypeMismatch);
     EXPECT_THROW(Ref<BE::IComponentParamEditor>(effect.Param(0))->CreateSetKeyframeAction(wrongType, true),
                  BE::exSerializeableTypeMismatch);
+}
+
+TEST(ComponentParam, SixtyFourBitValuesBlendWithoutLosingBits)
+{
+    // A colour packs its channels into 64 bits; an opaque one lies above 2^63.
+    const uint64_t opaque = BE::ConvertValueToColorParameter(255.0f, 12.0f, 0.0f, 255.0f);
+    const uint64_t high = std::numeric_limits<uint64_t>::max() - 1;
+    EffectFixture effect({BE::ParamSpec::Of<uint64_t>(u"Color", 0), BE::ParamSpec::Of<uint64_t>(u"Count", 0)});
+    effect.Animate<uint64_t>(0, {Key(Seconds(0), opaque), Key(Seconds(4), opaque)});
+    effect.Animate<uint64_t>(1, {Key(Seconds(0), high - 4), Key(Seconds(4), high)});
+    EXPECT_EQ(ValueAt<uint64_t>(effect.Param(0), Seconds(2)), opaque);
+    EXPECT_EQ(ValueAt<uint64_t>(effect.Param(1), Seconds(2)), high - 2);
 }
 
 TEST(ComponentParam, PointsFollowTheSpatialPath)
