@@ -96,44 +96,37 @@ int32_t PluginImpl::LoadTaRLs()
 
 void PluginImpl::SetMatchName(const ImmutableString& inMatchName)
 {
-    std::lock_guard lock(mMutex);
-    mMatchName = inMatchName;
+    Write(mMatchName, inMatchName);
 }
 
 void PluginImpl::SetTitle(const WideString& inTitle)
 {
-    std::lock_guard lock(mMutex);
-    mTitle = inTitle;
+    Write(mTitle, inTitle);
 }
 
 void PluginImpl::SetCategory(const WideString& inCategory)
 {
-    std::lock_guard lock(mMutex);
-    mCategory = inCategory;
+    Write(mCategory, inCategory);
 }
 
 void PluginImpl::SetVersion(int32_t inVersion)
 {
-    std::lock_guard lock(mMutex);
-    mVersion = inVersion;
+    Write(mVersion, inVersion);
 }
 
 std::string PluginImpl::GetLoadError() const
 {
-    std::lock_guard lock(mMutex);
-    return mLoadError;
+    return Read(mLoadError);
 }
 
 std::string PluginImpl::GetTaRLError() const
 {
-    std::lock_guard lock(mMutex);
-    return mTaRLError;
+    return Read(mTaRLError);
 }
 
 std::filesystem::path PluginImpl::GetLibraryPath() const
 {
-    std::lock_guard lock(mMutex);
-    return mLibraryPath;
+    return Read(mLibraryPath);
 }
 
 void* PluginImpl::QueryInterface(const zumcore::utility::Guid& inIID)
@@ -155,26 +148,21 @@ std::shared_ptr<VSB::Module> PluginImpl::LoadLocked()
 
 std::shared_ptr<VSB::Module> PluginImpl::Load()
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
-    {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
         return generic->Load();
-    }
+    std::lock_guard lock(mMutex);
     return LoadLocked();
 }
 
 void PluginImpl::Free()
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
     {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
         generic->Free();
         return;
     }
+    std::unique_lock lock(mMutex);
+    // The library unloads outside the lock, once the last holder lets it go.
     std::shared_ptr<VSB::Module> released = std::move(mLibrary);
     mLoadError.clear();
     lock.unlock();
@@ -182,20 +170,17 @@ void PluginImpl::Free()
 
 WideString PluginImpl::GetFullPath() const
 {
-    std::lock_guard lock(mMutex);
-    return mFullPath;
+    return Read(mFullPath);
 }
 
 WideString PluginImpl::GetTitle() const
 {
-    std::lock_guard lock(mMutex);
-    return mTitle;
+    return Read(mTitle);
 }
 
 uint32_t PluginImpl::GetType() const
 {
-    std::lock_guard lock(mMutex);
-    return mType;
+    return Read(mType);
 }
 
 uint32_t PluginImpl::GetDrawType() const
@@ -205,31 +190,24 @@ uint32_t PluginImpl::GetDrawType() const
 
 int32_t PluginImpl::GetVersion() const
 {
-    std::lock_guard lock(mMutex);
-    return mVersion;
+    return Read(mVersion);
 }
 
 ImmutableString PluginImpl::GetMatchName() const
 {
-    std::lock_guard lock(mMutex);
-    return mMatchName;
+    return Read(mMatchName);
 }
 
 WideString PluginImpl::GetCategory() const
 {
-    std::lock_guard lock(mMutex);
-    return mCategory;
+    return Read(mCategory);
 }
 
 PluginEntryPoint PluginImpl::GetEntryPoint(const WideString& inName)
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
-    {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
         return generic->GetEntryPoint(inName);
-    }
+    std::lock_guard lock(mMutex);
     const std::shared_ptr<VSB::Module> library = LoadLocked();
     if (!library || inName.empty())
         return nullptr;
@@ -250,13 +228,9 @@ InterfaceRefVector<ITaRL> PluginImpl::GetTaRLs()
 
 std::shared_ptr<VSB::Module> PluginImpl::GetResModule()
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
-    {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
         return generic->GetResModule();
-    }
+    std::lock_guard lock(mMutex);
     if (!mResModule)
         mResModule = LoadLocked();
     return mResModule;
@@ -264,14 +238,12 @@ std::shared_ptr<VSB::Module> PluginImpl::GetResModule()
 
 void PluginImpl::ReleaseResModule()
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
     {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
         generic->ReleaseResModule();
         return;
     }
+    std::unique_lock lock(mMutex);
     std::shared_ptr<VSB::Module> released = std::move(mResModule);
     lock.unlock();
 }
