@@ -1,9 +1,8 @@
 #include "Platform/PluginLoader/KnownPlugins.h"
 
 #include "Platform/PluginLoader/JsonStore.h"
+#include "Platform/PluginSupport/CodePage.h"
 #include "Platform/PluginSupport/StateFolder.h"
-
-#include <boost/nowide/utf/convert.hpp>
 
 #include <mutex>
 
@@ -39,11 +38,6 @@ struct Cache
 
 std::mutex gMutex;
 std::optional<Cache> gCache;
-
-std::string PathKey(const WideString& inPath)
-{
-    return boost::nowide::utf::convert_string<char>(inPath.data(), inPath.data() + inPath.size());
-}
 
 json ToJson(const FXVideoModule::SerializedData& inData)
 {
@@ -122,7 +116,7 @@ json& CachedDocument(const std::filesystem::path& inFile)
 
 bool AddOrUpdateFXVideoFilter(const WideString& inPluginPath, const FXVideoModule::SerializedData& inData)
 {
-    const std::string path = PathKey(inPluginPath);
+    const std::string path = MF::UTF16ToCodePageMultiByte(inPluginPath);
     const std::filesystem::path file = StoreFile();
     std::lock_guard lock(gMutex);
     json written;
@@ -145,7 +139,7 @@ bool AddOrUpdateFXVideoFilter(const WideString& inPluginPath, const FXVideoModul
 
 std::optional<FXVideoModule> FindFXVideoModule(const WideString& inPluginPath)
 {
-    const std::string path = PathKey(inPluginPath);
+    const std::string path = MF::UTF16ToCodePageMultiByte(inPluginPath);
     const std::filesystem::path file = StoreFile();
     std::lock_guard lock(gMutex);
     const json& document = CachedDocument(file);

@@ -1,8 +1,7 @@
 #include "Platform/PluginLoader/Plugin.h"
 
 #include "Platform/PluginLoader/Sidecar.h"
-
-#include <boost/nowide/utf/convert.hpp>
+#include "Platform/PluginSupport/CodePage.h"
 
 namespace ML {
 
@@ -10,22 +9,6 @@ using zumcore::classref::InterfaceRef;
 using zumcore::classref::InterfaceRefVector;
 using zumcore::utility::ImmutableString;
 using zumcore::utility::WideString;
-
-namespace {
-
-WideString Widen(const std::string& inText)
-{
-    const std::u16string wide =
-        boost::nowide::utf::convert_string<char16_t>(inText.data(), inText.data() + inText.size());
-    return WideString(wide.begin(), wide.end());
-}
-
-std::string Narrow(const WideString& inText)
-{
-    return boost::nowide::utf::convert_string<char>(inText.data(), inText.data() + inText.size());
-}
-
-} // namespace
 
 InterfaceRef<PluginImpl> PluginImpl::Create(const std::filesystem::path& inLibrary)
 {
@@ -40,9 +23,9 @@ void PluginImpl::Init(const std::filesystem::path& inLibrary)
 {
     std::lock_guard lock(mMutex);
     mLibraryPath = inLibrary;
-    mFullPath = Widen(inLibrary.string());
+    mFullPath = MF::CodePageMultiByteToUTF16(inLibrary.string());
     // A file whose property lists name nothing is known by its file name.
-    mTitle = Widen(inLibrary.stem().string());
+    mTitle = MF::CodePageMultiByteToUTF16(inLibrary.stem().string());
 }
 
 void PluginImpl::Init(InterfaceRef<IPlugin> inGenericPlugin)
@@ -50,7 +33,7 @@ void PluginImpl::Init(InterfaceRef<IPlugin> inGenericPlugin)
     ZUM_CONTRACT(inGenericPlugin);
     std::lock_guard lock(mMutex);
     mFullPath = inGenericPlugin->GetFullPath();
-    mLibraryPath = std::filesystem::path(Narrow(mFullPath));
+    mLibraryPath = std::filesystem::path(MF::UTF16ToCodePageMultiByte(mFullPath));
     mTitle = inGenericPlugin->GetTitle();
     mMatchName = inGenericPlugin->GetMatchName();
     mCategory = inGenericPlugin->GetCategory();
@@ -211,7 +194,7 @@ PluginEntryPoint PluginImpl::GetEntryPoint(const WideString& inName)
     const std::shared_ptr<VSB::Module> library = LoadLocked();
     if (!library || inName.empty())
         return nullptr;
-    return reinterpret_cast<PluginEntryPoint>(library->GetSymbol(Narrow(inName).c_str()));
+    return reinterpret_cast<PluginEntryPoint>(library->GetSymbol(MF::UTF16ToCodePageMultiByte(inName).c_str()));
 }
 
 InterfaceRefVector<ITaRL> PluginImpl::GetTaRLs()

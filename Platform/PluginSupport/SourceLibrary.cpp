@@ -1,8 +1,7 @@
 #include "Platform/PluginSupport/SourceLibrary.h"
 
+#include "Platform/PluginSupport/CodePage.h"
 #include "Platform/PluginSupport/StateFolder.h"
-
-#include <boost/nowide/utf/convert.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,13 +16,6 @@ namespace {
 constexpr char16_t kSeparator = u'/';
 constexpr const char* kDefaultLanguage = "en_US";
 
-WideString Widen(const std::string& inText)
-{
-    const std::u16string wide =
-        boost::nowide::utf::convert_string<char16_t>(inText.data(), inText.data() + inText.size());
-    return WideString(wide.begin(), wide.end());
-}
-
 } // namespace
 
 WideString DirectoryRegistry::FindDirectory(std::string_view inKey)
@@ -33,7 +25,7 @@ WideString DirectoryRegistry::FindDirectory(std::string_view inKey)
     const std::filesystem::path folder = ML::PluginSupport::GetStateFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    WideString text = Widen(folder.string());
+    WideString text = MF::CodePageMultiByteToUTF16(folder.string());
     if (text.empty() || text.back() != kSeparator)
         text += kSeparator;
     return text;

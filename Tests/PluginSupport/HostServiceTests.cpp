@@ -1,4 +1,5 @@
 #include "Platform/Memory/Memory.h"
+#include "Platform/PluginSupport/CodePage.h"
 #include "Platform/PluginSupport/EffectAvailability.h"
 #include "Platform/PluginSupport/LegacySuites.h"
 #include "Platform/PluginSupport/SDKPixelFormat.h"
@@ -108,6 +109,19 @@ TEST(LegacySuites, FileFunctionsFailUntilTheHostInstallsItsOwn)
     ASSERT_NE(vmaps, nullptr);
     EXPECT_NE(vmaps->vmapGetBounds, nullptr);
     EXPECT_NE(vmaps->vmapCopy, nullptr);
+}
+
+TEST(CodePage, TextRoundTripsAndBadBytesAreReplaced)
+{
+    const std::string text = "Fl\xC3\xBC"
+                             "chtig \xF0\x9F\x8E\xAC"; // a letter of two bytes and one beyond 16 bits
+    const zumcore::utility::WideString wide = MF::CodePageMultiByteToUTF16(text);
+    EXPECT_EQ(wide, zumcore::utility::WideString(u"Fl\u00FCchtig \U0001F3AC"));
+    EXPECT_EQ(MF::UTF16ToCodePageMultiByte(wide), text);
+
+    EXPECT_EQ(MF::CodePageMultiByteToUTF16("a\xFF"), zumcore::utility::WideString(u"a\uFFFD"));
+    EXPECT_EQ(MF::UTF16ToCodePageMultiByte(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_TRUE(MF::CodePageMultiByteToUTF16("").empty());
 }
 
 } // namespace
