@@ -217,8 +217,9 @@ KX_Err CallModule(IFXCallTarget& inModule, int32_t inCommand, KX_InData* in_data
         return KX_Err_GENERIC;
 
     const ImmutableString matchName = inModule.GetMatchName();
-    // The final set-down runs while the module's last owner is being released; the weak reference is empty then
-    // and the scope names the module by its match name alone.
+    // The scope's reference keeps the module alive for the call, so no reset can be asked for from inside it. The
+    // final set-down runs while the module's last owner is being released; the weak reference is empty then and
+    // the scope names the module by its match name alone.
     const ScSetCurrentPluginModule current(matchName,
                                            InterfaceRef<UnknownBase>(inModule.GetModuleObject().GetWeakReference()),
                                            static_cast<int16_t>(inCommand));
