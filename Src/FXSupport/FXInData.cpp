@@ -56,11 +56,11 @@ void FXInData::InitCallbacks()
     mRecord.quality = KX_Quality_DRAFT;
 }
 
-void FXInData::StampVersion()
+void FXInData::StampVersion(KX_InData& ioRecord)
 {
-    mRecord.version = KX_IN_DATA_VERSION;
-    mRecord.reserved_200 = 0;
-    mRecord.app_code = KX_IN_DATA_APP_CODE;
+    ioRecord.version = KX_IN_DATA_VERSION;
+    ioRecord.reserved_200 = 0;
+    ioRecord.app_code = KX_IN_DATA_APP_CODE;
 }
 
 namespace {

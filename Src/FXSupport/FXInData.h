@@ -37,7 +37,9 @@ public:
 
     /// Writes the version and application code again; the command path does so before every plug-in call, so
     /// that a plug-in that overwrote them does not disturb the next one.
-    void StampVersion();
+    void StampVersion() { StampVersion(mRecord); }
+    /// The same for a record the caller holds.
+    static void StampVersion(KX_InData& ioRecord);
 
     int32_t GetWidth() const { return mRecord.width; }
     void SetWidth(int32_t inWidth) { mRecord.width = inWidth; }
