@@ -8,6 +8,7 @@
 #include "Platform/Core/Localizer.h"
 #include "Platform/Core/RecursiveMutex.h"
 #include "Platform/Memory/Memory.h"
+#include "Platform/PluginSupport/CodePage.h"
 #include "Platform/PluginSupport/CrashReport.h"
 #include "Platform/PluginSupport/CurrentPluginModule.h"
 #include "Platform/PluginSupport/ErrorReport.h"
@@ -15,8 +16,6 @@
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/System/FaultGuard.h"
 #include "Src/FXSupport/FXInData.h"
-
-#include <boost/nowide/utf/convert.hpp>
 
 #include <charconv>
 #include <cstring>
@@ -36,6 +35,13 @@ using zumcore::utility::ImmutableString;
 using zumcore::utility::WideString;
 
 namespace {
+
+// Plug-ins write their texts in the system code page, which is UTF-8.
+std::u16string ToUTF16(std::string_view inText)
+{
+    const zumcore::utility::WideString wide = MF::CodePageMultiByteToUTF16(inText);
+    return std::u16string(wide.begin(), wide.end());
+}
 
 // Reports name a fixed place rather than __FILE__ and __LINE__, so that they read the same in every build and
 // tools that sort crash reports can group them across versions.
@@ -95,8 +101,7 @@ void ReportError(std::string_view inMessageKey, KX_Err inError, int32_t inComman
     if (!report.IsEnabled())
         return;
     const double offset = EffectOffsetSeconds(inInData);
-    const std::u16string matchName = boost::nowide::utf::convert_string<char16_t>(
-        inMatchName.View().data(), inMatchName.View().data() + inMatchName.View().size());
+    const std::u16string matchName = ToUTF16(inMatchName.View());
     MF::ErrorProperties properties{
         {"moduleFilePath", std::u16string(kReportSourceFileWide)},
         {"moduleLine", int64_t{kReportErrorLine}},
@@ -256,11 +261,8 @@ void ReportPluginMessage(const KX_OutData& inOutData)
     const char* end = terminator ? static_cast<const char*>(terminator) : begin + sizeof(inOutData.return_msg);
     const std::string_view message(begin, static_cast<size_t>(end - begin));
 
-    // Plain messages are in the system code page, which is UTF-8.
     const std::u16string text =
-        message.starts_with(kLocalizationKeyPrefix)
-            ? zumcore::config::Localizer::Get(message)
-            : boost::nowide::utf::convert_string<char16_t>(message.data(), message.data() + message.size());
+        message.starts_with(kLocalizationKeyPrefix) ? zumcore::config::Localizer::Get(message) : ToUTF16(message);
     if ((inOutData.out_flags & KX_OutFlag_MESSAGE_IS_ERROR) != 0)
         SDKErrors::SetSDKErrorString(text, u"");
     else
