@@ -4,6 +4,7 @@
 // out.
 
 #include "API/Inc/Plugin/EffectInData.h"
+#include "API/Inc/Plugin/EffectProtocol.h"
 
 #include <cstdint>
 
