@@ -43,6 +43,28 @@ constexpr bool IsRowOfField(int32_t inRow, Field inField, int32_t inHeight)
     return ((inHeight - 1 - inRow) % 2 == 0) == (inField == Field::Upper);
 }
 
+/// Memory rows as a top-row-first view walks them: the row that shows the top of the picture, then count rows
+/// step rows apart (the step is negative, since memory rows run up the picture).
+struct TopDownRows
+{
+    int32_t top = 0;
+    int32_t step = 0;
+    int32_t count = 0;
+};
+
+/// Every row of a frame inHeight rows high, top first. [any thread]
+constexpr TopDownRows TopDownRowsOfFrame(int32_t inHeight)
+{
+    return {inHeight - 1, -1, inHeight};
+}
+
+/// The rows of a field of a frame inHeight rows high, top first; count 0 when the field has none. [any thread]
+constexpr TopDownRows TopDownRowsOfField(Field inField, int32_t inHeight)
+{
+    const FieldRows rows = FieldRowsOf(inField, inHeight);
+    return {rows.first + 2 * (rows.count - 1), -2, rows.count};
+}
+
 /// The field shown first (inIndex 0) or second (1) by a frame of the given field type; progressive and unknown
 /// frames count the upper field first. [any thread]
 constexpr Field FieldOfIndex(zummediatypes::FieldType inFieldType, int32_t inIndex)

@@ -15,18 +15,13 @@ TopDownView ViewTopDown(const FrameRef& inFrame, bool inOneField, zummediatypes:
     if (!memory || !rows || bounds.IsEmpty())
         return {};
     const int32_t height = bounds.Height();
-    FieldRows span{0, height};
-    int32_t step = 1;
-    if (inOneField)
-    {
-        span = FieldRowsOf(FieldOfIndex(inFieldType, inFieldIndex == 0 ? 0 : 1), height);
-        step = 2;
-    }
+    const TopDownRows span = inOneField
+                                 ? TopDownRowsOfField(FieldOfIndex(inFieldType, inFieldIndex == 0 ? 0 : 1), height)
+                                 : TopDownRowsOfFrame(height);
     if (span.count == 0)
         return {};
-    const int32_t topRow = span.first + step * (span.count - 1);
-    return {memory->GetPixels() + static_cast<intptr_t>(topRow) * rows->GetRowBytes(), -step * rows->GetRowBytes(),
-            bounds.Width(), span.count};
+    return {memory->GetPixels() + static_cast<intptr_t>(span.top) * rows->GetRowBytes(),
+            span.step * rows->GetRowBytes(), bounds.Width(), span.count};
 }
 
 } // namespace VF

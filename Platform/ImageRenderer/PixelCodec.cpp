@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 namespace IR::detail {
 namespace {
@@ -46,40 +47,33 @@ constexpr Positions PositionsOf(Order inOrder)
     return {};
 }
 
+// The value of a full channel of each type, and where luma and chroma sit in a YUV format of that type.
+struct ChannelScale
+{
+    float full;
+    float lumaOffset;
+    float lumaRange;
+    float chromaOffset;
+    float chromaRange;
+};
+
+constexpr ChannelScale ScaleOf(ChannelType inType)
+{
+    switch (inType)
+    {
+    case ChannelType::U8: return {255.0f, 16.0f, 219.0f, 128.0f, 224.0f};
+    case ChannelType::U15: return {32768.0f, 0.0f, 32768.0f, 16384.0f, 32768.0f};
+    case ChannelType::F32: return {1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+    }
+    return {};
+}
+
 template <ChannelType kType>
-struct Channel;
-
-template <>
-struct Channel<ChannelType::U8>
+struct Channel
 {
-    using Type = uint8_t;
-    static constexpr float kFull = 255.0f;
-    static constexpr float kLumaOffset = 16.0f;
-    static constexpr float kLumaRange = 219.0f;
-    static constexpr float kChromaOffset = 128.0f;
-    static constexpr float kChromaRange = 224.0f;
-};
-
-template <>
-struct Channel<ChannelType::U15>
-{
-    using Type = uint16_t;
-    static constexpr float kFull = 32768.0f;
-    static constexpr float kLumaOffset = 0.0f;
-    static constexpr float kLumaRange = 32768.0f;
-    static constexpr float kChromaOffset = 16384.0f;
-    static constexpr float kChromaRange = 32768.0f;
-};
-
-template <>
-struct Channel<ChannelType::F32>
-{
-    using Type = float;
-    static constexpr float kFull = 1.0f;
-    static constexpr float kLumaOffset = 0.0f;
-    static constexpr float kLumaRange = 1.0f;
-    static constexpr float kChromaOffset = 0.0f;
-    static constexpr float kChromaRange = 1.0f;
+    using Type = std::conditional_t<kType == ChannelType::U8, uint8_t,
+                                    std::conditional_t<kType == ChannelType::U15, uint16_t, float>>;
+    static constexpr ChannelScale kScale = ScaleOf(kType);
 };
 
 template <ChannelType kType>
@@ -100,7 +94,7 @@ void Store(uint8_t* outPixel, int inChannel, float inValue)
     else
     {
         // NaN and anything out of range end at the container's limits; rounding is half up.
-        const float clamped = std::clamp(inValue, 0.0f, C::kFull);
+        const float clamped = std::clamp(inValue, 0.0f, C::kScale.full);
         value = static_cast<typename C::Type>(clamped == clamped ? std::floor(clamped + 0.5f) : 0.0f);
     }
     std::memcpy(outPixel + inChannel * sizeof(value), &value, sizeof(value));
@@ -113,8 +107,8 @@ void DecodeRGB(const uint8_t* inRow, RGBA* outPixels, int32_t inWidth)
     constexpr Positions p = PositionsOf(kOrder);
     constexpr int kBytes = 4 * sizeof(typename C::Type);
     for (int32_t x = 0; x < inWidth; ++x, inRow += kBytes)
-        outPixels[x] = {Load<kType>(inRow, p.c0) / C::kFull, Load<kType>(inRow, p.c1) / C::kFull,
-                        Load<kType>(inRow, p.c2) / C::kFull, Load<kType>(inRow, p.alpha) / C::kFull};
+        outPixels[x] = {Load<kType>(inRow, p.c0) / C::kScale.full, Load<kType>(inRow, p.c1) / C::kScale.full,
+                        Load<kType>(inRow, p.c2) / C::kScale.full, Load<kType>(inRow, p.alpha) / C::kScale.full};
 }
 
 template <ChannelType kType, Order kOrder>
@@ -125,10 +119,10 @@ void EncodeRGB(const RGBA* inPixels, uint8_t* outRow, int32_t inWidth)
     constexpr int kBytes = 4 * sizeof(typename C::Type);
     for (int32_t x = 0; x < inWidth; ++x, outRow += kBytes)
     {
-        Store<kType>(outRow, p.c0, inPixels[x].r * C::kFull);
-        Store<kType>(outRow, p.c1, inPixels[x].g * C::kFull);
-        Store<kType>(outRow, p.c2, inPixels[x].b * C::kFull);
-        Store<kType>(outRow, p.alpha, inPixels[x].a * C::kFull);
+        Store<kType>(outRow, p.c0, inPixels[x].r * C::kScale.full);
+        Store<kType>(outRow, p.c1, inPixels[x].g * C::kScale.full);
+        Store<kType>(outRow, p.c2, inPixels[x].b * C::kScale.full);
+        Store<kType>(outRow, p.alpha, inPixels[x].a * C::kScale.full);
     }
 }
 
@@ -141,13 +135,13 @@ void DecodeYUV(const uint8_t* inRow, RGBA* outPixels, int32_t inWidth)
     constexpr float kg = 1.0f - kM.kr - kM.kb;
     for (int32_t x = 0; x < inWidth; ++x, inRow += kBytes)
     {
-        const float cr = (Load<kType>(inRow, p.c0) - C::kChromaOffset) / C::kChromaRange;
-        const float cb = (Load<kType>(inRow, p.c1) - C::kChromaOffset) / C::kChromaRange;
-        const float y = (Load<kType>(inRow, p.c2) - C::kLumaOffset) / C::kLumaRange;
+        const float cr = (Load<kType>(inRow, p.c0) - C::kScale.chromaOffset) / C::kScale.chromaRange;
+        const float cb = (Load<kType>(inRow, p.c1) - C::kScale.chromaOffset) / C::kScale.chromaRange;
+        const float y = (Load<kType>(inRow, p.c2) - C::kScale.lumaOffset) / C::kScale.lumaRange;
         const float r = y + 2.0f * (1.0f - kM.kr) * cr;
         const float b = y + 2.0f * (1.0f - kM.kb) * cb;
         const float g = (y - kM.kr * r - kM.kb * b) / kg;
-        outPixels[x] = {r, g, b, Load<kType>(inRow, p.alpha) / C::kFull};
+        outPixels[x] = {r, g, b, Load<kType>(inRow, p.alpha) / C::kScale.full};
     }
 }
 
@@ -164,10 +158,10 @@ void EncodeYUV(const RGBA* inPixels, uint8_t* outRow, int32_t inWidth)
         const float y = kM.kr * c.r + kg * c.g + kM.kb * c.b;
         const float cb = (c.b - y) / (2.0f * (1.0f - kM.kb));
         const float cr = (c.r - y) / (2.0f * (1.0f - kM.kr));
-        Store<kType>(outRow, p.c0, cr * C::kChromaRange + C::kChromaOffset);
-        Store<kType>(outRow, p.c1, cb * C::kChromaRange + C::kChromaOffset);
-        Store<kType>(outRow, p.c2, y * C::kLumaRange + C::kLumaOffset);
-        Store<kType>(outRow, p.alpha, c.a * C::kFull);
+        Store<kType>(outRow, p.c0, cr * C::kScale.chromaRange + C::kScale.chromaOffset);
+        Store<kType>(outRow, p.c1, cb * C::kScale.chromaRange + C::kScale.chromaOffset);
+        Store<kType>(outRow, p.c2, y * C::kScale.lumaRange + C::kScale.lumaOffset);
+        Store<kType>(outRow, p.alpha, c.a * C::kScale.full);
     }
 }
 

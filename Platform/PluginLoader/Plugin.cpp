@@ -1,8 +1,7 @@
 #include "Platform/PluginLoader/Plugin.h"
 
 #include "Platform/PluginLoader/Sidecar.h"
-
-#include <boost/nowide/utf/convert.hpp>
+#include "Platform/PluginSupport/CodePage.h"
 
 namespace ML {
 
@@ -10,22 +9,6 @@ using zumcore::classref::InterfaceRef;
 using zumcore::classref::InterfaceRefVector;
 using zumcore::utility::ImmutableString;
 using zumcore::utility::WideString;
-
-namespace {
-
-WideString Widen(const std::string& inText)
-{
-    const std::u16string wide =
-        boost::nowide::utf::convert_string<char16_t>(inText.data(), inText.data() + inText.size());
-    return WideString(wide.begin(), wide.end());
-}
-
-std::string Narrow(const WideString& inText)
-{
-    return boost::nowide::utf::convert_string<char>(inText.data(), inText.data() + inText.size());
-}
-
-} // namespace
 
 InterfaceRef<PluginImpl> PluginImpl::Create(const std::filesystem::path& inLibrary)
 {
@@ -40,9 +23,9 @@ void PluginImpl::Init(const std::filesystem::path& inLibrary)
 {
     std::lock_guard lock(mMutex);
     mLibraryPath = inLibrary;
-    mFullPath = Widen(inLibrary.string());
+    mFullPath = MF::CodePageMultiByteToUTF16(inLibrary.string());
     // A file whose property lists name nothing is known by its file name.
-    mTitle = Widen(inLibrary.stem().string());
+    mTitle = MF::CodePageMultiByteToUTF16(inLibrary.stem().string());
 }
 
 void PluginImpl::Init(InterfaceRef<IPlugin> inGenericPlugin)
@@ -50,7 +33,7 @@ void PluginImpl::Init(InterfaceRef<IPlugin> inGenericPlugin)
     ZUM_CONTRACT(inGenericPlugin);
     std::lock_guard lock(mMutex);
     mFullPath = inGenericPlugin->GetFullPath();
-    mLibraryPath = std::filesystem::path(Narrow(mFullPath));
+    mLibraryPath = std::filesystem::path(MF::UTF16ToCodePageMultiByte(mFullPath));
     mTitle = inGenericPlugin->GetTitle();
     mMatchName = inGenericPlugin->GetMatchName();
     mCategory = inGenericPlugin->GetCategory();
@@ -96,44 +79,37 @@ int32_t PluginImpl::LoadTaRLs()
 
 void PluginImpl::SetMatchName(const ImmutableString& inMatchName)
 {
-    std::lock_guard lock(mMutex);
-    mMatchName = inMatchName;
+    Write(mMatchName, inMatchName);
 }
 
 void PluginImpl::SetTitle(const WideString& inTitle)
 {
-    std::lock_guard lock(mMutex);
-    mTitle = inTitle;
+    Write(mTitle, inTitle);
 }
 
 void PluginImpl::SetCategory(const WideString& inCategory)
 {
-    std::lock_guard lock(mMutex);
-    mCategory = inCategory;
+    Write(mCategory, inCategory);
 }
 
 void PluginImpl::SetVersion(int32_t inVersion)
 {
-    std::lock_guard lock(mMutex);
-    mVersion = inVersion;
+    Write(mVersion, inVersion);
 }
 
 std::string PluginImpl::GetLoadError() const
 {
-    std::lock_guard lock(mMutex);
-    return mLoadError;
+    return Read(mLoadError);
 }
 
 std::string PluginImpl::GetTaRLError() const
 {
-    std::lock_guard lock(mMutex);
-    return mTaRLError;
+    return Read(mTaRLError);
 }
 
 std::filesystem::path PluginImpl::GetLibraryPath() const
 {
-    std::lock_guard lock(mMutex);
-    return mLibraryPath;
+    return Read(mLibraryPath);
 }
 
 void* PluginImpl::QueryInterface(const zumcore::utility::Guid& inIID)
@@ -155,26 +131,21 @@ std::shared_ptr<VSB::Module> PluginImpl::LoadLocked()
 
 std::shared_ptr<VSB::Module> PluginImpl::Load()
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
-    {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
         return generic->Load();
-    }
+    std::lock_guard lock(mMutex);
     return LoadLocked();
 }
 
 void PluginImpl::Free()
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
     {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
         generic->Free();
         return;
     }
+    std::unique_lock lock(mMutex);
+    // The library unloads outside the lock, once the last holder lets it go.
     std::shared_ptr<VSB::Module> released = std::move(mLibrary);
     mLoadError.clear();
     lock.unlock();
@@ -182,20 +153,17 @@ void PluginImpl::Free()
 
 WideString PluginImpl::GetFullPath() const
 {
-    std::lock_guard lock(mMutex);
-    return mFullPath;
+    return Read(mFullPath);
 }
 
 WideString PluginImpl::GetTitle() const
 {
-    std::lock_guard lock(mMutex);
-    return mTitle;
+    return Read(mTitle);
 }
 
 uint32_t PluginImpl::GetType() const
 {
-    std::lock_guard lock(mMutex);
-    return mType;
+    return Read(mType);
 }
 
 uint32_t PluginImpl::GetDrawType() const
@@ -205,35 +173,28 @@ uint32_t PluginImpl::GetDrawType() const
 
 int32_t PluginImpl::GetVersion() const
 {
-    std::lock_guard lock(mMutex);
-    return mVersion;
+    return Read(mVersion);
 }
 
 ImmutableString PluginImpl::GetMatchName() const
 {
-    std::lock_guard lock(mMutex);
-    return mMatchName;
+    return Read(mMatchName);
 }
 
 WideString PluginImpl::GetCategory() const
 {
-    std::lock_guard lock(mMutex);
-    return mCategory;
+    return Read(mCategory);
 }
 
 PluginEntryPoint PluginImpl::GetEntryPoint(const WideString& inName)
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
-    {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
         return generic->GetEntryPoint(inName);
-    }
+    std::lock_guard lock(mMutex);
     const std::shared_ptr<VSB::Module> library = LoadLocked();
     if (!library || inName.empty())
         return nullptr;
-    return reinterpret_cast<PluginEntryPoint>(library->GetSymbol(Narrow(inName).c_str()));
+    return reinterpret_cast<PluginEntryPoint>(library->GetSymbol(MF::UTF16ToCodePageMultiByte(inName).c_str()));
 }
 
 InterfaceRefVector<ITaRL> PluginImpl::GetTaRLs()
@@ -250,13 +211,9 @@ InterfaceRefVector<ITaRL> PluginImpl::GetTaRLs()
 
 std::shared_ptr<VSB::Module> PluginImpl::GetResModule()
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
-    {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
         return generic->GetResModule();
-    }
+    std::lock_guard lock(mMutex);
     if (!mResModule)
         mResModule = LoadLocked();
     return mResModule;
@@ -264,14 +221,12 @@ std::shared_ptr<VSB::Module> PluginImpl::GetResModule()
 
 void PluginImpl::ReleaseResModule()
 {
-    std::unique_lock lock(mMutex);
-    if (mGeneric)
+    if (const InterfaceRef<IPlugin> generic = Read(mGeneric))
     {
-        InterfaceRef<IPlugin> generic = mGeneric;
-        lock.unlock();
         generic->ReleaseResModule();
         return;
     }
+    std::unique_lock lock(mMutex);
     std::shared_ptr<VSB::Module> released = std::move(mResModule);
     lock.unlock();
 }

@@ -105,6 +105,20 @@ public:
 private:
     std::shared_ptr<VSB::Module> LoadLocked();
 
+    /// A copy of one of the fields below, taken under the mutex.
+    template <class T>
+    T Read(const T& inField) const
+    {
+        std::lock_guard lock(mMutex);
+        return inField;
+    }
+    template <class T>
+    void Write(T& outField, const T& inValue)
+    {
+        std::lock_guard lock(mMutex);
+        outField = inValue;
+    }
+
     mutable std::mutex mMutex;
     zumcore::classref::InterfaceRef<IPlugin> mGeneric; ///< set when this object answers for another plug-in
     std::filesystem::path mLibraryPath;

@@ -1,7 +1,10 @@
 #include "Platform/PluginLoader/PluginLoader.h"
 
+#include "API/Inc/Support/DebugFlag.h"
+#include "Platform/Core/DebugDatabase.h"
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/JsonStore.h"
+#include "Platform/PluginLoader/KnownPlugins.h"
 #include "Platform/PluginLoader/Sidecar.h"
 #include "Platform/PluginSupport/StateFolder.h"
 
@@ -226,9 +229,10 @@ struct FileScan
 class FileScanner
 {
 public:
+    /// With inListKnownPlugins, every module handed over also writes its record in the store of known plug-ins.
     FileScanner(FileScan& ioFile, const std::vector<RegisteredPluginModuleFactory>& inFactories,
-                PluginScanReport& ioReport)
-        : mFile(ioFile), mFactories(inFactories), mReport(ioReport)
+                PluginScanReport& ioReport, bool inListKnownPlugins)
+        : mFile(ioFile), mFactories(inFactories), mReport(ioReport), mListKnownPlugins(inListKnownPlugins)
     {}
 
     /// Reads the file's property lists and tells whether the cache still describes it. False when the file is
@@ -342,6 +346,7 @@ private:
         if (inRecord.mKind == FactoryRecord::Kind::kRescan)
             return false;
         std::vector<InterfaceRef<IPluginModule>> modules;
+        std::vector<int32_t> indexes; ///< the property list of each module
         try
         {
             for (const CachedModule& cached : inRecord.mModules)
@@ -362,14 +367,18 @@ private:
                 if (!module)
                     return false;
                 modules.push_back(std::move(module));
+                indexes.push_back(cached.mIndex);
             }
         }
         catch (...)
         {
             return false;
         }
-        for (InterfaceRef<IPluginModule>& module : modules)
-            inFactory.mFactory->AddModule(std::move(module));
+        for (size_t i = 0; i < modules.size(); ++i)
+        {
+            inFactory.mFactory->AddModule(modules[i]);
+            RecordKnownPlugin(inFactory, modules[i], indexes[i]);
+        }
         mReport.mModulesAdded += uint32_t(modules.size());
         mReport.mModulesRestored += uint32_t(modules.size());
         return true;
@@ -440,7 +449,29 @@ private:
         else if (!cacheable)
             ioRescan = true;
         ioRecord.mModules.push_back(std::move(cached));
+        RecordKnownPlugin(inFactory, module, inIndex);
         return status;
+    }
+
+    /// In a run that lists the known plug-ins, lets a module that keeps such a record write it; what the module
+    /// makes of it is its own affair.
+    void RecordKnownPlugin(const RegisteredPluginModuleFactory& inFactory, InterfaceRef<IPluginModule> inModule,
+                           int32_t inIndex)
+    {
+        if (!mListKnownPlugins)
+            return;
+        try
+        {
+            if (const InterfaceRef<IPluginJSONSerializeable> serializeable{std::move(inModule)})
+            {
+                bool written = false;
+                serializeable->WriteJSON(mPlugin->GetFullPath(), inFactory.mID, ListAt(inIndex), written);
+            }
+        }
+        catch (...)
+        {
+            ReportFactoryFailure(inFactory);
+        }
     }
 
     FileScan& mFile;
@@ -450,6 +481,7 @@ private:
     InterfaceRefVector<ITaRL> mLists;
     std::optional<json> mLibraryStamp;
     std::optional<json> mSidecarStamp;
+    bool mListKnownPlugins = false;
     bool mFresh = false;
     bool mLoaded = false;
 };
@@ -555,6 +587,8 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     const json& cachedFiles =
         cache.contains(kFilesKey) && cache[kFilesKey].is_object() ? cache[kFilesKey] : json::object();
 
+    const bool listKnownPlugins =
+        GetDebugFlag(zumcore::debug::DebugDatabase::Instance(), PluginSupport::kCreateKnownPluginsJSONSetting, false);
     PluginScanReport report;
     report.mFiles = uint32_t(files.size());
     std::vector<FileScanner> scanners;
@@ -565,7 +599,7 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     {
         if (const auto found = cachedFiles.find(file.mLibrary.string()); found != cachedFiles.end())
             file.mCached = &*found;
-        if (scanners.emplace_back(file, factories, report).Prepare(staleNames))
+        if (scanners.emplace_back(file, factories, report, listKnownPlugins).Prepare(staleNames))
             ready.push_back(&scanners.back());
     }
     // Before any factory runs, since a module may build and store its effect types while it is set up.

@@ -137,7 +137,16 @@ TEST(FieldRows, UpperFieldIsTheEvenPictureRowsAtAnyHeight)
                 ++count;
             }
             EXPECT_EQ(rows.count, count);
+            // A top-down walk starts at the field's top picture row and ends at its lowest memory row.
+            const VF::TopDownRows walk = VF::TopDownRowsOfField(field, height);
+            EXPECT_EQ(walk.count, rows.count);
+            if (walk.count > 0)
+            {
+                EXPECT_EQ(walk.top, VF::MemoryRowOfPictureRow(field == VF::Field::Upper ? 0 : 1, height));
+                EXPECT_EQ(walk.top + walk.step * (walk.count - 1), rows.first);
+            }
         }
+        EXPECT_EQ(VF::TopDownRowsOfFrame(height).top, VF::MemoryRowOfPictureRow(0, height));
     }
     EXPECT_EQ(VF::FieldOfIndex(kFieldType_UpperFirst, 0), VF::Field::Upper);
     EXPECT_EQ(VF::FieldOfIndex(kFieldType_LowerFirst, 0), VF::Field::Lower);

@@ -2,6 +2,7 @@
 #include "Platform/PluginSupport/CurrentPluginModule.h"
 #include "Platform/PluginSupport/ErrorReport.h"
 #include "Platform/PluginSupport/SDKErrors.h"
+#include "Platform/PluginSupport/SourceLibrary.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/PluginSupport/TimelineSuiteObject.h"
 
@@ -47,6 +48,62 @@ nlohmann::json ReadJSON(const std::filesystem::path& inPath)
 {
     std::ifstream in(inPath);
     return nlohmann::json::parse(in);
+}
+
+TEST_F(StateFolderFixture, TheDocumentsDirectoryIsTheStateFolderReadyForAFileName)
+{
+    using VSB::DirectoryRegistry::FindDirectory;
+    const zumcore::utility::WideString folder = FindDirectory(VSB::DirectoryRegistry::kDocumentsDirectory);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), u'/');
+
+    // What the module does with its start-up log: append the name to the text and open the file.
+    const std::u16string log = std::u16string(folder.begin(), folder.end()) + u"Plugin Loading.log";
+    std::ofstream(std::filesystem::path(log), std::ios::app) << "line\r\n";
+    EXPECT_TRUE(std::filesystem::exists(StateFile("Plugin Loading.log")));
+
+    EXPECT_TRUE(FindDirectory("nosuchdirectory").empty());
+}
+
+TEST(SourceLibrary, FilePartIsTheLastPartOfAPath)
+{
+    const struct
+    {
+        const char16_t* mPath;
+        const char16_t* mPart;
+    } cases[] = {
+        {u"/media/clips/take 1.mov", u"take 1.mov"},
+        {u"take.mov", u"take.mov"},
+        {u"/media/clips/", u""},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VSB::PathUtils::GetFullFilePart(c.mPath), zumcore::utility::WideString(c.mPart));
+}
+
+TEST(SourceLibrary, LanguageComesFromTheLocaleSettings)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const struct
+    {
+        const char* mLocale;
+        const char* mLanguage;
+    } cases[] = {
+        {"de_DE.UTF-8@euro", "de_DE"},
+        {"fr_CA", "fr_CA"},
+        {"C", "en_US"},
+        {"POSIX.UTF-8", "en_US"},
+    };
+    for (const auto& c : cases)
+    {
+        ::setenv("LC_ALL", c.mLocale, 1);
+        EXPECT_EQ(VSB::GetLanguageString(), c.mLanguage) << c.mLocale;
+    }
+    if (previous)
+        ::setenv("LC_ALL", previous->c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 } // namespace

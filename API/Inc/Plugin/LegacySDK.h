@@ -54,8 +54,23 @@ typedef struct TlSDKString
 KX_STATIC_ASSERT(sizeof(TlSDKString) <= 16, "TlSDKString fits 16 bytes");
 KX_STATIC_ASSERT(KX_ALIGNOF(TlSDKString) == 4, "TlSDKString is 4-aligned");
 
-/* Pixel-format code of this SDK. */
+/* Pixel-format code of this SDK. Each names four channels in memory order and a channel type: 8u runs 0 to 255,
+ * 15u 0 to 32768, 32f 0 to 1. VUYA holds Cr, Cb, luma and alpha; its matrix is the standard-definition one unless
+ * the name ends in 709. */
 typedef uint32_t TlPixelFormat;
+
+#define kTlPixelFormat_Invalid ((TlPixelFormat)0)
+#define kTlPixelFormat_BGRA_4444_8u ((TlPixelFormat)4)
+#define kTlPixelFormat_ARGB_4444_8u ((TlPixelFormat)4100)
+#define kTlPixelFormat_VUYA_4444_8u ((TlPixelFormat)-7)
+#define kTlPixelFormat_VUYA_4444_8u_709 ((TlPixelFormat)-2)
+#define kTlPixelFormat_BGRA_4444_15u ((TlPixelFormat)1028)
+#define kTlPixelFormat_ARGB_4444_15u ((TlPixelFormat)5124)
+#define kTlPixelFormat_VUYA_4444_15u ((TlPixelFormat)-5)
+#define kTlPixelFormat_BGRA_4444_32f ((TlPixelFormat)2053)
+#define kTlPixelFormat_ARGB_4444_32f ((TlPixelFormat)6149)
+#define kTlPixelFormat_VUYA_4444_32f ((TlPixelFormat)-3)
+#define kTlPixelFormat_VUYA_4444_32f_709 ((TlPixelFormat)-4)
 
 /* The memory functions. Sizes are 32-bit; a failed allocation gives null. */
 typedef struct TlMemoryFuncs

@@ -1,0 +1,28 @@
+#include "Platform/AppSupport/Application.h"
+
+#include <atomic>
+
+namespace TLM {
+
+namespace {
+
+std::atomic<int32_t> gApplicationType{kApplicationType_Editor};
+
+} // namespace
+
+int32_t GetApplicationType() noexcept
+{
+    return gApplicationType.load(std::memory_order_relaxed);
+}
+
+void SetApplicationType(int32_t inType) noexcept
+{
+    gApplicationType.store(inType, std::memory_order_relaxed);
+}
+
+} // namespace TLM
+
+void* ML::GetMainWindow() noexcept
+{
+    return nullptr;
+}
