@@ -2,9 +2,14 @@
 
 #include "API/Inc/Plugin/EffectProtocol.h"
 #include "API/Inc/Plugin/EffectSuites.h"
+#include "Platform/AppSupport/Application.h"
+#include "Platform/Base/Logging.h"
 #include "Platform/Memory/Memory.h"
+#include "Platform/PluginLoader/LibraryModule.h"
+#include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
 #include "Platform/System/Library.h"
+#include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/FXInData.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
@@ -12,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -121,6 +128,82 @@ TEST_F(CallbackEffect, UsesTheHandleSuiteAndTheUtilityCallbacks)
     EXPECT_EQ(probe.lookup_result, KX_Err_NONE);
     EXPECT_DOUBLE_EQ(probe.gaussian_at_half, 1.0 - (1.0 - std::exp(-2.378 * 0.25)) * 1.102);
     EXPECT_STREQ(probe.formatted, "42:ok:5.0");
+}
+
+// A module made from the plug-in file, as the effect plug-in module is.
+class FileModule final : public ML::IFXEffectModule
+{
+public:
+    explicit FileModule(zumcore::classref::InterfaceRef<ML::PluginImpl> inPlugin) : mPlugin(std::move(inPlugin)) {}
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<ML::IFXEffectModule>(this, inIID);
+    }
+    KX_Handle GetGlobalDataHandle() const override { return nullptr; }
+    zumcore::utility::ImmutableString GetMatchName() const override
+    {
+        return zumcore::utility::ImmutableString("FX.Test Callbacks");
+    }
+    zumcore::classref::InterfaceRef<ML::IPlugin> GetPlugin() const override
+    {
+        return zumcore::classref::InterfaceRef<ML::IPlugin>(mPlugin);
+    }
+    std::shared_ptr<VSB::Module> GetLoadedLibrary() const override { return mPlugin->Load(); }
+
+private:
+    zumcore::classref::InterfaceRef<ML::PluginImpl> mPlugin;
+};
+
+TEST(PlatformData, PathAndLibraryOfThePluginBehindTheReference)
+{
+    auto plugin = ML::PluginImpl::Create(VANTREL_TEST_CALLBACK_EFFECT);
+    ML::FXEffectModuleRef module(zumcore::classref::MakeShared<FileModule>(plugin));
+    ML::FXEffectReference effect;
+    const ML::FXEffectReference::CallScope call(&effect, module);
+
+    std::array<char, 4096> path;
+    path.fill('#');
+    ASSERT_EQ(ML::FX40CB_get_platform_data(effect.AsProgressInfo(), KX_PlatformData_PLUGIN_PATH, path.data()),
+              KX_Err_NONE);
+    EXPECT_EQ(std::string(path.data()), std::string(VANTREL_TEST_CALLBACK_EFFECT));
+    path.fill('#');
+    ASSERT_EQ(ML::FX40CB_get_platform_data(effect.AsProgressInfo(), KX_PlatformData_PLUGIN_PATH_ALT, path.data()),
+              KX_Err_NONE);
+    EXPECT_EQ(std::string(path.data()), std::string(VANTREL_TEST_CALLBACK_EFFECT));
+
+    void* handle = nullptr;
+    ASSERT_EQ(ML::FX40CB_get_platform_data(effect.AsProgressInfo(), KX_PlatformData_LIBRARY_HANDLE, &handle),
+              KX_Err_NONE);
+    EXPECT_EQ(handle, plugin->Load()->GetNativeModule());
+    EXPECT_NE(handle, nullptr);
+
+    void* window = &window;
+    EXPECT_EQ(ML::FX40CB_get_platform_data(nullptr, KX_PlatformData_MAIN_WINDOW, &window), KX_Err_NONE);
+    EXPECT_EQ(window, ML::GetMainWindow());
+}
+
+TEST(PlatformData, RefusesWhatItCannotAnswerAndWritesNothingWithoutAPlugin)
+{
+    // A factory that knows no module, and a reference outside any call.
+    const ML::FXModuleFinder previous = ML::InstallFXModuleFinder([](int32_t) { return ML::FXEffectModuleRef(); });
+    ML::FXEffectReference lonely;
+    alignas(ML::FXEffectReference) std::array<unsigned char, sizeof(ML::FXEffectReference)> stray{};
+    const auto strayRef = reinterpret_cast<KX_ProgressInfo>(stray.data());
+
+    std::array<char, 16> buffer;
+    buffer.fill('#');
+    EXPECT_EQ(ML::FX40CB_get_platform_data(nullptr, KX_PlatformData_PLUGIN_PATH, buffer.data()), KX_Err_NONE);
+    EXPECT_EQ(ML::FX40CB_get_platform_data(lonely.AsProgressInfo(), KX_PlatformData_PLUGIN_PATH, buffer.data()),
+              KX_Err_NONE);
+    EXPECT_EQ(ML::FX40CB_get_platform_data(nullptr, KX_PlatformData_LIBRARY_HANDLE, buffer.data()), KX_Err_NONE);
+    EXPECT_EQ(buffer[0], '#');
+
+    EXPECT_EQ(ML::FX40CB_get_platform_data(strayRef, KX_PlatformData_PLUGIN_PATH, buffer.data()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(ML::FX40CB_get_platform_data(nullptr, 3, buffer.data()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(ML::FX40CB_get_platform_data(nullptr, 5, buffer.data()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(ML::FX40CB_get_platform_data(nullptr, KX_PlatformData_MAIN_WINDOW, nullptr), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(buffer[0], '#');
+    ML::InstallFXModuleFinder(previous);
 }
 
 } // namespace

@@ -1,9 +1,16 @@
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
+#include "Platform/AppSupport/Application.h"
+#include "Platform/PluginLoader/LibraryModule.h"
+#include "Platform/PluginLoader/Plugin.h"
+#include "Platform/PluginSupport/CodePage.h"
+#include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <cstdarg>
+#include <cstring>
+#include <string>
 
 namespace ML {
 
@@ -61,6 +68,32 @@ KX_Err WriteTable(const void* inTable, void* outAddress)
     return KX_Err_NONE;
 }
 
+// The module of the effect, empty without a reference; a reference with bad markers gives outValid false.
+FXEffectModuleRef ModuleOf(KX_ProgressInfo inEffectRef, bool& outValid)
+{
+    outValid = true;
+    if (!inEffectRef)
+        return {};
+    FXEffectReference* effect = hostcall_detail::CheckEffectRef(inEffectRef);
+    outValid = effect != nullptr;
+    return effect ? effect->GetModule() : FXEffectModuleRef();
+}
+
+KX_Err WritePluginPath(const FXEffectModuleRef& inModule, void* outBuffer)
+{
+    const std::string path = MF::UTF16ToCodePageMultiByte(inModule->GetPlugin()->GetFullPath());
+    // The interface carries no length: the plug-in promises room for the longest path and its terminator.
+    std::memcpy(outBuffer, path.c_str(), path.size() + 1);
+    return KX_Err_NONE;
+}
+
+KX_Err WriteLibraryHandle(const FXEffectModuleRef& inModule, void* outHandle)
+{
+    const std::shared_ptr<VSB::Module> library = inModule->GetLoadedLibrary();
+    *static_cast<void**>(outHandle) = library ? library->GetNativeModule() : nullptr;
+    return KX_Err_NONE;
+}
+
 } // namespace
 
 void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
@@ -91,6 +124,7 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
     outCallbacks.ansi_strcpy = &FX40CB_ANSI_strcpy;
     outCallbacks.ansi_asin = &FX40CB_ANSI_asin;
     outCallbacks.ansi_acos = &FX40CB_ANSI_acos;
+    outCallbacks.get_platform_data = &FX40CB_get_platform_data;
     outCallbacks.host_get_handle_size = &FX40CB_host_get_handle_size;
     outCallbacks.host_resize_handle = &FX40CB_host_resize_handle;
 }
@@ -103,6 +137,28 @@ KX_Err FX40CB_get_callback_addr(KX_ProgressInfo, int32_t inQuality, uint32_t inM
         const bool straight = (inModeFlags & KX_CallbackMode_STRAIGHT_ALPHA) != 0;
         *outFunction = VariantsFor(inSelector).Pick(best, straight);
         return *outFunction ? KX_Err_NONE : KX_Err_NOT_IMPLEMENTED;
+    });
+}
+
+KX_Err FX40CB_get_platform_data(KX_ProgressInfo inEffectRef, uint32_t inSelector, void* outData)
+{
+    return HostCall("ML::FX40CB_get_platform_data", Required(outData), [&]() -> KX_Err {
+        if (inSelector == KX_PlatformData_MAIN_WINDOW)
+        {
+            *static_cast<void**>(outData) = GetMainWindow();
+            return KX_Err_NONE;
+        }
+        const bool wantsPath =
+            inSelector == KX_PlatformData_PLUGIN_PATH || inSelector == KX_PlatformData_PLUGIN_PATH_ALT;
+        if (!wantsPath && inSelector != KX_PlatformData_LIBRARY_HANDLE)
+            return KX_Err_BAD_ARGUMENT;
+        bool valid = true;
+        const FXEffectModuleRef module = ModuleOf(inEffectRef, valid);
+        if (!valid)
+            return KX_Err_BAD_ARGUMENT;
+        if (!module)
+            return KX_Err_NONE;
+        return wantsPath ? WritePluginPath(module, outData) : WriteLibraryHandle(module, outData);
     });
 }
 

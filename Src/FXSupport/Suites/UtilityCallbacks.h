@@ -22,6 +22,10 @@ KX_Err FX40CB_get_callback_addr(KX_ProgressInfo inEffectRef, int32_t inQuality, 
 /// KX_AppSelector); KX_Err_OUT_OF_MEMORY when a table is not built, KX_Err_BAD_ARGUMENT for a null pointer.
 /// Other selectors write nothing and answer 0.
 KX_Err FX40CB_app(KX_ProgressInfo inEffectRef, int32_t inSelector, ...);
+/// Platform data (see KX_PlatformDataSelector) written to outData: the main window, the plug-in's path in the
+/// system code page with its terminator, or its library's handle. Without an effect reference or a module the
+/// plug-in selectors write nothing and answer 0; unknown selectors and a null outData answer KX_Err_BAD_ARGUMENT.
+KX_Err FX40CB_get_platform_data(KX_ProgressInfo inEffectRef, uint32_t inSelector, void* outData);
 /// The value selector 1 of the app callback writes; the same on every call.
 inline constexpr uint32_t kFX40HostID = 0x56544C48; // "VTLH"
 
