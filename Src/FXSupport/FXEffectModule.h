@@ -10,8 +10,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+namespace VSB {
+class Module;
+}
 
 namespace ML {
+
+struct IPlugin;
 
 struct IFXEffectModule : zumcore::classref::Unknown
 {
@@ -22,6 +29,10 @@ struct IFXEffectModule : zumcore::classref::Unknown
     virtual KX_Handle GetGlobalDataHandle() const = 0;
     /// The effect's match name. [any thread]
     virtual zumcore::utility::ImmutableString GetMatchName() const = 0;
+    /// The plug-in file the module was made from. [any thread]
+    virtual zumcore::classref::InterfaceRef<IPlugin> GetPlugin() const = 0;
+    /// The library as loaded for the module's calls; empty while it is not loaded. [any thread]
+    virtual std::shared_ptr<VSB::Module> GetLoadedLibrary() const = 0;
 };
 
 using FXEffectModuleRef = zumcore::classref::InterfaceRef<IFXEffectModule>;

@@ -2,6 +2,7 @@
 
 #include "Platform/PluginSupport/SuiteRegistry.h"
 #include "Src/FXSupport/FXEffectReference.h"
+#include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 #include <cstring>
 
@@ -51,6 +52,7 @@ FXInData::~FXInData() = default;
 void FXInData::InitCallbacks()
 {
     StampVersion();
+    InstallUtilCallbacks(mUtilCallbacks);
     mRecord.utils = &mUtilCallbacks;
     mRecord.basic_suite = LindellSupport::SDKCallback_GetLDBasicSuite();
     mRecord.quality = KX_Quality_DRAFT;

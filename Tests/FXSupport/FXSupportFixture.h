@@ -19,6 +19,8 @@ public:
     }
     KX_Handle GetGlobalDataHandle() const override { return mGlobalData; }
     zumcore::utility::ImmutableString GetMatchName() const override { return mMatchName; }
+    zumcore::classref::InterfaceRef<ML::IPlugin> GetPlugin() const override { return {}; }
+    std::shared_ptr<VSB::Module> GetLoadedLibrary() const override { return {}; }
 
 private:
     KX_Handle mGlobalData;

@@ -80,6 +80,19 @@ enum
 #define kEffectStreamLabelSuite "Effect Stream Label Suite"                                 /* 1 */
 #define kKXSourceSettingsSuite "KX Source Settings Suite"                                   /* 1, 2 */
 
+/* "KX Handle Suite" 2: the host's memory handles, the same functions as those of the utility callbacks. */
+typedef struct KX_HandleSuite2
+{
+    KX_Handle (*host_new_handle)(uint64_t size); /* null on failure */
+    void* (*host_lock_handle)(KX_Handle handle);
+    void (*host_unlock_handle)(KX_Handle handle);
+    void (*host_dispose_handle)(KX_Handle handle);
+    int32_t (*host_get_handle_size)(KX_Handle handle);
+    int32_t (*host_resize_handle)(uint32_t new_size, KX_Handle* handle); /* 0 on success */
+} KX_HandleSuite2;
+KX_CHECK_SIZE(KX_HandleSuite2, 48);
+KX_CHECK_OFFSET(KX_HandleSuite2, host_resize_handle, 40);
+
 KX_EXTERN_C_END
 
 #endif

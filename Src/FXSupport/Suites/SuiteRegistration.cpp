@@ -1,0 +1,64 @@
+#include "Src/FXSupport/Suites/SuiteRegistration.h"
+
+#include "API/Inc/Plugin/EffectSuites.h"
+#include "Platform/PluginSupport/SuiteRegistry.h"
+#include "Src/FXSupport/Suites/UtilityCallbacks.h"
+
+namespace ML {
+
+namespace {
+
+// What the registrars answer when a registration failed.
+constexpr int32_t kRegistrationFailed = 1;
+
+// Read and written only by the master registration, on the main thread under the module lock.
+bool sSuitesRegistered = false;
+
+constexpr KX_HandleSuite2 kHandleSuite2 = {
+    &FX40CB_host_new_handle,     &FX40CB_host_lock_handle,     &FX40CB_host_unlock_handle,
+    &FX40CB_host_dispose_handle, &FX40CB_host_get_handle_size, &FX40CB_host_resize_handle,
+};
+
+constexpr SuiteRegistration kUtilityCallbackSuites[] = {
+    {kKXHandleSuite, 2, &kHandleSuite2},
+};
+
+using Registrar = int32_t (*)();
+
+// The registrars in the order a run calls them; each stops at its own first failure.
+constexpr Registrar kRegistrars[] = {
+    &RegisterUtilityCallbackSuites,
+};
+
+} // namespace
+
+int32_t RegisterSuites(std::span<const SuiteRegistration> inSuites)
+{
+    for (const SuiteRegistration& suite : inSuites)
+    {
+        if (const int32_t result = LindellSupport::RegisterSuite(suite.mName, suite.mVersion, suite.mTable))
+            return result;
+    }
+    return 0;
+}
+
+int32_t RegisterUtilityCallbackSuites()
+{
+    return RegisterSuites(kUtilityCallbackSuites) == 0 ? 0 : kRegistrationFailed;
+}
+
+int32_t RegisterFXKOTASuites()
+{
+    if (sSuitesRegistered)
+        return 0;
+    for (Registrar registrar : kRegistrars)
+    {
+        // The flag stays clear, so that the next start registers everything again.
+        if (registrar() != 0)
+            return kRegistrationFailed;
+    }
+    sSuitesRegistered = true;
+    return 0;
+}
+
+} // namespace ML
