@@ -47,6 +47,24 @@ int32_t ExtractResultFromException(const std::exception_ptr& inException) noexce
     }
 }
 
+std::string DescribeException(const std::exception_ptr& inException)
+{
+    if (!inException)
+        return "no exception";
+    try
+    {
+        std::rethrow_exception(inException);
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    catch (...)
+    {
+        return "unknown exception";
+    }
+}
+
 } // namespace zumcore::config
 
 namespace zumcore::debug {

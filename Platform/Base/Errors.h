@@ -63,6 +63,10 @@ public:
 /// A core-library exception gives its own code when that is negative. [any thread]
 int32_t ExtractResultFromException(const std::exception_ptr& inException) noexcept;
 
+/// What a stored exception says: its what() text, "unknown exception" for one that is no std::exception, and
+/// "no exception" for an empty pointer. [any thread]
+std::string DescribeException(const std::exception_ptr& inException);
+
 } // namespace zumcore::config
 
 namespace zumcore::debug {

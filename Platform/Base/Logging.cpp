@@ -1,41 +1,28 @@
 #include "Platform/Base/Logging.h"
 
 #include "Platform/Base/Errors.h"
+#include "Platform/Base/ReplaceableSink.h"
 
 #include <cstdio>
-#include <mutex>
 #include <utility>
 
 namespace zumcore::logging {
 
 namespace {
 
-std::mutex gSinkMutex;
-AssertionSink gAssertionSink;
-ExceptionSink gExceptionSink;
+utility::ReplaceableSink<AssertionSink> gAssertionSink;
+utility::ReplaceableSink<ExceptionSink> gExceptionSink;
 
-// A copy, so that a sink may replace itself while it runs.
-template <class Sink>
-Sink CurrentSink(const Sink& inSink)
+void PrintException(const ExceptionReport& inReport)
 {
-    std::lock_guard lock(gSinkMutex);
-    return inSink;
+    std::fprintf(stderr, "%s: exception: %s%s%s\n", inReport.mPlace.c_str(), inReport.mWhat.c_str(),
+                 inReport.mMessage.empty() ? "" : ": ", inReport.mMessage.c_str());
 }
 
-std::string DescribeException(const std::exception_ptr& inException)
+void PrintAssertion(const AssertionReport& inReport)
 {
-    try
-    {
-        std::rethrow_exception(inException);
-    }
-    catch (const std::exception& e)
-    {
-        return e.what();
-    }
-    catch (...)
-    {
-        return "unknown exception";
-    }
+    std::fprintf(stderr, "%s:%d: %s: assertion failed: %s\n", inReport.mFile, inReport.mLine, inReport.mFunction,
+                 inReport.mExpression);
 }
 
 } // namespace
@@ -45,14 +32,9 @@ void LogException(const std::exception_ptr& inException, const utility::StringVa
 {
     try
     {
-        ExceptionReport report{std::string(inPlace.View()),
-                               inException ? DescribeException(inException) : std::string("no exception"),
-                               config::ExtractResultFromException(inException), inMessage ? *inMessage : ""};
-        if (const ExceptionSink sink = CurrentSink(gExceptionSink))
-            sink(report);
-        else
-            std::fprintf(stderr, "%s: exception: %s%s%s\n", report.mPlace.c_str(), report.mWhat.c_str(),
-                         report.mMessage.empty() ? "" : ": ", report.mMessage.c_str());
+        const ExceptionReport report{std::string(inPlace.View()), config::DescribeException(inException),
+                                     config::ExtractResultFromException(inException), inMessage ? *inMessage : ""};
+        gExceptionSink.Deliver(PrintException, report);
     }
     catch (...)
     {
@@ -64,11 +46,7 @@ void ReportAssertion(const AssertionReport& inReport) noexcept
 {
     try
     {
-        if (const AssertionSink sink = CurrentSink(gAssertionSink))
-            sink(inReport);
-        else
-            std::fprintf(stderr, "%s:%d: %s: assertion failed: %s\n", inReport.mFile, inReport.mLine,
-                         inReport.mFunction, inReport.mExpression);
+        gAssertionSink.Deliver(PrintAssertion, inReport);
     }
     catch (...)
     {}
@@ -76,14 +54,12 @@ void ReportAssertion(const AssertionReport& inReport) noexcept
 
 AssertionSink SetAssertionSink(AssertionSink inSink)
 {
-    std::lock_guard lock(gSinkMutex);
-    return std::exchange(gAssertionSink, std::move(inSink));
+    return gAssertionSink.Replace(std::move(inSink));
 }
 
 ExceptionSink SetExceptionSink(ExceptionSink inSink)
 {
-    std::lock_guard lock(gSinkMutex);
-    return std::exchange(gExceptionSink, std::move(inSink));
+    return gExceptionSink.Replace(std::move(inSink));
 }
 
 } // namespace zumcore::logging

@@ -1,6 +1,8 @@
 #include "Platform/PluginLoader/PluginLoader.h"
 
 #include "API/Inc/Support/DebugFlag.h"
+#include "Platform/Base/Errors.h"
+#include "Platform/Base/ReplaceableSink.h"
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/JsonStore.h"
@@ -48,35 +50,16 @@ constexpr int32_t kMaxOffersPerFactory = 1024;
 
 std::mutex sRegistrationMutex;
 std::vector<RegisteredPluginModuleFactory> sFactories;
-PluginLoaderReportSink sReportSink;
+zumcore::utility::ReplaceableSink<PluginLoaderReportSink> sReportSink;
+
+void PrintLine(std::string_view inLine)
+{
+    std::cerr << inLine << '\n';
+}
 
 void Report(const std::string& inLine)
 {
-    PluginLoaderReportSink sink;
-    {
-        std::lock_guard lock(sRegistrationMutex);
-        sink = sReportSink;
-    }
-    if (sink)
-        sink(inLine);
-    else
-        std::cerr << inLine << '\n';
-}
-
-std::string WhatOf(const std::exception_ptr& inError)
-{
-    try
-    {
-        std::rethrow_exception(inError);
-    }
-    catch (const std::exception& inException)
-    {
-        return inException.what();
-    }
-    catch (...)
-    {
-        return "an exception that is not a std::exception";
-    }
+    sReportSink.Deliver(PrintLine, std::string_view(inLine));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -320,7 +303,7 @@ private:
     void ReportFactoryFailure(const RegisteredPluginModuleFactory& inFactory)
     {
         Report("Plug-in " + mFile.mLibrary.string() + ": module factory " + inFactory.mID.ToString() +
-               " failed: " + WhatOf(std::current_exception()));
+               " failed: " + zumcore::config::DescribeException(std::current_exception()));
     }
 
     bool EnsureLoaded()
@@ -575,8 +558,7 @@ std::vector<RegisteredPluginModuleFactory> GetPluginModuleFactories()
 
 PluginLoaderReportSink SetPluginLoaderReportSink(PluginLoaderReportSink inSink)
 {
-    std::lock_guard lock(sRegistrationMutex);
-    return std::exchange(sReportSink, std::move(inSink));
+    return sReportSink.Replace(std::move(inSink));
 }
 
 PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inFolders)

@@ -1,5 +1,6 @@
 #include "Platform/PluginSupport/CrashReport.h"
 
+#include "Platform/Base/ReplaceableSink.h"
 #include "Platform/PluginSupport/CurrentPluginModule.h"
 #include "Platform/PluginSupport/StateFolder.h"
 
@@ -7,16 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <mutex>
 #include <utility>
 
 namespace ML {
 
 namespace {
 
-std::mutex gSinkMutex;
-CrashRecordSink gRecordSink;
-CrashDialogSink gDialogSink;
+zumcore::utility::ReplaceableSink<CrashRecordSink> gRecordSink;
+zumcore::utility::ReplaceableSink<CrashDialogSink> gDialogSink;
 
 /// The record as one JSON object: {"matchName": "...", "selector": 11}; no module gives an empty match name.
 void WriteRecordFile(const CrashedPluginRecord& inRecord)
@@ -36,13 +35,6 @@ void PrintDialog(const PluginCrashDialog& inDialog)
                  static_cast<int>(inDialog.mSelector));
 }
 
-template <class Sink>
-Sink Current(const Sink& inSink)
-{
-    std::lock_guard lock(gSinkMutex);
-    return inSink;
-}
-
 } // namespace
 
 void WriteCrashedEffectPluginFile() noexcept
@@ -56,10 +48,7 @@ void WriteCrashedEffectPluginFile() noexcept
             record.mMatchName = current->mMatchName;
             record.mSelector = current->mSelector;
         }
-        if (CrashRecordSink sink = Current(gRecordSink))
-            sink(record);
-        else
-            WriteRecordFile(record);
+        gRecordSink.Deliver(WriteRecordFile, record);
     }
     catch (...)
     {
@@ -72,10 +61,7 @@ void ShowPluginCrashReportDialog(std::string_view inKind, std::u16string_view in
     try
     {
         const PluginCrashDialog dialog{std::string(inKind), std::u16string(inTitle), inSelector};
-        if (CrashDialogSink sink = Current(gDialogSink))
-            sink(dialog);
-        else
-            PrintDialog(dialog);
+        gDialogSink.Deliver(PrintDialog, dialog);
     }
     catch (...)
     {}
@@ -83,14 +69,12 @@ void ShowPluginCrashReportDialog(std::string_view inKind, std::u16string_view in
 
 CrashRecordSink SetCrashRecordSink(CrashRecordSink inSink)
 {
-    std::lock_guard lock(gSinkMutex);
-    return std::exchange(gRecordSink, std::move(inSink));
+    return gRecordSink.Replace(std::move(inSink));
 }
 
 CrashDialogSink SetCrashDialogSink(CrashDialogSink inSink)
 {
-    std::lock_guard lock(gSinkMutex);
-    return std::exchange(gDialogSink, std::move(inSink));
+    return gDialogSink.Replace(std::move(inSink));
 }
 
 } // namespace ML

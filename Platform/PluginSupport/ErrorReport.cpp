@@ -1,19 +1,18 @@
 #include "Platform/PluginSupport/ErrorReport.h"
 
+#include "Platform/Base/ReplaceableSink.h"
 #include "Platform/Core/Localizer.h"
 
 #include <boost/nowide/utf/convert.hpp>
 
 #include <charconv>
 #include <cstdio>
-#include <mutex>
 
 namespace MF {
 
 namespace {
 
-std::mutex gSinkMutex;
-ErrorReport::Sink gSink;
+zumcore::utility::ReplaceableSink<ErrorReport::Sink> gSink;
 
 std::string ToUTF8(std::u16string_view inText)
 {
@@ -64,15 +63,7 @@ void ErrorReport::Report(std::string_view inTitleKey, std::string_view inMessage
     try
     {
         const ErrorReportEntry entry{std::string(inTitleKey), std::string(inMessageKey), std::move(inProperties)};
-        Sink sink;
-        {
-            std::lock_guard lock(gSinkMutex);
-            sink = gSink;
-        }
-        if (sink)
-            sink(entry);
-        else
-            PrintReport(entry);
+        gSink.Deliver(PrintReport, entry);
     }
     catch (...)
     {
@@ -82,8 +73,7 @@ void ErrorReport::Report(std::string_view inTitleKey, std::string_view inMessage
 
 ErrorReport::Sink ErrorReport::SetSink(Sink inSink)
 {
-    std::lock_guard lock(gSinkMutex);
-    return std::exchange(gSink, std::move(inSink));
+    return gSink.Replace(std::move(inSink));
 }
 
 } // namespace MF

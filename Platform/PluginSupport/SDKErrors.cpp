@@ -1,21 +1,28 @@
 #include "Platform/PluginSupport/SDKErrors.h"
 
+#include "Platform/Base/ReplaceableSink.h"
+
 #include <boost/nowide/utf/convert.hpp>
 
 #include <cstdio>
-#include <mutex>
 #include <utility>
 
 namespace ML::SDKErrors {
 
 namespace {
 
-std::mutex gSinkMutex;
-Sink gSink;
+zumcore::utility::ReplaceableSink<Sink> gSink;
 
 std::string ToUTF8(std::u16string_view inText)
 {
     return boost::nowide::utf::convert_string<char>(inText.data(), inText.data() + inText.size());
+}
+
+void PrintMessage(const SDKMessage& inMessage)
+{
+    std::fprintf(stderr, "plug-in %s: %s%s%s\n", inMessage.mIsError ? "error" : "message",
+                 ToUTF8(inMessage.mText).c_str(), inMessage.mDetail.empty() ? "" : ": ",
+                 ToUTF8(inMessage.mDetail).c_str());
 }
 
 void Deliver(bool inIsError, std::u16string_view inText, std::u16string_view inDetail) noexcept
@@ -23,16 +30,7 @@ void Deliver(bool inIsError, std::u16string_view inText, std::u16string_view inD
     try
     {
         const SDKMessage message{inIsError, std::u16string(inText), std::u16string(inDetail)};
-        Sink sink;
-        {
-            std::lock_guard lock(gSinkMutex);
-            sink = gSink;
-        }
-        if (sink)
-            sink(message);
-        else
-            std::fprintf(stderr, "plug-in %s: %s%s%s\n", inIsError ? "error" : "message", ToUTF8(message.mText).c_str(),
-                         message.mDetail.empty() ? "" : ": ", ToUTF8(message.mDetail).c_str());
+        gSink.Deliver(PrintMessage, message);
     }
     catch (...)
     {}
@@ -52,8 +50,7 @@ void SetSDKInfoString(std::u16string_view inText, std::u16string_view inDetail) 
 
 Sink SetSink(Sink inSink)
 {
-    std::lock_guard lock(gSinkMutex);
-    return std::exchange(gSink, std::move(inSink));
+    return gSink.Replace(std::move(inSink));
 }
 
 } // namespace ML::SDKErrors

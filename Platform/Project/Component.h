@@ -4,8 +4,9 @@
 //
 // Keyframe timing: a keyframe's interpolation field A is the temporal interpolation from it to the next one
 // (kKeyframeInterpolation_...); field B and the ease records are kept but not used. Between two keyframes a
-// linear span blends numbers (integers round to nearest), follows the spatial Bezier path for points, and asks
-// the parameter's IVideoFilterArbData for binary data; bool, and binary data without that object, hold.
+// linear span blends numbers (integers round to nearest), colours channel by channel, follows the spatial Bezier
+// path for points, and asks the parameter's IVideoFilterArbData for binary data; bool, and binary data without
+// that object, hold.
 // Before the first keyframe and after the last, the value is that keyframe's.
 
 #include "API/Inc/Keyframe/Keyframe.h"
@@ -28,9 +29,10 @@ enum KeyframeInterpolation : uint32_t
     kKeyframeInterpolation_Hold = 1,
 };
 
-/// A parameter's host control kind, as the effect that made it chose; the model gives two of them a meaning.
+/// A parameter's host control kind, as the effect that made it chose; the model gives three of them a meaning.
 enum : uint32_t
 {
+    kParamControlKind_Color = 5, ///< a colour; its value type is uint64_t, packed by ConvertValueToColorParameter
     kParamControlKind_Point = 6, ///< a point on the layer
     kParamControlKind_Layer = 13 ///< the ID of a video track; its value type is uint32_t
 };

@@ -1,6 +1,7 @@
 // Component parameters: a static value, keyframes, ranges, and the actions that edit them.
 
 #include "API/Inc/Keyframe/SerializeableValue.h"
+#include "Platform/Project/ColorParameter.h"
 #include "Platform/Project/ModelObjects.h"
 
 #include <algorithm>
@@ -78,9 +79,29 @@ PointValue CubicBezier(PointValue inP0, PointValue inP1, PointValue inP2, PointV
     return inP0 * (u * u * u) + inP1 * (3.0 * u * u * inT) + inP2 * (3.0 * u * inT * inT) + inP3 * (inT * inT * inT);
 }
 
+/// What a parameter's kind adds to blending its values.
+struct BlendRule
+{
+    IVideoFilterArbData* mArbData = nullptr; ///< blends binary data; without it, binary data holds
+    bool mColor = false;                     ///< the value is a packed colour
+};
+
+// The packed number mixes channels: its low bits would carry a share of the channel above them.
+uint64_t BlendColors(uint64_t inFrom, uint64_t inTo, double inFraction)
+{
+    float from[4];
+    float to[4];
+    ConvertColorParameterToValue(inFrom, from[0], from[1], from[2], from[3]);
+    ConvertColorParameterToValue(inTo, to[0], to[1], to[2], to[3]);
+    const auto channel = [&](int inIndex) {
+        return static_cast<float>(from[inIndex] + (to[inIndex] - from[inIndex]) * inFraction);
+    };
+    return ConvertValueToColorParameter(channel(0), channel(1), channel(2), channel(3));
+}
+
 /// The value inFraction of the way through the span from keyframe inIndex to the next one.
 template <class T>
-T Blend(const KeyframeList<T>& inKeys, size_t inIndex, double inFraction, IVideoFilterArbData* inArbData)
+T Blend(const KeyframeList<T>& inKeys, size_t inIndex, double inFraction, const BlendRule& inRule)
 {
     const T& from = inKeys[inIndex].GetValue();
     const T& to = inKeys[inIndex + 1].GetValue();
@@ -88,8 +109,13 @@ T Blend(const KeyframeList<T>& inKeys, size_t inIndex, double inFraction, IVideo
         return from;
     else if constexpr (std::is_integral_v<T>)
     {
-        // In long double, which holds every 64-bit integer exactly: through a double, colours (packed into 64
-        // bits) lost their low channel even between equal keyframes, and values above 2^63 overflowed.
+        if constexpr (std::is_same_v<T, uint64_t>)
+        {
+            if (inRule.mColor)
+                return BlendColors(from, to, inFraction);
+        }
+        // In long double, which holds every 64-bit integer exactly: through a double, values above 2^53 lost
+        // their low bits even between equal keyframes, and values above 2^63 overflowed.
         const long double value = static_cast<long double>(from) +
                                   (static_cast<long double>(to) - static_cast<long double>(from)) * inFraction;
         return static_cast<T>(std::round(value));
@@ -106,10 +132,10 @@ T Blend(const KeyframeList<T>& inKeys, size_t inIndex, double inFraction, IVideo
     else
     {
         static_assert(std::is_same_v<T, MF::BinaryData>);
-        if (!inArbData)
+        if (!inRule.mArbData)
             return from;
         MF::BinaryData blended;
-        inArbData->Interpolate(from, to, inFraction, blended);
+        inRule.mArbData->Interpolate(from, to, inFraction, blended);
         return blended;
     }
 }
@@ -117,7 +143,7 @@ T Blend(const KeyframeList<T>& inKeys, size_t inIndex, double inFraction, IVideo
 /// The value at inTime, with the timing of the keyframe that governs it. Runs on a copy of the state, so that
 /// an effect's blending code is called without any lock held.
 template <class T>
-MF::Keyframe<T> Evaluate(const ParamState<T>& inState, TickTime inTime, IVideoFilterArbData* inArbData)
+MF::Keyframe<T> Evaluate(const ParamState<T>& inState, TickTime inTime, const BlendRule& inRule)
 {
     const auto& keys = inState.mKeyframes;
     MF::Keyframe<T> result;
@@ -140,7 +166,7 @@ MF::Keyframe<T> Evaluate(const ParamState<T>& inState, TickTime inTime, IVideoFi
             {
                 const double fraction = static_cast<double>(time - before->GetTime()) /
                                         static_cast<double>(after->GetTime() - before->GetTime());
-                result.SetValue(Blend(keys, static_cast<size_t>(before - keys.begin()), fraction, inArbData));
+                result.SetValue(Blend(keys, static_cast<size_t>(before - keys.begin()), fraction, inRule));
             }
         }
     }
@@ -230,7 +256,7 @@ public:
     void GetValue(TickTime inTime, uint32_t, MF::KeyframeBase& outKeyframe) const override
     {
         auto& out = Expect<MF::Keyframe<T>>(outKeyframe);
-        out = Evaluate(GetState(), inTime, mArbData.Get());
+        out = Evaluate(GetState(), inTime, GetBlendRule());
     }
 
     void GetKeyframes(TickTime inStart, TickTime inEnd, MF::KeyframeRangeBase& outRange) const override
@@ -245,8 +271,8 @@ public:
                     keys.push_back(key);
         range.SetStartTime(inStart.GetTicks());
         range.SetEndTime(inEnd.GetTicks());
-        range.SetStartValue(Evaluate(state, inStart, mArbData.Get()).GetValue());
-        range.SetEndValue(Evaluate(state, inEnd, mArbData.Get()).GetValue());
+        range.SetStartValue(Evaluate(state, inStart, GetBlendRule()).GetValue());
+        range.SetEndValue(Evaluate(state, inEnd, GetBlendRule()).GetValue());
     }
 
     void GetMinimum(MF::ParamValueBase& outValue) const override { Read(outValue, &ParamState<T>::mMinimum); }
@@ -345,6 +371,8 @@ public:
     }
 
 private:
+    BlendRule GetBlendRule() const { return {mArbData.Get(), mControlKind == kParamControlKind_Color}; }
+
     Ref<IAction> MakeAction(typename ParamEditAction<T>::Edit inEdit)
     {
         return InterfaceRef<IAction>(

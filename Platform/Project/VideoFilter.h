@@ -228,4 +228,17 @@ struct IVideoFilter : zumcore::classref::Unknown
     virtual uint32_t GetGraphicAnimationValue() { return 0; }
 };
 
+/// A filter whose parameters also belong in its clip's source settings. The project model asks it to bring the
+/// settings up to date; the filter object answers this interface beside IVideoFilter.
+struct IVideoSourcePrefsDataManipulator : zumcore::classref::Unknown
+{
+    static constexpr zumcore::utility::Guid kIID{0xcd4dacbd, 0x79d5, 0x4c3d, 0x96, 0x03, 0xd0,
+                                                 0x66,       0x2d,   0x6f,   0x5d, 0xbb};
+
+    /// Rewrites ioPrefsData, the source settings, in place from the parameters at inTime; negative on failure.
+    /// [main thread]
+    virtual int32_t TranslateParamsToPrefs(const zummediatypes::TickTime& inTime, const ComponentParamVector& inParams,
+                                           MF::BinaryData* ioPrefsData) = 0;
+};
+
 } // namespace BE

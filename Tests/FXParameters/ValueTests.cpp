@@ -48,7 +48,7 @@ struct EveryType : ArbDataHolder, ProjectEffect
               BE::ParamSpec::Of(u"Fixed", 0.0f),
               BE::ParamSpec::Of(u"Angle", 0.0f),
               BE::ParamSpec::Of(u"Checkbox", false),
-              BE::ParamSpec::Of<uint64_t>(u"Color", 0),
+              BE::ParamSpec::Of<uint64_t>(u"Color", 0, BE::kParamControlKind_Color),
               BE::ParamSpec::Of(u"Point", PointValue{}, BE::kParamControlKind_Point),
               BE::ParamSpec::Of<int32_t>(u"Popup", 0),
               BE::ParamSpec::Of(u"Float", 0.0),

@@ -205,6 +205,7 @@ TEST(VideoFilter, IdentifiersAreThePlatforms)
         {classref::InterfaceID<BE::ITransition>(), "{30293dcd-3863-42ee-af7e-0f581d64fb16}"},
         {classref::InterfaceID<BE::IVideoTransition>(), "{d016f6d4-46f3-45ef-8cf5-58b4fc592bf9}"},
         {classref::InterfaceID<BE::IFXVideoTransition>(), "{6178bd90-ebf4-4b3a-912d-951478ded28c}"},
+        {classref::InterfaceID<BE::IVideoSourcePrefsDataManipulator>(), "{cd4dacbd-79d5-4c3d-9603-d0662d6f5dbb}"},
     };
     for (const auto& [id, text] : identifiers)
         EXPECT_EQ(id.ToString(), text);

@@ -1,6 +1,9 @@
 #include "PluginLoader/LoaderFixture.h"
 
+#include "Platform/PluginLoader/MetaPluginLoader.h"
 #include "Platform/PluginLoader/Plugin.h"
+
+#include <boost/make_shared.hpp>
 
 #include <cstring>
 
@@ -180,4 +183,38 @@ TEST_F(PropertyLists, PluginObjectAnswersForAGenericPlugin)
     EXPECT_EQ(wrapper->Load(), generic->Load()) << "one library, loaded by the generic plug-in";
     EXPECT_EQ(wrapper->GetTaRLs().size(), 1u);
     EXPECT_NE(zumcore::classref::QueryInterfacePointer<ML::PluginImpl>(InterfaceRef<ML::IPlugin>(wrapper)), nullptr);
+}
+
+TEST_F(PropertyLists, MetaPluginEntriesReachTheHandlerOfTheirTypeAndKeepTheLibraryLoaded)
+{
+    namespace Meta = ML::MetaPluginLoader;
+    const std::filesystem::path library =
+        AddPlugin("meta", Sidecar({EffectList("TL.Meta First"), EffectList("TL.Meta Second")}));
+    auto module = boost::make_shared<ML::MetaPluginModule>(InterfaceRef<ML::IPlugin>(ReadPlugin(library)));
+    EXPECT_TRUE(IsLoaded(library));
+    EXPECT_EQ(module->GetTaRL(1)->GetMatchName().View(), "TL.Meta Second");
+    EXPECT_FALSE(module->GetTaRL(2));
+
+    std::vector<std::string> handled;
+    Meta::RegisterMetaPluginHandlerFunction(
+        ML::kMetaPluginType_LegacyFilter,
+        [&](boost::shared_ptr<ML::MetaPluginModule> inModule, const ML::TLMPGetPluginParam& inRequest) {
+            using Entry = int (*)(int);
+            const int answer = reinterpret_cast<Entry>(inRequest.mEntryPoint)(int(inRequest.mEntryArgument));
+            handled.push_back(std::string(inModule->GetTaRL(inRequest.mPropertyListIndex)->GetMatchName().View()) +
+                              " " + std::to_string(answer));
+        });
+    ML::TLMPGetPluginParam request;
+    request.mPropertyListIndex = 1;
+    request.mEntryArgument = 9;
+    request.mEntryPoint = module->GetPlugin()->GetEntryPoint(u"EffectMain");
+    EXPECT_TRUE(Meta::HandMetaPlugin(ML::kMetaPluginType_LegacyFilter, module, request));
+    EXPECT_FALSE(Meta::HandMetaPlugin(ML::kMetaPluginType_LegacyTransition, module, request));
+    EXPECT_EQ(handled, std::vector<std::string>{"TL.Meta Second 10"});
+
+    Meta::RegisterMetaPluginHandlerFunction(ML::kMetaPluginType_LegacyFilter, {});
+    EXPECT_FALSE(Meta::HandMetaPlugin(ML::kMetaPluginType_LegacyFilter, module, request));
+
+    module.reset();
+    EXPECT_FALSE(IsLoaded(library));
 }

@@ -104,6 +104,24 @@ TEST(ComponentParam, SixtyFourBitValuesBlendWithoutLosingBits)
     EXPECT_EQ(ValueAt<uint64_t>(effect.Param(1), Seconds(2)), high - 2);
 }
 
+TEST(ComponentParam, ColoursBlendChannelByChannel)
+{
+    // From opaque red to half-transparent blue, each channel stored as byte x 257. A quarter of the way: alpha
+    // 255 - 128 / 4 = 223 -> 0xDFDF; red 191.25 -> 49151.25 -> 0xBFFF; green stays 0; blue 63.75 -> 16383.75 ->
+    // 0x4000. Blending the packed number instead spills red into green.
+    const uint64_t red = BE::ConvertValueToColorParameter(255.0f, 255.0f, 0.0f, 0.0f);
+    const uint64_t blue = BE::ConvertValueToColorParameter(127.0f, 0.0f, 0.0f, 255.0f);
+    EffectFixture effect({BE::ParamSpec::Of<uint64_t>(u"Color", 0, BE::kParamControlKind_Color)});
+    effect.Animate<uint64_t>(0, {Key(Seconds(0), red), Key(Seconds(4), blue)});
+    EXPECT_EQ(ValueAt<uint64_t>(effect.Param(0), Seconds(1)), 0xDFDF'BFFF'0000'4000u);
+
+    MF::KeyframeRange<uint64_t, MF::Keyframe<uint64_t>> range;
+    effect.Param(0)->GetKeyframes(Seconds(1), Seconds(3), range);
+    EXPECT_EQ(range.GetStartValue(), 0xDFDF'BFFF'0000'4000u);
+    // Three quarters: alpha 159 -> 0x9F9F; red 63.75 -> 0x4000; blue 191.25 -> 0xBFFF.
+    EXPECT_EQ(range.GetEndValue(), 0x9F9F'4000'0000'BFFFu);
+}
+
 TEST(ComponentParam, PointsFollowTheSpatialPath)
 {
     EffectFixture effect({BE::ParamSpec::Of(u"Straight", PointValue{}, BE::kParamControlKind_Point),
