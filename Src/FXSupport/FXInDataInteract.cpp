@@ -26,6 +26,8 @@ namespace {
 
 /// Plug-ins may look at most 100 hours into their clip; a later time comes from a broken argument.
 constexpr TickTime kLatestCheckoutTime{100LL * 3600 * zummediatypes::kTicksPerSecond};
+/// Frames of a checkout last what the effect's frames last; without a rate, 1001/30000 s.
+constexpr zummediatypes::FrameRate kDefaultFrameDuration{8475667200};
 /// Answer of checkout_param when a layer's pixels could not be allocated.
 constexpr KX_Err kCheckoutOutOfMemory = KX_Err_OUT_OF_MEMORY;
 /// Set while known plug-ins are only listed: their parameters are not wanted then.
@@ -78,61 +80,54 @@ private:
 KX_Err FXInData::CBCheckoutParam(KX_ProgressInfo inEffectRef, int32_t inIndex, int32_t inTime, int32_t /*inTimeStep*/,
                                  uint32_t inTimeScale, KX_ParamDef* outParam)
 {
-    return HostCall("ML::FXInData::CBCheckoutParam", inEffectRef, Required(outParam),
-                    [&](FXEffectReference& effect) -> KX_Err {
-                        const TickTime time = CheckoutTime(inTime, inTimeScale) + effect.GetTimeOffset();
-                        if (IsOutOfCheckoutRange(time))
-                            return KX_Err_BAD_ARGUMENT;
-                        TickTime keyTime;
-                        effect.ApplyClipInPoint(time, keyTime);
-                        if (IsOutOfCheckoutRange(keyTime))
-                            return KX_Err_BAD_ARGUMENT;
+    return HostCall(
+        "ML::FXInData::CBCheckoutParam", inEffectRef, Required(outParam), [&](FXEffectReference& effect) -> KX_Err {
+            const TickTime time = CheckoutTime(inTime, inTimeScale) + effect.GetTimeOffset();
+            if (IsOutOfCheckoutRange(time))
+                return KX_Err_BAD_ARGUMENT;
+            TickTime keyTime;
+            effect.ApplyClipInPoint(time, keyTime);
+            if (IsOutOfCheckoutRange(keyTime))
+                return KX_Err_BAD_ARGUMENT;
 
-                        boost::shared_ptr<FXParameterList> list = effect.GetParameterList();
-                        if (!list)
-                            return KX_Err_NONE;
-                        // The plug-in counts the input layer as 0; the list takes the project's numbering.
-                        FXParameterList::ParamPtr param = list->GetParameter(inIndex - 1);
-                        if (!param)
-                            return KX_Err_INDEX_OUT_OF_RANGE;
-                        FXEffectModuleRef module = effect.GetModule();
-                        ZUM_CONTRACT(module);
+            boost::shared_ptr<FXParameterList> list = effect.GetParameterList();
+            if (!list)
+                return KX_Err_NONE;
+            // The plug-in counts the input layer as 0; the list takes the project's numbering.
+            FXParameterList::ParamPtr param = inIndex < 0 ? nullptr : list->GetParameter(inIndex - 1);
+            if (!param)
+                return KX_Err_INDEX_OUT_OF_RANGE;
+            FXEffectModuleRef module = effect.GetModule();
+            ZUM_CONTRACT(module);
 
-                        // A checked-out layer is one picture: whole frames, in 8 bits unless asked otherwise.
-                        FXRenderState layerState = effect.GetRenderState();
-                        layerState.SetFieldType(zummediatypes::kFieldType_Progressive);
-                        zumcore::classref::InterfaceRef<IFXEffectModuleSetup> setup(module);
-                        if (!setup || !setup->GetCheckedOutFramesMatchRenderPixelFormat())
-                            layerState.SetPixelFormat(zummediatypes::kPixelFormat_ARGB_4444_8u);
+            // A checked-out layer is one picture: whole frames, in 8 bits unless asked otherwise.
+            FXRenderState layerState = effect.GetRenderState();
+            layerState.SetFieldType(zummediatypes::kFieldType_Progressive);
+            zumcore::classref::InterfaceRef<IFXEffectModuleSetup> setup(module);
+            if (!setup || !setup->GetCheckedOutFramesMatchRenderPixelFormat())
+                layerState.SetPixelFormat(zummediatypes::kPixelFormat_ARGB_4444_8u);
 
-                        FXLayerCheckout layer;
-                        layer.mLayerTime = keyTime;
-                        layer.mRenderState = &layerState;
-                        layer.mOwnTrackID = static_cast<uint32_t>(effect.GetTrackID());
-                        layer.mFrameDuration = effect.GetFrameDuration();
-                        layer.mRenderLayers = true;
-                        const FXRect rect = effect.GetLayerRect();
-                        const FXLayerRect layerRect{rect.x, rect.y, rect.width, rect.height};
-                        const BE::Ref<BE::IComponentParam> componentParam =
-                            inIndex == 0 ? BE::Ref<BE::IComponentParam>()
-                                         : effect.GetComponentParam(static_cast<uint32_t>(inIndex - 1));
+            FXLayerCheckout layer;
+            layer.mLayerTime = keyTime;
+            layer.mRenderState = &layerState;
+            layer.mOwnTrackID = static_cast<uint32_t>(effect.GetTrackID());
+            layer.mFrameDuration = effect.GetFrameDuration() == zummediatypes::kFrameRate_Zero
+                                       ? kDefaultFrameDuration
+                                       : effect.GetFrameDuration();
+            layer.mRenderLayers = true;
+            const FXRect rect = effect.GetLayerRect();
+            const FXLayerRect layerRect{rect.x, rect.y, rect.width, rect.height};
+            const BE::Ref<BE::IComponentParam> componentParam =
+                inIndex == 0 ? BE::Ref<BE::IComponentParam>()
+                             : effect.GetComponentParam(static_cast<uint32_t>(inIndex - 1));
 
-                        int32_t result = 0;
-                        try
-                        {
-                            result = param->HostValueToParamDef(keyTime, componentParam, layerRect, layer, outParam);
-                        }
-                        catch (...)
-                        {
-                            // The plug-in may check the record in whatever happened; it must name its parameter.
-                            outParam->id = param->GetParamID();
-                            throw;
-                        }
-                        outParam->id = param->GetParamID();
-                        if (result >= 0)
-                            return KX_Err_NONE;
-                        return result == kFXLayerOutOfMemory ? kCheckoutOutOfMemory : KX_Err(KX_Err_GENERIC);
-                    });
+            const int32_t result = param->HostValueToParamDef(keyTime, componentParam, layerRect, layer, outParam);
+            // The plug-in checks the record in by its identifier, whatever the checkout made of it.
+            outParam->id = param->GetParamID();
+            if (result >= 0)
+                return KX_Err_NONE;
+            return result == kFXLayerOutOfMemory ? kCheckoutOutOfMemory : KX_Err(KX_Err_GENERIC);
+        });
 }
 
 KX_Err FXInData::CBCheckinParam(KX_ProgressInfo inEffectRef, KX_ParamDef* ioParam)
