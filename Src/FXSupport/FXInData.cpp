@@ -52,10 +52,29 @@ FXInData::~FXInData() = default;
 void FXInData::InitCallbacks()
 {
     StampVersion();
+    InstallInteractCallbacks();
     InstallUtilCallbacks(mUtilCallbacks);
     mRecord.utils = &mUtilCallbacks;
     mRecord.basic_suite = LindellSupport::SDKCallback_GetLDBasicSuite();
     mRecord.quality = KX_Quality_DRAFT;
+}
+
+void FXInData::InstallInteractCallbacks()
+{
+    KX_InteractCallbacks& block = mRecord.interact;
+    block.checkout_param = CBCheckoutParam;
+    block.checkin_param = CBCheckinParam;
+    block.add_param = CBAddParam;
+    block.abort = CBAbort;
+    block.progress = CBProgress;
+    block.register_ui = CBRegisterUI;
+    block.checkout_layer_audio = CBCheckoutLayerAudio;
+    block.checkin_layer_audio = CBCheckinLayerAudio;
+    block.get_audio_data = CBGetAudioData;
+    block.str_register = STR_ZRegisterLStrCacheCB;
+    block.str_lookup = STR_ZLookupLStrCacheCB;
+    block.str_unregister = STR_ZUnregisterLStrCacheCB;
+    block.str_get_length = STR_ZGetLengthLStrCacheCB;
 }
 
 void FXInData::StampVersion(KX_InData& ioRecord)

@@ -72,8 +72,31 @@ public:
     /// Stores the reference in the record, and with it the global data of the module it finds.
     void SetEffectRef(FXEffectReference* inEffectRef);
 
+    // The interact block of the record. Each runs on the thread of the plug-in call that invokes it, never
+    // throws, and answers 516 for a reference or pointer it cannot use and 512 for anything that failed.
+    static KX_Err CBCheckoutParam(KX_ProgressInfo inEffectRef, int32_t inIndex, int32_t inTime, int32_t inTimeStep,
+                                  uint32_t inTimeScale, KX_ParamDef* outParam);
+    static KX_Err CBCheckinParam(KX_ProgressInfo inEffectRef, KX_ParamDef* ioParam);
+    static KX_Err CBAddParam(KX_ProgressInfo inEffectRef, int32_t inIndex, KX_ParamDef* ioDefinition);
+    /// The host never asks a plug-in to stop, and shows no progress.
+    static KX_Err CBAbort(KX_ProgressInfo inEffectRef);
+    static KX_Err CBProgress(KX_ProgressInfo inEffectRef);
+    static KX_Err CBRegisterUI(KX_ProgressInfo inEffectRef, KX_CustomUIInfo* inInfo);
+    /// Effects get no audio: 515.
+    static KX_Err CBCheckoutLayerAudio(KX_ProgressInfo inEffectRef);
+    static KX_Err CBCheckinLayerAudio(KX_ProgressInfo inEffectRef);
+    static KX_Err CBGetAudioData(KX_ProgressInfo inEffectRef);
+    /// The host keeps every text it hands out, so registration and length queries have nothing to do.
+    static KX_Err STR_ZRegisterLStrCacheCB();
+    static KX_Err STR_ZUnregisterLStrCacheCB();
+    static KX_Err STR_ZGetLengthLStrCacheCB();
+    /// The localised text of entry inIndex's key in the system code page, alive as long as the module; equal
+    /// texts give the same pointer. Null for a missing table or entry, an empty text, or a failure.
+    static const char* STR_ZLookupLStrCacheCB(const KX_StringTable* inTable, int32_t inIndex);
+
 private:
     void InitCallbacks();
+    void InstallInteractCallbacks();
 
     KX_InData mRecord;
     KX_UtilCallbacks mUtilCallbacks;
