@@ -1,6 +1,7 @@
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 
 #include "Platform/Base/Errors.h"
+#include "Platform/Base/Logging.h"
 #include "Platform/Core/AppState.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Src/Module/FXModuleCall.h"
@@ -51,36 +52,31 @@ public:
     void Interpolate(const MF::BinaryData& inFirst, const MF::BinaryData& inSecond, double inT,
                      MF::BinaryData& outValue) override
     {
-        Handle first = Unflatten(inFirst);
-        Handle second = Unflatten(inSecond);
-        Handle blended = nullptr;
+        const HandleScope first(*this, Unflatten(inFirst));
+        const HandleScope second(*this, Unflatten(inSecond));
+        HandleScope blended(*this, nullptr);
         KX_ArbitraryCall call = NewCall(KX_ArbSelector_INTERPOLATE);
-        call.u.interpolate.left = first;
-        call.u.interpolate.right = second;
+        call.u.interpolate.left = first.mHandle;
+        call.u.interpolate.right = second.mHandle;
         call.u.interpolate.t = inT;
-        call.u.interpolate.result = &blended;
+        call.u.interpolate.result = &blended.mHandle;
         // A blend the plug-in reports as failed is no value, even when it left a handle behind.
         if (Send(call) == KX_Err_NONE)
-            FlattenValue(blended, outValue);
+            FlattenValue(blended.mHandle, outValue);
         else
             outValue = MF::BinaryData();
-        Dispose(first);
-        Dispose(second);
-        Dispose(blended);
     }
 
     uint32_t Compare(const MF::BinaryData& inFirst, const MF::BinaryData& inSecond) override
     {
-        Handle first = Unflatten(inFirst);
-        Handle second = Unflatten(inSecond);
+        const HandleScope first(*this, Unflatten(inFirst));
+        const HandleScope second(*this, Unflatten(inSecond));
         uint32_t result = KX_ARB_COMPARE_UNANSWERED;
         KX_ArbitraryCall call = NewCall(KX_ArbSelector_COMPARE);
-        call.u.compare.first = first;
-        call.u.compare.second = second;
+        call.u.compare.first = first.mHandle;
+        call.u.compare.second = second.mHandle;
         call.u.compare.result = &result;
         Send(call);
-        Dispose(first);
-        Dispose(second);
         return result;
     }
 
@@ -143,6 +139,29 @@ public:
     }
 
 private:
+    /// A handle made for one operation, given back to the plug-in when the operation ends, also by an exception.
+    /// A null handle is still sent: plug-ins have always seen one for an operation that made nothing.
+    struct HandleScope
+    {
+        HandleScope(FXVideoFilterArbitraryData& inOwner, Handle inHandle) : mOwner(inOwner), mHandle(inHandle) {}
+        HandleScope(const HandleScope&) = delete;
+        HandleScope& operator=(const HandleScope&) = delete;
+        ~HandleScope()
+        {
+            try
+            {
+                mOwner.Dispose(mHandle);
+            }
+            catch (...)
+            {
+                zumcore::logging::LogException(std::current_exception(), "ML::FXVideoFilterArbitraryData::Dispose");
+            }
+        }
+
+        FXVideoFilterArbitraryData& mOwner;
+        Handle mHandle;
+    };
+
     KX_ArbitraryCall NewCall(KX_ArbSelector inSelector) const
     {
         KX_ArbitraryCall call;
