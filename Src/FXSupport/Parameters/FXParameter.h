@@ -6,8 +6,12 @@
 #include "API/Inc/Plugin/EffectProtocol.h"
 #include "API/Inc/Support/InterfaceRef.h"
 #include "Platform/Base/MediaTime.h"
+#include "Platform/Base/TimeDisplay.h"
+#include "Platform/Base/WideString.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Project/Component.h"
+
+#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -133,8 +137,36 @@ public:
     /// Releases what a record holds, leaving the record to its owner; null is ignored. Never throws.
     void ReleaseParamDefContents(KX_ParamDef* ioRecord) noexcept;
 
+    /// The project's value type for the parameter; -1 for a type the host does not support.
+    int32_t GetHostParamType() const;
     /// The control the project shows for the parameter.
     int32_t GetParamControlKind() const;
+    /// The valid and the slider range, into values of the host value type; a type without a range leaves them
+    /// alone. A value object of another type throws exSerializeableTypeMismatch. [any thread]
+    void GetValidRange(MF::ParamValueBase& outMinimum, MF::ParamValueBase& outMaximum) const;
+    void GetSliderRange(MF::ParamValueBase& outMinimum, MF::ParamValueBase& outMaximum) const;
+    /// The default as a host value; a type without one leaves outValue alone. Arbitrary data is flattened by
+    /// the parameter's arbitrary-data object. [any thread]
+    void GetDefaultValue(MF::ParamValueBase& outValue) const;
+    /// Whether the keyframe holds the default; a null keyframe or one of another type never does. [any thread]
+    bool IsDefaultValue(const boost::shared_ptr<MF::KeyframeBase>& inKeyframe) const;
+    /// The name the user sees; empty for an unsupported type.
+    zumcore::utility::WideString FillHostParamDescription() const;
+    /// The text of a checkbox or button; empty for other types.
+    zumcore::utility::WideString GetControlLabel() const;
+    /// Appends a popup's choices in order, up to the first empty one.
+    void GetPopupChoices(std::vector<zumcore::utility::WideString>& ioChoices) const;
+    int32_t GetPrecision() const;
+    /// 1 plain, 2 percent.
+    int32_t GetDisplayStyle() const;
+    bool UsesExponent() const;
+    float GetExponent() const;
+    /// Whether the value shows as a timecode, and then how and at which frame duration (ticks).
+    bool GetTimecodeDisplay(zummediatypes::TimeDisplay& outDisplay, int64_t& outFrameDuration) const;
+    bool GetTimecodeOption() const;
+    void GetUISize(int32_t& outWidth, int32_t& outHeight) const;
+    bool IsAnimatable() const;
+    bool CannotInterpolate() const;
     /// The project's code of the group type of a group start; 0 when there is none.
     uint32_t GetGroupParamType() const;
     bool IsEnabled() const;

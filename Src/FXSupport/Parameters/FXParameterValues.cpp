@@ -2,6 +2,7 @@
 
 #include "Src/FXSupport/Parameters/FXParameter.h"
 
+#include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/FXSupport/Parameters/FixedPoint.h"
 #include "Src/FXSupport/Parameters/ParamText.h"
 
@@ -239,9 +240,10 @@ void FXParameter::ParamDefToHostValue(const TickTime& inTime, BE::Ref<BE::ICompo
     case KX_Param_FLOAT_SLIDER: writer.Write(u.float_slider.value); break;
     case KX_Param_ARBITRARY_DATA:
     {
+        // A value the plug-in could not flatten is not written: an empty block would replace the user's data.
         MF::BinaryData data;
-        mArbData->Flatten(u.arbitrary.value_handle, data);
-        writer.Write(data);
+        if (FlattenArbitraryValue(mArbData, u.arbitrary.value_handle, data))
+            writer.Write(data);
         break;
     }
     case KX_Param_BUTTON:
