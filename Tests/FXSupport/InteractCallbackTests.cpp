@@ -6,7 +6,7 @@
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/FXInData.h"
 #include "Tests/FXParameters/ParamFixture.h"
-#include "Tests/FXSupport/Plugin/InteractProbe.h"
+#include "Tests/FXSupport/Plugins/InteractProbe.h"
 
 #include <array>
 #include <cstring>
