@@ -349,7 +349,7 @@ void FXVideoFilterModule::SetTransitionParams(uint32_t inInput, uint32_t inStart
 KX_Err FXVideoFilterModule::SetNoCacheOnLoad(bool inAvailable)
 {
     mCacheSettingGiven = true;
-    mAvailable = inAvailable;
+    mAvailable.store(inAvailable, std::memory_order_release);
     return KX_Err_NONE;
 }
 

@@ -16,6 +16,7 @@
 #include "Src/Module/FXModuleCall.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -133,7 +134,7 @@ public:
     bool GetMatchRenderPixelFormat() const { return mMatchRenderPixelFormat; }
     /// The cache-on-load answer: false hides the module from the factory's lookups. Returns 0.
     KX_Err SetNoCacheOnLoad(bool inAvailable);
-    bool IsAvailable() const { return mAvailable; }
+    bool IsAvailable() const { return mAvailable.load(std::memory_order_acquire); }
     void SetIsSourceSettingsEffect(bool inIsSourceSettings) { mSourceSettingsEffect = inIsSourceSettings; }
     bool IsSourceSettingsEffect() const { return mSourceSettingsEffect; }
 
@@ -164,7 +165,7 @@ private:
     int32_t mModuleIndex = 0;
     bool mSetUp = false;
     bool mCacheSettingGiven = false;
-    bool mAvailable = true;
+    std::atomic<bool> mAvailable{true}; ///< read by the factory's lookups on any thread
     FXInData mInData;
     FXEffectReference mEffectRef;
     uint32_t mOutFlags = 0;

@@ -1,12 +1,15 @@
 #include "ModuleFixture.h"
 
 #include "API/Inc/Filter/VideoFilterFactory.h"
+#include "Platform/AppSupport/Application.h"
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/CommonDirs.h"
+#include "Platform/Core/DebugDatabase.h"
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/KnownPlugins.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
+#include "Src/Module/FXVideoFilterFactory.h"
 
 #include <fstream>
 #include <map>
@@ -33,6 +36,8 @@ struct ListSpec
     std::string mTitle = "Test Effect";
     int32_t mVersion = 1;
     uint32_t mAPIVersion = 13;
+    std::string mKind = "eFKT";
+    std::string mEntryPoint = "EffectMain";
 };
 
 class FXModule : public ModuleFixture
@@ -66,9 +71,9 @@ protected:
         std::ofstream sidecar(mRoot / "plugins" / (inName + ".tarl.json"));
         sidecar << "[";
         for (size_t i = 0; i < inLists.size(); ++i)
-            sidecar << (i ? ", " : "") << R"({"kind": "eFKT", "matchName": ")" << inLists[i].mMatchName
-                    << R"(", "title": ")" << inLists[i].mTitle
-                    << R"(", "category": "Tests", "entryPoint": "EffectMain",)"
+            sidecar << (i ? ", " : "") << R"({"matchName": ")" << inLists[i].mMatchName << R"(", "title": ")"
+                    << inLists[i].mTitle << R"(", "category": "Tests", "kind": ")" << inLists[i].mKind
+                    << R"(", "entryPoint": ")" << inLists[i].mEntryPoint << R"(",)"
                     << R"( "version": )" << inLists[i].mVersion << R"(, "apiVersion": )" << inLists[i].mAPIVersion
                     << R"(, "flags": 0})";
         sidecar << "]";
@@ -496,6 +501,152 @@ TEST_F(FXModule, EffectTypesAreReadOnceAndBuiltOnAMiss)
     ML::EffectTypeVector stored;
     EXPECT_TRUE(ML::ReadFromRegistry(builtName, stored));
     EXPECT_EQ(stored.size(), 1u);
+}
+
+class FXFactory : public FXModule
+{
+protected:
+    void SetUp() override
+    {
+        FXModule::SetUp();
+        mFactory = ML::FXVideoFilterFactory::Create();
+    }
+    void TearDown() override
+    {
+        mFactory.reset();
+        zumcore::debug::DebugDatabase::Instance().SetEntry(ML::PluginSupport::kCreateKnownPluginsJSONSetting, "false");
+        TLM::SetApplicationType(TLM::kApplicationType_Editor);
+        FXModule::TearDown();
+    }
+
+    struct Offer
+    {
+        InterfaceRef<ML::IPluginModule> mModule;
+        uint32_t mStatus;
+    };
+
+    /// Offers every list of the file in turn, as the loader does.
+    std::vector<Offer> OfferFile(const std::filesystem::path& inLibrary)
+    {
+        auto plugin = ML::PluginImpl::Create(inLibrary);
+        const auto lists = plugin->GetTaRLs();
+        std::vector<Offer> offers;
+        for (size_t i = 0; i < lists.size(); ++i)
+        {
+            Offer offer{nullptr, 99};
+            offer.mModule = mFactory->LoadPlugins(InterfaceRef<ML::IPlugin>(plugin), lists, int32_t(i), offer.mStatus);
+            offers.push_back(std::move(offer));
+        }
+        return offers;
+    }
+
+    std::shared_ptr<ML::FXVideoFilterFactory> mFactory;
+};
+
+TEST_F(FXFactory, EachAcceptedListOfAFileBecomesAModuleFoundByIndexAndMatchName)
+{
+    const auto library =
+        AddFile("three", kSetUpGood,
+                {ListSpec{"FX.Test One", "One"}, ListSpec{"Test Two", "Two"}, ListSpec{"FX.Test Three", "Three"}});
+    const std::vector<Offer> offers = OfferFile(library);
+    ASSERT_EQ(offers.size(), 3u);
+    EXPECT_EQ(offers[0].mStatus, ML::kPluginLoadStatus_Next);
+    EXPECT_EQ(offers[1].mStatus, ML::kPluginLoadStatus_Next);
+    EXPECT_EQ(offers[2].mStatus, ML::kPluginLoadStatus_Done);
+    for (const Offer& offer : offers)
+        ASSERT_TRUE(offer.mModule);
+
+    auto first = InterfaceRef<ML::FXVideoFilterModule>(offers[0].mModule);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsSetUp());
+    EXPECT_EQ(mFactory->FindModuleByIndex(first->GetModuleIndex()), first);
+    EXPECT_EQ(ML::FindFXModuleByIndex(first->GetModuleIndex()), first) << "effect references find it too";
+    EXPECT_FALSE(mFactory->FindModuleByIndex(first->GetModuleIndex() + 100));
+
+    for (const char* name : {"FX.Test One", "Test One"})
+        EXPECT_EQ(mFactory->FindModuleByMatchName(ImmutableString(name)), first) << name;
+    for (const char* name : {"FX.Test Two", "Test Two"})
+        EXPECT_EQ(mFactory->FindModuleByMatchName(ImmutableString(name)), offers[1].mModule) << name;
+    EXPECT_FALSE(mFactory->FindModuleByMatchName(ImmutableString("FX.Test")));
+
+    std::vector<InterfaceRef<ML::IVideoFilterModule>> filters;
+    mFactory->GetVideoFilterModules(filters);
+    EXPECT_EQ(filters.size(), 3u);
+
+    // A plug-in that answers the cache-on-load question with false hides; transitions are no filters.
+    first->SetNoCacheOnLoad(false);
+    EXPECT_FALSE(mFactory->FindModuleByIndex(first->GetModuleIndex()));
+    EXPECT_FALSE(mFactory->FindModuleByMatchName(ImmutableString("Test One")));
+    InterfaceRef<ML::FXVideoFilterModule>(offers[2].mModule)->SetTransitionParams(1, 0, 0);
+    filters.clear();
+    mFactory->GetVideoFilterModules(filters);
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0], offers[1].mModule);
+
+    // The factory stops its plug-ins when it goes, though others still hold them.
+    mFactory.reset();
+    EXPECT_EQ(CommandCount(library, KX_Cmd_GLOBAL_SETDOWN), 3);
+}
+
+TEST_F(FXFactory, ListsThatAreNotEffectsOrDoNotStartGiveNoModule)
+{
+    ListSpec otherKind{"FX.Test Kind", "Kind"};
+    otherKind.mKind = "eFKX";
+    ListSpec empty{"", "Empty"};
+    ListSpec noEntry{"FX.Test No Entry", "No Entry"};
+    noEntry.mEntryPoint = "Missing"; // and the library exports no "main"
+    ListSpec old{"FX.Test Old", "Old"};
+    old.mAPIVersion = 12;
+    const auto library = AddFile("mixed", kSetUpGood, {otherKind, empty, noEntry, old});
+    for (const Offer& offer : OfferFile(library))
+    {
+        EXPECT_FALSE(offer.mModule);
+        EXPECT_EQ(offer.mStatus, ML::kPluginLoadStatus_Skip);
+    }
+    std::vector<InterfaceRef<ML::IVideoFilterModule>> filters;
+    mFactory->GetVideoFilterModules(filters);
+    EXPECT_TRUE(filters.empty());
+    EXPECT_EQ(ReadLog(), "KX_Cmd_GLOBAL_SETUP returned error 1024.\r\n") << "only the refused set-up is logged";
+
+    // The companion application hosts no effect plug-ins at all.
+    TLM::SetApplicationType(TLM::kApplicationType_Companion);
+    const auto offers = OfferFile(AddFile("good", kSetUpGood));
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_FALSE(offers[0].mModule);
+    EXPECT_FALSE(IsLoaded(mRoot / "plugins" / "good.so"));
+}
+
+TEST_F(FXFactory, AKnownPluginsRunListsPluginsThatFailToStart)
+{
+    zumcore::debug::DebugDatabase::Instance().SetEntry(ML::PluginSupport::kCreateKnownPluginsJSONSetting, "true");
+    const auto offers = OfferFile(AddFile("fails", kSetUpFails));
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_TRUE(offers[0].mModule);
+    EXPECT_EQ(offers[0].mStatus, ML::kPluginLoadStatus_Done);
+}
+
+TEST_F(FXFactory, ModulesFromTheCacheAreListedWithoutLoadingTheLibrary)
+{
+    const auto library = AddFile("cached", kSetUpGood);
+    auto plugin = ML::PluginImpl::Create(library);
+    const auto lists = plugin->GetTaRLs();
+    auto module = mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), lists.at(0), ML::kPluginCreation_Loader);
+    ASSERT_TRUE(module);
+    EXPECT_FALSE(IsLoaded(library));
+    EXPECT_EQ(mFactory->FindModuleByMatchName(ImmutableString(kMatchName)), module);
+    auto effect = InterfaceRef<ML::FXVideoFilterModule>(module);
+    EXPECT_FALSE(effect->IsSetUp());
+    EXPECT_EQ(effect->GetTaRLIndex(), 0u);
+
+    // A module whose initialisation fails is not kept.
+    EXPECT_THROW(mFactory->CreateModule(nullptr, nullptr, ML::kPluginCreation_Loader),
+                 zumcore::config::InputContractException);
+    std::vector<InterfaceRef<ML::IVideoFilterModule>> filters;
+    mFactory->GetVideoFilterModules(filters);
+    EXPECT_EQ(filters.size(), 1u);
+
+    mFactory->TerminateModules();
+    EXPECT_FALSE(IsLoaded(library));
 }
 
 } // namespace
