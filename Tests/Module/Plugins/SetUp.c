@@ -37,8 +37,10 @@ KX_Handle TestSetdownGlobalData(void)
     return sSetdownGlobalData;
 }
 
-KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outData, struct KX_ParamDef** inParams,
-                  KX_LayerDef* inOutput, void* inExtra)
+/* The sanitizers' checks are off here, so that the fault itself happens. */
+__attribute__((no_sanitize("address", "thread", "undefined"))) KX_Err
+EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outData, struct KX_ParamDef** inParams,
+           KX_LayerDef* inOutput, void* inExtra)
 {
     (void)inData;
     (void)inParams;
@@ -50,7 +52,10 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
     {
     case KX_Cmd_GLOBAL_SETUP:
 #ifdef SETUP_CRASH
-        *(volatile int*)(size_t)inExtra = 1;
+    {
+        int* volatile target = 0;
+        *(volatile int*)target = 1;
+    }
 #endif
         outData->out_flags = SETUP_OUT_FLAGS;
         outData->out_flags2 = SETUP_OUT_FLAGS2;
