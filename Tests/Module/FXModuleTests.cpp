@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace ModuleTest {
 namespace {
@@ -461,7 +462,7 @@ public:
         ++sQuestions;
         ioFormats.push_back(zummediatypes::kPixelFormat_BGRA_4444_8u);
     }
-    static inline int sQuestions = 0;
+    static inline std::atomic<int> sQuestions{0};
 };
 
 TEST_F(FXModule, EffectTypesAreReadOnceAndBuiltOnAMiss)
@@ -501,6 +502,22 @@ TEST_F(FXModule, EffectTypesAreReadOnceAndBuiltOnAMiss)
     ML::EffectTypeVector stored;
     EXPECT_TRUE(ML::ReadFromRegistry(builtName, stored));
     EXPECT_EQ(stored.size(), 1u);
+
+    // First calls that overlap build once and all see the whole list.
+    const ImmutableString racedName("FX.Test Raced Types");
+    ML::RemoveFromRegistry({racedName});
+    auto raced = MakeModule(AddFile("raced", kSetUpGood, {ListSpec{"FX.Test Raced Types", "Raced"}}));
+    std::vector<std::thread> threads;
+    std::atomic<int> complete{0};
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            if (raced->GetEffectTypes().size() == 1u)
+                ++complete;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(complete, 4);
+    EXPECT_EQ(FormatFactory::sQuestions, 2);
 }
 
 class FXFactory : public FXModule
