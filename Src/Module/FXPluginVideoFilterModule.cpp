@@ -150,6 +150,12 @@ std::shared_ptr<VSB::Module> FXPluginVideoFilterModule::LoadLibrary()
     return mEntryPoint.LoadLibrary(InterfaceRef<IPlugin>(GetPluginImpl()), GetTaRL());
 }
 
+void* FXPluginVideoFilterModule::GetNativeModule()
+{
+    const std::shared_ptr<VSB::Module> library = LoadLibrary();
+    return library ? library->GetNativeModule() : nullptr;
+}
+
 void FXPluginVideoFilterModule::FreePlugin()
 {
     if (const InterfaceRef<PluginImpl> plugin = GetPluginImpl())

@@ -65,6 +65,8 @@ public:
     /// Loads the library; empty without a plug-in file or when it cannot be loaded. [any thread]
     std::shared_ptr<VSB::Module> LoadLibrary();
     void FreePlugin();
+    /// The native handle of the loaded library; null when it cannot be loaded. [any thread]
+    void* GetNativeModule();
 
 private:
     FXPluginEntryPoint mEntryPoint;

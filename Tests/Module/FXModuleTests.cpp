@@ -149,6 +149,9 @@ TEST_F(FXModule, SetUpStartsThePluginOnceAndKeepsWhatItDeclared)
 
     EXPECT_TRUE(module->SetupFilter());
     EXPECT_EQ(CommandCount(library, KX_Cmd_GLOBAL_SETUP), 1) << "a set-up module is not started again";
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(module->GetNativeModule(), handle);
+    ::dlclose(handle);
     EXPECT_TRUE(mReports.mErrors.empty());
     EXPECT_EQ(ReadLog(), "");
 }
