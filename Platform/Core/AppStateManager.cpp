@@ -3,11 +3,23 @@
 #include <atomic>
 
 namespace zumcore::appstatemanager {
+
 namespace {
 
+std::atomic<bool> sWillTerminate{false};
 std::atomic<bool> sFastExit{false};
 
 } // namespace
+
+bool WillTerminate() noexcept
+{
+    return sWillTerminate.load(std::memory_order_acquire);
+}
+
+void SetWillTerminate(bool inWillTerminate) noexcept
+{
+    sWillTerminate.store(inWillTerminate, std::memory_order_release);
+}
 
 bool IsFastExitEnabled() noexcept
 {

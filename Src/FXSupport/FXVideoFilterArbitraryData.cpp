@@ -2,7 +2,7 @@
 
 #include "Platform/Base/Errors.h"
 #include "Platform/Base/Logging.h"
-#include "Platform/Core/AppState.h"
+#include "Platform/Core/AppStateManager.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Src/Module/FXModuleCall.h"
 

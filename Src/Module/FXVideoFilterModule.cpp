@@ -228,17 +228,15 @@ int32_t FXVideoFilterModule::ReadJSON(const zumcore::utility::WideString& inPlug
     return 0;
 }
 
-KX_Err FXVideoFilterModule::ArbitraryCallback(void* inExtra)
+KX_Err FXVideoFilterModule::ArbitraryCallback(KX_ArbitraryCall& ioCall)
 {
-    // A copy of its own, as arbitrary data is compared and copied from any thread while renders use the
-    // module's record.
+    // An effect reference of its own, as arbitrary data is compared and copied from any thread while renders
+    // use the module's.
     FXEffectReference effectRef(mEffectRef);
     effectRef.SetModuleID(mModuleIndex);
     FXInData inData(mInData);
     inData.SetEffectRef(&effectRef);
-    KX_OutData outData{};
-    return CallFXFilter(*this, KX_Cmd_ARBITRARY_CALLBACK, inData.GetInData(), &outData, nullptr, nullptr, inExtra,
-                        false);
+    return SendArbitraryCallback(*this, *inData.GetInData(), ioCall, false);
 }
 
 bool FXVideoFilterModule::IsGraphicsEffect() const

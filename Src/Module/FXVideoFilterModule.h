@@ -12,6 +12,7 @@
 #include "Src/FXSupport/FXEffectModule.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/FXInData.h"
+#include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 #include "Src/Module/FXModuleCall.h"
 
@@ -25,16 +26,6 @@
 #include <vector>
 
 namespace ML {
-
-/// What the arbitrary-data objects ask of the module of their effect.
-struct IFXVideoFilterModule : zumcore::classref::Unknown
-{
-    static constexpr zumcore::utility::Guid kIID{0x00764d8f, 0x64e5, 0x45c2, 0xaa, 0x48, 0xcd,
-                                                 0xbf,       0x9c,   0x1f,   0x46, 0x06};
-
-    /// Sends the plug-in the arbitrary-data command with inExtra; the plug-in's result. [any thread]
-    virtual KX_Err ArbitraryCallback(void* inExtra) = 0;
-};
 
 /// Highest background transfer mode of the effect API.
 inline constexpr uint32_t KX_Xfer_NUM_MODES = 41;
@@ -81,7 +72,7 @@ public:
     int32_t ReadJSON(const zumcore::utility::WideString& inPluginPath, int32_t inIndex) override;
 
     // IFXVideoFilterModule
-    KX_Err ArbitraryCallback(void* inExtra) override;
+    KX_Err ArbitraryCallback(KX_ArbitraryCall& ioCall) override;
 
     // IFXEffectModule
     KX_Handle GetGlobalDataHandle() const override { return mGlobalData; }

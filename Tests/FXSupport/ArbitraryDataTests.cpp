@@ -3,7 +3,7 @@
 
 #include "FXParameters/ParamFixture.h"
 
-#include "Platform/Core/AppState.h"
+#include "Platform/Core/AppStateManager.h"
 #include "Platform/Core/RecursiveMutex.h"
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginSupport/ErrorReport.h"
