@@ -72,7 +72,7 @@ void* FXPluginVideoFilterModule::QueryInterface(const zumcore::utility::Guid& in
     // The transition interfaces are answered only by a module that registered a transition input.
     return zumcore::classref::AnswerInterfaces<IFXPluginVideoFilterModule, IPluginModule, IPluginJSONSerializeable,
                                                IFXVideoFilterModule, FXVideoFilterModule, IFXEffectModule,
-                                               IVideoFilterModule, IFilterModule>(this, inIID);
+                                               IFXEffectModuleSetup, IVideoFilterModule, IFilterModule>(this, inIID);
 }
 
 zumcore::utility::ImmutableString FXPluginVideoFilterModule::GetMatchName() const

@@ -256,6 +256,17 @@ std::shared_ptr<FXParameterList> FXVideoFilterModule::CopyParameterList() const
     return std::make_shared<FXParameterList>(mParams);
 }
 
+FXVideoFilterModule::ArbDataRef FXVideoFilterModule::CreateArbitraryData(const KX_ParamDef& inDefinition)
+{
+    if (inDefinition.param_type != KX_Param_ARBITRARY_DATA)
+        return {};
+    ArbDataRef arbData = CreateFXVideoFilterArbitraryData();
+    zumcore::classref::InterfaceRef<IFXVideoFilterArbitraryDataPrivate> setup(arbData);
+    setup->SetFXFilterModule(zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase>(GetSharedFromThis()));
+    setup->SetParamIDAndRefcon(inDefinition.u.arbitrary.arb_id, inDefinition.u.arbitrary.refcon);
+    return arbData;
+}
+
 KX_Err FXVideoFilterModule::AppendParam(int32_t inIndex, KX_ParamDef* ioDefinition, FXParameter::ArbDataRef inArbData)
 {
     return mParams.AddParam(inIndex, ioDefinition, std::move(inArbData), static_cast<int32_t>(mTransitionInputParam));

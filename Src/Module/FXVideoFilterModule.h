@@ -37,6 +37,7 @@ class FXVideoFilterModule : public IPluginModule,
                             public IPluginJSONSerializeable,
                             public IFXVideoFilterModule,
                             public IFXEffectModule,
+                            public IFXEffectModuleSetup,
                             public IFXCallTarget
 {
 public:
@@ -100,7 +101,12 @@ public:
     /// A copy of the parameter definitions for one instance. [any thread]
     std::shared_ptr<FXParameterList> CopyParameterList() const;
     /// Adds a definition during parameter set-up; AddParam's result. [the set-up call]
-    KX_Err AppendParam(int32_t inIndex, KX_ParamDef* ioDefinition, FXParameter::ArbDataRef inArbData);
+    KX_Err AppendParam(int32_t inIndex, KX_ParamDef* ioDefinition, FXParameter::ArbDataRef inArbData) override;
+    /// An arbitrary-data object that serves this module's parameter, for an arbitrary-data definition.
+    ArbDataRef CreateArbitraryData(const KX_ParamDef& inDefinition) override;
+    void SetCustomUIInfo(const KX_CustomUIInfo& inInfo) override { SetCustomUIInfo(static_cast<const void*>(&inInfo)); }
+    int32_t GetTransitionInputParamIndex() const override { return static_cast<int32_t>(GetTransitionInputParam()); }
+    bool GetCheckedOutFramesMatchRenderPixelFormat() const override { return GetMatchRenderPixelFormat(); }
     KX_Err SetGroupParamType(int32_t inIndex, uint32_t inGroupType);
 
     // Registrations of the host suites. [any thread]

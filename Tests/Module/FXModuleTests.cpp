@@ -8,6 +8,7 @@
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/KnownPlugins.h"
+#include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 
@@ -29,6 +30,7 @@ const std::filesystem::path kSetUpRefusedBit30 = VANTREL_TEST_PLUGIN_SETUPREFUSE
 const std::filesystem::path kSetUpFails = VANTREL_TEST_PLUGIN_SETUPFAILS;
 const std::filesystem::path kParamsSetUpFails = VANTREL_TEST_PLUGIN_PARAMSSETUPFAILS;
 const std::filesystem::path kSetUpCrashes = VANTREL_TEST_PLUGIN_SETUPCRASHES;
+const std::filesystem::path kSetUpArbitrary = VANTREL_TEST_PLUGIN_SETUPARBITRARY;
 
 /// One property list of a test file.
 struct ListSpec
@@ -154,6 +156,20 @@ TEST_F(FXModule, SetUpStartsThePluginOnceAndKeepsWhatItDeclared)
     ::dlclose(handle);
     EXPECT_TRUE(mReports.mErrors.empty());
     EXPECT_EQ(ReadLog(), "");
+}
+
+TEST_F(FXModule, AnArbitraryDataParameterAddedInSetUpServesItsModule)
+{
+    const auto library = AddFile("arbitrary", kSetUpArbitrary);
+    auto module = MakeModule(library);
+    ASSERT_TRUE(module->SetupFilter());
+    ASSERT_EQ(module->GetParameterList().GetNumParams(), 1);
+    const auto parameter = module->GetParameterList().GetParameter(0);
+    ASSERT_NE(parameter, nullptr);
+    const auto& arbData = parameter->GetArbData();
+    ASSERT_TRUE(arbData) << "the module made the parameter's arbitrary-data object";
+    EXPECT_TRUE(zumcore::classref::QueryInterfacePointer<ML::IFXVideoFilterArbitraryDataPrivate>(arbData));
+    EXPECT_TRUE(mReports.mErrors.empty());
 }
 
 TEST_F(FXModule, TheLastReleaseStopsThePluginWithItsGlobalData)

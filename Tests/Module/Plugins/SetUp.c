@@ -1,7 +1,12 @@
 /* A plug-in whose set-up answers as it was compiled to: SETUP_OUT_FLAGS and SETUP_OUT_FLAGS2 as its out flags,
    SETUP_RESULT from global set-up, PARAMS_RESULT from parameter set-up, and with SETUP_CRASH a fault in global
-   set-up. It counts the commands it receives, for the test to read. */
+   set-up. With SETUP_ADDS_ARBITRARY its parameter set-up adds one arbitrary-data parameter. It counts the
+   commands it receives, for the test to read. */
+#include "EffectInData.h"
+#include "EffectParams.h"
 #include "EffectProtocol.h"
+
+#include <string.h>
 
 #include <stddef.h>
 
@@ -61,7 +66,22 @@ EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outData, str
         outData->out_flags2 = SETUP_OUT_FLAGS2;
         outData->global_data = (KX_Handle)&sGlobalData;
         return SETUP_RESULT;
-    case KX_Cmd_PARAMS_SETUP: return PARAMS_RESULT;
+    case KX_Cmd_PARAMS_SETUP:
+#ifdef SETUP_ADDS_ARBITRARY
+    {
+        static int sRefcon;
+        KX_ParamDef definition;
+        memset(&definition, 0, sizeof definition);
+        definition.param_type = KX_Param_ARBITRARY_DATA;
+        strcpy(definition.name, "Data");
+        definition.u.arbitrary.arb_id = 7;
+        definition.u.arbitrary.refcon = &sRefcon;
+        const KX_Err added = inData->interact.add_param(inData->effect_ref, -1, &definition);
+        if (added != KX_Err_NONE)
+            return added;
+    }
+#endif
+        return PARAMS_RESULT;
     case KX_Cmd_GLOBAL_SETDOWN: sSetdownGlobalData = outData->global_data; return KX_Err_NONE;
     default: return KX_Err_NONE;
     }
