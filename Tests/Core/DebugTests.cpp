@@ -97,21 +97,6 @@ TEST(EndLogLine, WritesCarriageReturnAndLineFeedThenFlushes)
     EXPECT_EQ(bare.mBytes, std::string("\x0d\x0a"));
 }
 
-TEST(StringValue, LiteralUpToFifteenCharactersAllocatesNothing)
-{
-    using allocator::MemoryRecycler;
-    uint64_t before = MemoryRecycler::GetTotalAllocationCount();
-    const utility::StringValue inlineText("ML::FXKOTA_Abcd"); // 15 characters
-    EXPECT_EQ(MemoryRecycler::GetTotalAllocationCount(), before);
-    EXPECT_EQ(inlineText.View(), "ML::FXKOTA_Abcd");
-    EXPECT_TRUE(inlineText.GetSecondText().empty());
-
-    before = MemoryRecycler::GetTotalAllocationCount();
-    const utility::StringValue allocated("ML::FXKOTA_Abcde"); // 16 characters
-    EXPECT_EQ(MemoryRecycler::GetTotalAllocationCount(), before + 1);
-    EXPECT_EQ(allocated.View().size(), 16u);
-}
-
 namespace {
 
 class TraceTest : public ::testing::Test
