@@ -8,9 +8,11 @@
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/KnownPlugins.h"
+#include "Platform/PluginSupport/EffectAvailability.h"
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
+#include "Src/Module/VideoFilterFactory.h"
 
 #include <fstream>
 #include <map>
@@ -481,6 +483,16 @@ public:
         ++sQuestions;
         ioFormats.push_back(zummediatypes::kPixelFormat_BGRA_4444_8u);
     }
+    void GetVideoFilterModules(uint32_t, std::vector<ModuleRef>&) override {}
+    ModuleRef FindVideoFilterModule(const MatchName&) override { return {}; }
+    FilterRef CreateVideoFilter(const MatchName&, uint32_t) override { return {}; }
+    FilterRef CreateVideoFilter(const MatchName&) override { return {}; }
+    FilterRef CreateVideoFilter(ModuleRef) override { return {}; }
+    InterfaceRef<ML::IVideoFilterFactory> GetSharedFromThis() override
+    {
+        return InterfaceRef<ML::IVideoFilterFactory>(UnknownBase::GetSharedFromThis());
+    }
+    ModuleRef FindVideoFilterModuleOfKind(const MatchName&, uint32_t) override { return {}; }
     static inline std::atomic<int> sQuestions{0};
 };
 
@@ -683,6 +695,207 @@ TEST_F(FXFactory, ModulesFromTheCacheAreListedWithoutLoadingTheLibrary)
 
     mFactory->TerminateModules();
     EXPECT_FALSE(IsLoaded(library));
+}
+
+/// The central factory in front of a factory of effect modules that the class factory hands out while it lives.
+class CentralFactory : public FXFactory
+{
+protected:
+    void SetUp() override
+    {
+        FXFactory::SetUp();
+        static const bool sRegistered = [] {
+            zumcore::classref::ClassFactory::RegisterClass(
+                ML::kFXVideoFilterFactoryClassGuid, ML::kFXVideoFilterFactoryClassID, "FXVideoFilterFactory",
+                [](InterfaceRef<zumcore::classref::UnknownBase>& ioObject) {
+                    ioObject = InterfaceRef<zumcore::classref::UnknownBase>(
+                        std::shared_ptr<zumcore::classref::UnknownBase>(sEffectFactory.lock()));
+                });
+            return true;
+        }();
+        ASSERT_TRUE(sRegistered);
+        sEffectFactory = mFactory;
+        ML::CreateVideoFilterFactory(mObject);
+        mCentral = InterfaceRef<ML::IVideoFilterFactory>(mObject);
+        ASSERT_TRUE(mCentral);
+    }
+    void TearDown() override
+    {
+        sEffectFactory.reset();
+        FXFactory::TearDown();
+    }
+
+    /// Modules for "FX.Test One" and "Test Two", started.
+    std::vector<InterfaceRef<ML::IVideoFilterModule>> OfferTwo()
+    {
+        std::vector<InterfaceRef<ML::IVideoFilterModule>> modules;
+        for (const Offer& offer :
+             OfferFile(AddFile("two", kSetUpGood, {ListSpec{"FX.Test One", "One"}, ListSpec{"Test Two", "Two"}})))
+            modules.emplace_back(offer.mModule);
+        return modules;
+    }
+
+    static inline std::weak_ptr<ML::FXVideoFilterFactory> sEffectFactory;
+    InterfaceRef<zumcore::classref::UnknownBase> mObject;
+    InterfaceRef<ML::IVideoFilterFactory> mCentral;
+};
+
+constexpr uint32_t kAnyKind = ML::kFilterType_LegacyOrEffect;
+
+TEST_F(CentralFactory, LooksUpEffectModulesByMatchNameAndKind)
+{
+    const auto modules = OfferTwo();
+    ASSERT_EQ(modules.size(), 2u);
+    ASSERT_TRUE(modules[0] && modules[1]);
+    const InterfaceRef<ML::IVideoFilterModule> none;
+    struct Case
+    {
+        const char* mName;
+        uint32_t mKind;
+        InterfaceRef<ML::IVideoFilterModule> mExpected;
+    };
+    const Case cases[] = {
+        {"FX.Test One", kAnyKind, modules[0]},
+        {"Test One", ML::kFilterType_Effect, modules[0]},
+        {"FX.Test Two", kAnyKind, modules[1]},
+        {"FX.Test Missing", kAnyKind, none},
+        {"FX.Test One", ML::kFilterType_Legacy, none}, // no legacy filters are hosted
+        {"FX.Test One", ML::kFilterType_GPU, none},    // GPU filters are never looked up by name
+        {"FX.Test One", ML::kFilterType_EffectGPU, none},
+        {"FX.Test One", 0, none},
+        {"FX.Test One", 3, none},
+        {"FX.Test One", 6, none},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mName) + " kind " + std::to_string(c.mKind));
+        const ImmutableString name(c.mName);
+        EXPECT_EQ(mCentral->FindVideoFilterModuleOfKind(name, c.mKind), c.mExpected);
+        if (c.mKind == kAnyKind)
+        {
+            EXPECT_EQ(mCentral->FindVideoFilterModule(name), c.mExpected);
+        }
+        EXPECT_FALSE(mCentral->CreateVideoFilter(name, c.mKind)) << "no effect instance can be made yet";
+    }
+    EXPECT_FALSE(mCentral->CreateVideoFilter(ImmutableString("FX.Test One")));
+    std::lock_guard lock(mReports.mMutex);
+    EXPECT_TRUE(mReports.mErrors.empty()) << "a missing effect is not reported";
+    EXPECT_TRUE(mReports.mExceptions.empty());
+}
+
+TEST_F(CentralFactory, CollectsModulesOfAKind)
+{
+    const auto modules = OfferTwo();
+    const InterfaceRef<ML::IVideoFilterModule> held = modules[1];
+    for (uint32_t kind : std::initializer_list<uint32_t>{ML::kFilterType_Effect, kAnyKind})
+    {
+        SCOPED_TRACE(kind);
+        std::vector<InterfaceRef<ML::IVideoFilterModule>> found{held};
+        mCentral->GetVideoFilterModules(kind, found);
+        EXPECT_EQ(found, (std::vector{held, modules[0], modules[1]})) << "added to what the vector held";
+    }
+    for (uint32_t kind : std::initializer_list<uint32_t>{ML::kFilterType_Legacy, 0, 3, 6})
+    {
+        SCOPED_TRACE(kind);
+        std::vector<InterfaceRef<ML::IVideoFilterModule>> found{held};
+        mCentral->GetVideoFilterModules(kind, found);
+        EXPECT_EQ(found, std::vector{held});
+    }
+}
+
+/// A module that counts the filters it is asked for and never makes one.
+class CountingModule final : public ML::IVideoFilterModule, public ML::IFilterModule
+{
+public:
+    explicit CountingModule(bool inDescribed) : mDescribed(inDescribed) {}
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        if (!mDescribed)
+            return zumcore::classref::AnswerInterfaces<ML::IVideoFilterModule>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<ML::IVideoFilterModule, ML::IFilterModule>(this, inIID);
+    }
+    int32_t CreateFilter(InterfaceRef<BE::IVideoFilter>& outFilter) override
+    {
+        outFilter.Reset();
+        ++mCreations;
+        return -1;
+    }
+    WideString GetCategory() override { return {}; }
+    uint32_t GetFilterType() override { return ML::kFilterType_Effect; }
+    void GetSupportedPixelFormats(std::vector<zummediatypes::PixelFormat>&) override {}
+    zumcore::classref::InterfaceRefVector<ML::IEffectType> GetEffectTypes() override { return {}; }
+    bool IsObsolete() override { return false; }
+    bool IsGraphicsEffect() override { return false; }
+    bool IsSourceSettingsEffect() override { return false; }
+    BE::MediaType GetMediaType() override { return MF::kMediaType_Video; }
+    const WideString& GetTitle() override { return mTitle; }
+    const ImmutableString& GetMatchName() override { return mMatchName; }
+    ML::FilterInfo GetFilterInfo() override { return {}; }
+
+    const bool mDescribed;
+    int mCreations = 0;
+    WideString mTitle = u"Counting";
+    ImmutableString mMatchName{"FX.Test Counting"};
+};
+
+TEST_F(CentralFactory, OnlyAnEnabledEffectIsAskedForAFilter)
+{
+    auto described = zumcore::classref::MakeShared<CountingModule>(true);
+    auto bare = zumcore::classref::MakeShared<CountingModule>(false);
+    const InterfaceRef<ML::IVideoFilterModule> describedRef(described);
+    const InterfaceRef<ML::IVideoFilterModule> bareRef(bare);
+
+    EXPECT_FALSE(mCentral->CreateVideoFilter(describedRef));
+    EXPECT_EQ(described->mCreations, 1);
+    EXPECT_FALSE(mCentral->CreateVideoFilter(bareRef));
+    EXPECT_EQ(bare->mCreations, 0) << "a module that describes no filter is not asked";
+
+    ML::SetEffectEnabled(described->mMatchName, false);
+    EXPECT_FALSE(mCentral->CreateVideoFilter(describedRef));
+    EXPECT_EQ(described->mCreations, 1) << "a disabled effect is not made";
+
+    // The formats describe the module, so also a disabled effect is asked; a failed creation adds none.
+    std::vector<zummediatypes::PixelFormat> formats{zummediatypes::kPixelFormat_BGRA_4444_8u};
+    mCentral->GetSupportedPixelFormats(describedRef, formats);
+    EXPECT_EQ(described->mCreations, 2);
+    ML::SetEffectEnabled(described->mMatchName, true);
+    mCentral->GetSupportedPixelFormats(bareRef, formats);
+    EXPECT_EQ(bare->mCreations, 1);
+    mCentral->GetSupportedPixelFormats({}, formats);
+    EXPECT_EQ(formats, std::vector{zummediatypes::kPixelFormat_BGRA_4444_8u});
+
+    // A real module that cannot make its instance yet behaves the same.
+    const auto modules = OfferTwo();
+    mCentral->GetSupportedPixelFormats(modules[0], formats);
+    EXPECT_EQ(formats.size(), 1u);
+    ML::SetEffectEnabled(ImmutableString("FX.Test One"), false);
+    EXPECT_TRUE(mCentral->FindVideoFilterModule(ImmutableString("FX.Test One"))) << "a disabled effect stays found";
+    EXPECT_FALSE(mCentral->CreateVideoFilter(ImmutableString("FX.Test One")));
+    ML::SetEffectEnabled(ImmutableString("FX.Test One"), true);
+}
+
+TEST_F(CentralFactory, EveryRequestMakesANewFactoryAnsweringBothIdentifiers)
+{
+    InterfaceRef<zumcore::classref::UnknownBase> second;
+    ML::CreateVideoFilterFactory(second);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.GetObject(), mObject.GetObject());
+    EXPECT_EQ(mCentral->GetSharedFromThis(), mCentral);
+
+    auto* object = mObject.GetObject();
+    auto* asFactory = static_cast<ML::IVideoFilterFactory*>(mCentral.operator->());
+    EXPECT_EQ(object->QueryInterface(ML::IVideoFilterFactory::kIID), asFactory);
+    EXPECT_EQ(object->QueryInterface(ML::VideoFilterFactory::kAlternateIID), asFactory);
+    EXPECT_EQ(object->QueryInterface(ML::IFilterModule::kIID), nullptr);
+}
+
+TEST_F(CentralFactory, WithoutAnEffectFactoryLookupsThrow)
+{
+    sEffectFactory.reset();
+    EXPECT_THROW(mCentral->FindVideoFilterModule(ImmutableString("FX.Test One")), zumcore::config::zum_exception);
+    std::vector<InterfaceRef<ML::IVideoFilterModule>> found;
+    EXPECT_THROW(mCentral->GetVideoFilterModules(ML::kFilterType_Effect, found), zumcore::config::zum_exception);
+    EXPECT_NO_THROW(mCentral->GetVideoFilterModules(ML::kFilterType_GPU, found)) << "other kinds need no factory";
 }
 
 } // namespace
