@@ -26,6 +26,7 @@ bool WaitReady(const async::UntypedFuture& inFuture)
 }
 
 /// A future that is fulfilled by a task that runs on inExecutor after everything queued there before it.
+/// That holds only for an executor that runs one task at a time.
 async::Future<void> Marker(const std::shared_ptr<AsyncExecutor>& inExecutor)
 {
     auto pair = async::MakeFuturePromisePair<void>();
@@ -44,7 +45,8 @@ protected:
     std::shared_ptr<AsyncEventLoopAdaptor> mLoop = AsyncEventLoopAdaptor::Create();
 };
 
-/// The kinds of executor, each with a way to let everything queued so far run.
+/// The kinds of executor, each with a way to let everything queued so far run. The threaded kinds run one
+/// task at a time, so that a marker task really comes last.
 struct ExecutorKind
 {
     const char* mName;
@@ -58,7 +60,7 @@ void DrainThreaded(const std::shared_ptr<AsyncExecutor>& inExecutor)
 }
 
 const ExecutorKind kExecutorKinds[] = {
-    {"pool", [] { return threads::CreateThreadPool(2); }, DrainThreaded},
+    {"pool", [] { return threads::CreateThreadPool(1); }, DrainThreaded},
     {"sub-executor", [] { return threads::CreateSubExecutor(threads::CreateThreadPool(2), 1); }, DrainThreaded},
     {"main thread", [] { return AsyncEventLoopAdaptor::Create(); },
      [](const std::shared_ptr<AsyncExecutor>& inExecutor) {
