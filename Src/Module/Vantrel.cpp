@@ -40,7 +40,8 @@ ModuleState& State()
 void StartFromScratch()
 {
     RegisterModuleClasses();
-    // Both report failures that a later start does not repair; the module runs without what failed.
+    // A failure of either is not the start's: the module runs without what failed, and the next start from
+    // scratch tries again.
     static_cast<void>(RegisterFXKOTASuites());
     static_cast<void>(InitFX40Tables());
     RegisterPluginModuleFactories();

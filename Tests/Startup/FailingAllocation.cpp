@@ -1,4 +1,5 @@
-// Replaces the global allocation functions of the test program. Every allocation goes to malloc; the one that a
+// Replaces the global allocation functions of the test program (all but the aligned ones, which are left as a
+// pair). Every allocation goes to malloc; the one that a
 // test chose throws instead.
 
 #include "FailingAllocation.h"
@@ -52,6 +53,33 @@ void* operator new(std::size_t inSize)
 void* operator new[](std::size_t inSize)
 {
     return StartupTest::Allocate(inSize);
+}
+
+void* operator new(std::size_t inSize, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return StartupTest::Allocate(inSize);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t inSize, const std::nothrow_t& inTag) noexcept
+{
+    return operator new(inSize, inTag);
+}
+
+void operator delete(void* inBlock, const std::nothrow_t&) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete[](void* inBlock, const std::nothrow_t&) noexcept
+{
+    std::free(inBlock);
 }
 
 void operator delete(void* inBlock) noexcept
