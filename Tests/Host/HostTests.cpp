@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 
 const fs::path kHost = VANTREL_HOST;
 const fs::path kPlugins = VANTREL_HOST_TEST_PLUGINS;
+const fs::path kBadPlugins = VANTREL_HOST_TEST_BAD_PLUGINS;
+// A sanitizer build's own fault handlers would end the host where its guard should report the plug-in.
+constexpr const char* kSanitizerOptions = "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1 "
+                                          "TSAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1 ";
 
 struct HostRun
 {
@@ -48,8 +52,8 @@ protected:
     HostRun RunHost(const std::string& inArguments)
     {
         const fs::path errors = mState / "stderr.txt";
-        const std::string command = "'" + kHost.string() + "' " + inArguments + " --state '" + mState.string() +
-                                    "' 2>'" + errors.string() + "'";
+        const std::string command = kSanitizerOptions + ("'" + kHost.string()) + "' " + inArguments + " --state '" +
+                                    mState.string() + "' 2>'" + errors.string() + "'";
         HostRun run;
         FILE* pipe = ::popen(command.c_str(), "r");
         EXPECT_NE(pipe, nullptr);
@@ -118,6 +122,19 @@ TEST_F(HostTest, ASecondRunListsTheSameWithoutLoadingALibraryToDiscover)
     EXPECT_EQ(second.mOutput, first.mOutput);
     EXPECT_EQ(ScanLog(), "scan: files 1, skipped 0, libraries loaded 1, modules 2, from cache 0\n"
                          "scan: files 1, skipped 0, libraries loaded 0, modules 2, from cache 2\n");
+}
+
+TEST_F(HostTest, APlugInThatCrashesInSetUpIsReportedAndTheOthersStillList)
+{
+    const HostRun run = RunHost("list --plugins '" + kBadPlugins.string() + "' --plugins '" + kPlugins.string() + "'");
+    // The factory refuses the effect, so there is nothing of it to list; the crash is reported by name.
+    EXPECT_EQ(run.mExitCode, 0) << run.mErrors;
+    EXPECT_NE(run.mErrors.find("plug-in crashed: FXVideoFilter \"Crashes\", selector 1"), std::string::npos)
+        << run.mErrors;
+    EXPECT_EQ(run.mOutput.find("FX.Test Crashes"), std::string::npos) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("parameter \"Steps\": slider, range 1 to 8, default 3"), std::string::npos)
+        << run.mOutput;
+    EXPECT_TRUE(fs::exists(mState / "Plugin Loading.log"));
 }
 
 TEST_F(HostTest, BadUsageAndFailuresHaveTheirExitCodes)
