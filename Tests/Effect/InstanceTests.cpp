@@ -4,6 +4,7 @@
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/MainThread.h"
+#include "Platform/Core/Messaging.h"
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginLoader/PluginModule.h"
 #include "Platform/PluginSupport/CrashReport.h"
@@ -337,6 +338,15 @@ TEST_F(Instance, AFlattenedCopyKeepsTheDataLive)
     instance->SequenceSetup(TickTime(), 0);
     EXPECT_EQ(Log(), Commands({KX_Cmd_GET_FLATTENED_SEQUENCE_DATA}));
 
+    // Changed data that is flat already is copied as it stands.
+    const InterfaceRef<FXVideoFilter> flattened = AttachedInstance();
+    flattened->SequenceFlatten();
+    ResetLog();
+    MF::BinaryData flat;
+    flattened->GetPrivateInstanceData(flat);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(flat, saved);
+
     // A failed copy falls back to flattening in place.
     ResetLog();
     SetResult(KX_Cmd_GET_FLATTENED_SEQUENCE_DATA, KX_Err_GENERIC);
@@ -464,6 +474,41 @@ TEST_F(Instance, AnIdleEventWaitsWhileTheProjectIsLocked)
     unattached->QueueIdleEvent();
     RunIdleEvents();
     EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(Instance, APlugInAskingForARefreshPostsOneMessageToTheStationItHas)
+{
+    struct Counter final : zumcore::messaging::Listener
+    {
+        void Listen(const zumcore::messaging::Message& inMessage) override
+        {
+            if (zumcore::messaging::MessageCast<FXFilterRefreshUIMessage>(inMessage))
+                ++mRefreshes;
+        }
+        int mRefreshes = 0;
+    };
+    zumcore::messaging::SetUIThreadExecutor(mMainThread);
+    SetOutFlags(KX_Cmd_SEQUENCE_SETUP, KX_OutFlag_REFRESH_UI);
+    SetOutFlags(KX_Cmd_SEQUENCE_FLATTEN, KX_OutFlag_REFRESH_UI);
+
+    // Without a station there is nowhere to post.
+    InterfaceRef<FXVideoFilter> instance = AttachedInstance();
+    const std::string station = instance->GetStationName().ToString();
+    EXPECT_FALSE(station.empty());
+    EXPECT_EQ(instance->GetStationName().ToString(), station);
+    auto counter = std::make_shared<Counter>();
+    ASSERT_TRUE(zumcore::messaging::AddListener(station, counter));
+    mMainThread->RunPending();
+    EXPECT_EQ(counter->mRefreshes, 0);
+
+    instance->SequenceFlatten();
+    mMainThread->RunPending();
+    EXPECT_EQ(counter->mRefreshes, 1);
+
+    // The station goes with the instance.
+    instance.Reset();
+    EXPECT_FALSE(zumcore::messaging::DisposeStation(station));
+    zumcore::messaging::SetUIThreadExecutor({});
 }
 
 TEST_F(Instance, ASetUpAskingForTheDialogMakesTheInstanceDirtyUntilCleared)
