@@ -2,6 +2,7 @@
 
 #include "Platform/Base/Guid.h"
 #include "Platform/PluginSupport/InstanceIDMap.h"
+#include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXEffectReference.h"
 
 namespace ML {
@@ -25,10 +26,6 @@ zumcore::threads::RecursiveMutex& OpaqueDataMutex()
     static zumcore::threads::RecursiveMutex sMutex;
     return sMutex;
 }
-
-// The class interface of the effect instance, which the instance answers with itself.
-constexpr zumcore::utility::Guid kFXVideoFilterInterfaceID{0x3c56693d, 0x4f7c, 0x4e27, 0x8b, 0x9b, 0x32,
-                                                           0x56,       0x4d,   0x16,   0x88, 0xe0};
 
 } // namespace
 
@@ -104,16 +101,14 @@ FXEffectReference* EffectReferenceRegistry::FindValid(int32_t inID) const
     return entry->second;
 }
 
-InterfaceRef<UnknownBase> EffectReferenceRegistry::FindInstance(int32_t inID)
+InterfaceRef<FXVideoFilter> EffectReferenceRegistry::FindInstance(int32_t inID)
 {
     zumcore::threads::ScopedLock lock(mMutex);
     FXEffectReference* effectRef = FindValid(inID);
     if (!effectRef)
         return {};
-    InterfaceRef<UnknownBase> object = GetRefFromCallbackInstanceID(effectRef->GetCallbackInstanceID());
-    if (!object || !object->QueryInterface(kFXVideoFilterInterfaceID))
-        return {};
-    return object;
+    // Empty for an object that is no effect instance.
+    return InterfaceRef<FXVideoFilter>(GetRefFromCallbackInstanceID(effectRef->GetCallbackInstanceID()));
 }
 
 boost::shared_ptr<OpaqueEffectData> EffectReferenceRegistry::FindOpaqueEffectData(int32_t inID)

@@ -14,6 +14,7 @@
 namespace ML {
 
 class FXEffectReference;
+class FXVideoFilter;
 
 /// One registered callback instance ID, given back when the last holder lets go. Held through a shared pointer
 /// so that copies of an effect reference share it.
@@ -81,7 +82,7 @@ public:
     void Unregister(int32_t inID);
     /// The effect instance behind the ID: empty for 0, an unknown ID or a reference that fails the validity
     /// test, or when the instance is gone or is no effect instance.
-    zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> FindInstance(int32_t inID);
+    zumcore::classref::InterfaceRef<FXVideoFilter> FindInstance(int32_t inID);
     /// The opaque data slot of the reference behind the ID; empty in the same cases.
     boost::shared_ptr<OpaqueEffectData> FindOpaqueEffectData(int32_t inID);
 

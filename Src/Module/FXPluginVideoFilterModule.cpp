@@ -3,6 +3,7 @@
 #include "Platform/Base/Allocator.h"
 #include "Platform/Base/Logging.h"
 #include "Platform/Core/Localizer.h"
+#include "Src/Effect/FXVideoFilter.h"
 #include "Src/Module/FXGPUPort.h"
 
 #include <boost/nowide/utf/convert.hpp>
@@ -17,7 +18,8 @@ using zumcore::classref::InterfaceRef;
 namespace {
 
 constexpr const char* kTypeNameKey = "$$$/MLFoundation/VideoFilterTypeName/Morvell=Morvello Filter";
-/// What CreateFilter answers while no instance can be made.
+/// What CreateFilter answers.
+constexpr int32_t kResult_Success = int32_t(0x20070000);
 constexpr int32_t kResult_GeneralFailure = int32_t(0xA00F0001);
 
 /// Stops the plug-in before the object goes, so that its global data never outlives the module.
@@ -88,8 +90,9 @@ zumcore::utility::WideString FXPluginVideoFilterModule::GetTitle() const
 
 int32_t FXPluginVideoFilterModule::CreateFilter(InterfaceRef<BE::IVideoFilter>& outFilter)
 {
-    outFilter.Reset();
-    return kResult_GeneralFailure;
+    outFilter = FXVideoFilter::CreateAndInitialize(InterfaceRef<FXVideoFilterModule>(
+        InterfaceRef<zumcore::classref::UnknownBase>(zumcore::classref::UnknownBase::GetSharedFromThis())));
+    return outFilter ? kResult_Success : kResult_GeneralFailure;
 }
 
 FilterInfo FXPluginVideoFilterModule::GetFilterInfo()

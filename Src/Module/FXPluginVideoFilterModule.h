@@ -36,7 +36,7 @@ public:
     zumcore::utility::WideString GetCategory() override { return PluginVideoFilterModule::GetCategory(); }
 
     // IVideoFilterModule
-    /// Effect instances come with the instance class; until then none can be made. [main thread]
+    /// A new effect instance; fails when the plug-in cannot be started. [main thread]
     int32_t CreateFilter(zumcore::classref::InterfaceRef<BE::IVideoFilter>& outFilter) override;
     uint32_t GetFilterType() override { return FXVideoFilterModule::GetFilterType(); }
     bool IsObsolete() override { return (GetOutFlags() & KX_OutFlag_OBSOLETE) != 0; }

@@ -1,5 +1,6 @@
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/TimelineSuiteObject.h"
+#include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/FXInstanceData.h"
 
@@ -11,22 +12,6 @@
 
 using namespace ML;
 using zumcore::classref::InterfaceRef;
-
-namespace {
-
-// Answers the effect instance's class interface, as an instance does.
-class FakeInstance final : public zumcore::classref::Unknown
-{
-public:
-    void* QueryInterface(const zumcore::utility::Guid& inIID) override
-    {
-        static constexpr zumcore::utility::Guid kInstanceIID{0x3c56693d, 0x4f7c, 0x4e27, 0x8b, 0x9b, 0x32,
-                                                             0x56,       0x4d,   0x16,   0x88, 0xe0};
-        return inIID == kInstanceIID ? this : nullptr;
-    }
-};
-
-} // namespace
 
 TEST(OpaqueEffectData, KeepsTheFirstRegistrationUntilTheLastHolderReleases)
 {
@@ -74,7 +59,7 @@ TEST(EffectReferenceRegistry, GivesNonZeroIDsAndFindsOnlyValidEntries)
 {
     EffectReferenceRegistry registry;
     FXEffectReference effect;
-    auto instance = zumcore::classref::MakeShared<FakeInstance>();
+    const InterfaceRef<FXVideoFilter> instance = FXVideoFilter::Create();
     effect.SetCallbackInstanceID(
         boost::shared_ptr<InstanceID>(new InstanceID(InterfaceRef<zumcore::classref::UnknownBase>(instance))));
 
@@ -83,7 +68,7 @@ TEST(EffectReferenceRegistry, GivesNonZeroIDsAndFindsOnlyValidEntries)
     const int32_t again = registry.Register(&effect);
     EXPECT_NE(id, 0);
     EXPECT_NE(again, id);
-    EXPECT_EQ(registry.FindInstance(id).GetObject(), instance.get());
+    EXPECT_EQ(registry.FindInstance(id).Get(), instance.Get());
     EXPECT_EQ(registry.FindOpaqueEffectData(again), effect.GetOpaqueEffectData());
     EXPECT_TRUE(registry.FindInstance(0).IsEmpty());
 

@@ -9,6 +9,7 @@
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/KnownPlugins.h"
 #include "Platform/PluginSupport/EffectAvailability.h"
+#include "Platform/Project/VideoFilter.h"
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
@@ -775,9 +776,14 @@ TEST_F(CentralFactory, LooksUpEffectModulesByMatchNameAndKind)
         {
             EXPECT_EQ(mCentral->FindVideoFilterModule(name), c.mExpected);
         }
-        EXPECT_FALSE(mCentral->CreateVideoFilter(name, c.mKind)) << "no effect instance can be made yet";
+        const auto filter = mCentral->CreateVideoFilter(name, c.mKind);
+        EXPECT_EQ(bool(filter), bool(c.mExpected));
+        if (filter)
+        {
+            EXPECT_EQ(filter->GetMatchName(), InterfaceRef<ML::IFilterModule>(c.mExpected)->GetMatchName());
+        }
     }
-    EXPECT_FALSE(mCentral->CreateVideoFilter(ImmutableString("FX.Test One")));
+    EXPECT_TRUE(mCentral->CreateVideoFilter(ImmutableString("FX.Test One")));
     std::lock_guard lock(mReports.mMutex);
     EXPECT_TRUE(mReports.mErrors.empty()) << "a missing effect is not reported";
     EXPECT_TRUE(mReports.mExceptions.empty());
