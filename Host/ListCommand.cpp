@@ -1,13 +1,15 @@
 #include "Host/ListCommand.h"
 
 #include "API/Inc/Filter/FilterModule.h"
-#include "API/Inc/Filter/ParameterDescription.h"
 #include "API/Inc/Filter/VideoFilterFactory.h"
 #include "Host/ExitCodes.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/PluginLoader/PluginLoader.h"
 #include "Platform/PluginSupport/StateFolder.h"
+#include "Platform/Project/Component.h"
+#include "Platform/Project/VideoFilter.h"
 
+#include <boost/make_shared.hpp>
 #include <boost/nowide/utf/convert.hpp>
 #include <nlohmann/json.hpp>
 
@@ -76,31 +78,95 @@ void AppendScanLog(const ML::PluginScanReport& inReport)
         << inReport.mModulesRestored << '\n';
 }
 
-/// Describes one module; false, with one line to outErrors, when its parameters cannot be had.
-bool Describe(InterfaceRef<ML::IVideoFilterModule> inModule, EffectEntry& outEntry, std::ostream& outErrors)
+/// What the listing calls each of the project's control kinds.
+std::string ControlKindName(int32_t inControlKind)
+{
+    switch (static_cast<uint32_t>(inControlKind))
+    {
+    case BE::kParamControlKind_Slider: return "slider";
+    case BE::kParamControlKind_FixedSlider: return "fixed slider";
+    case BE::kParamControlKind_Angle: return "angle";
+    case BE::kParamControlKind_Checkbox: return "checkbox";
+    case BE::kParamControlKind_Color: return "color";
+    case BE::kParamControlKind_Point: return "point";
+    case BE::kParamControlKind_Popup: return "popup";
+    case BE::kParamControlKind_FloatSlider: return "float slider";
+    case BE::kParamControlKind_Plain: return "no data";
+    case BE::kParamControlKind_Fixed: return "fixed";
+    case BE::kParamControlKind_GroupStart: return "group start";
+    case BE::kParamControlKind_GroupEnd: return "group end";
+    case BE::kParamControlKind_Layer: return "layer";
+    case BE::kParamControlKind_Timecode: return "timecode";
+    case BE::kParamControlKind_Button: return "button";
+    case BE::kParamControlKind_Custom: return "arbitrary data";
+    default: return "none";
+    }
+}
+
+/// A value of the type the project keeps for a parameter; empty for a type it keeps no value of.
+template <class... Types>
+boost::shared_ptr<MF::ParamValueBase> MakeValueOf(int32_t inValueKind)
+{
+    boost::shared_ptr<MF::ParamValueBase> value;
+    static_cast<void>(((MF::detail::ParamValueTypeOf<Types>::kValue == inValueKind
+                            ? (value = boost::make_shared<MF::ParamValue<Types>>(), true)
+                            : false) ||
+                       ...));
+    return value;
+}
+
+boost::shared_ptr<MF::ParamValueBase> MakeValue(int32_t inValueKind)
+{
+    return MakeValueOf<uint32_t, int32_t, float, bool, uint64_t, MF::PointValue, double, MF::BinaryData>(inValueKind);
+}
+
+ParameterEntry DescribeParameter(BE::IVideoFilter& inFilter, uint32_t inIndex)
+{
+    ParameterEntry entry;
+    entry.mName = ToUTF8(inFilter.GetParamDescription(inIndex));
+    entry.mType = ControlKindName(inFilter.GetParamControlType(inIndex));
+    const int32_t valueKind = inFilter.GetParamValueKind(inIndex);
+    if (const auto value = MakeValue(valueKind))
+    {
+        inFilter.GetParamDefaultValue(inIndex, *value);
+        entry.mDefault = TextOf(value);
+    }
+    // Arbitrary data is a block of the plug-in's; it has no range.
+    const auto minimum = MakeValue(valueKind);
+    const auto maximum = MakeValue(valueKind);
+    if (minimum && maximum && valueKind != MF::kParamValueType_BinaryData)
+    {
+        inFilter.GetParamValidRange(inIndex, *minimum, *maximum);
+        entry.mMinimum = TextOf(minimum);
+        entry.mMaximum = TextOf(maximum);
+    }
+    return entry;
+}
+
+/// Describes one module through an instance of its effect; false, with one line to outErrors, when no instance
+/// can be made, so its parameters are unknown.
+bool Describe(ML::IVideoFilterFactory& inFactory, InterfaceRef<ML::IVideoFilterModule> inModule, EffectEntry& outEntry,
+              std::ostream& outErrors)
 {
     outEntry.mKind = KindName(inModule->GetFilterType());
-    InterfaceRef<ML::IFilterModule> filter(inModule);
-    if (filter)
+    InterfaceRef<ML::IFilterModule> filterModule(inModule);
+    if (filterModule)
     {
-        const ML::FilterInfo info = filter->GetFilterInfo();
+        const ML::FilterInfo info = filterModule->GetFilterInfo();
         outEntry.mMatchName = info.mMatchName.ToString();
         outEntry.mTitle = info.mTitle;
         outEntry.mFile = info.mPath;
     }
-    InterfaceRef<ML::IFilterParameterDescriptions> parameters(std::move(inModule));
-    std::vector<ML::ParameterDescription> descriptions;
-    if (!parameters || !parameters->DescribeParameters(descriptions))
+    const InterfaceRef<BE::IVideoFilter> filter = inFactory.CreateVideoFilter(std::move(inModule));
+    if (!filter)
     {
         outErrors << "vantrel-host: " << outEntry.mMatchName << " (" << outEntry.mFile
                   << "): the effect did not set up, so its parameters are unknown\n";
         return false;
     }
-    for (const ML::ParameterDescription& description : descriptions)
-    {
-        outEntry.mParameters.push_back({description.mName, description.mType, TextOf(description.mMinimum),
-                                        TextOf(description.mMaximum), TextOf(description.mDefault)});
-    }
+    const uint32_t count = filter->GetNumParams();
+    for (uint32_t index = 0; index < count; ++index)
+        outEntry.mParameters.push_back(DescribeParameter(*filter, index));
     return true;
 }
 
@@ -163,7 +229,7 @@ int RunList(const ListOptions& inOptions, std::ostream& outList, std::ostream& o
     for (InterfaceRef<ML::IVideoFilterModule>& module : modules)
     {
         EffectEntry entry;
-        complete = Describe(std::move(module), entry, outErrors) && complete;
+        complete = Describe(*factory, std::move(module), entry, outErrors) && complete;
         effects.push_back(std::move(entry));
     }
     std::sort(effects.begin(), effects.end(),

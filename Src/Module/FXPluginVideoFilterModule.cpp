@@ -72,10 +72,9 @@ void FXPluginVideoFilterModule::Init(InterfaceRef<IPlugin> inPlugin, InterfaceRe
 void* FXPluginVideoFilterModule::QueryInterface(const zumcore::utility::Guid& inIID)
 {
     // The transition interfaces are answered only by a module that registered a transition input.
-    return zumcore::classref::AnswerInterfaces<
-        IFXPluginVideoFilterModule, IPluginModule, IPluginJSONSerializeable, IFXVideoFilterModule, FXVideoFilterModule,
-        IFXEffectModule, IFXEffectModuleSetup, IVideoFilterModule, IFilterModule, IFilterParameterDescriptions>(this,
-                                                                                                                inIID);
+    return zumcore::classref::AnswerInterfaces<IFXPluginVideoFilterModule, IPluginModule, IPluginJSONSerializeable,
+                                               IFXVideoFilterModule, FXVideoFilterModule, IFXEffectModule,
+                                               IFXEffectModuleSetup, IVideoFilterModule, IFilterModule>(this, inIID);
 }
 
 zumcore::utility::ImmutableString FXPluginVideoFilterModule::GetMatchName() const

@@ -3,7 +3,6 @@
 // list. It loads the library, finds the entry point and answers as a filter module.
 
 #include "API/Inc/Filter/FXPluginModule.h"
-#include "API/Inc/Filter/ParameterDescription.h"
 #include "Src/Module/FXEntryPoint.h"
 #include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/PluginVideoFilterModule.h"
@@ -12,8 +11,7 @@ namespace ML {
 
 class FXPluginVideoFilterModule final : public FXVideoFilterModule,
                                         public PluginVideoFilterModule,
-                                        public IFXPluginVideoFilterModule,
-                                        public IFilterParameterDescriptions
+                                        public IFXPluginVideoFilterModule
 {
 public:
     /// A new module, not yet initialised. Its last owner stops the plug-in before the object goes. [any thread]
@@ -48,9 +46,6 @@ public:
 
     // IFXPluginVideoFilterModule
     bool IsGPUPortEnabled() override;
-
-    // IFilterParameterDescriptions
-    bool DescribeParameters(std::vector<ParameterDescription>& outParameters) override;
 
     // IFXEffectModule
     zumcore::classref::InterfaceRef<IPlugin> GetPlugin() const override;
