@@ -2,6 +2,7 @@
 
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/PluginLoader/PluginLoader.h"
+#include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/VideoFilterFactory.h"
@@ -30,6 +31,11 @@ struct ModuleClass
     zumcore::classref::ClassCreator mCreator;
 };
 
+void CreateFXVideoFilterObject(InterfaceRef<UnknownBase>& ioObject)
+{
+    ioObject = InterfaceRef<UnknownBase>(FXVideoFilter::Create().GetSharedObject());
+}
+
 void CreateFXVideoFilterFactoryObject(InterfaceRef<UnknownBase>& ioObject)
 {
     ioObject = InterfaceRef<UnknownBase>(std::shared_ptr<UnknownBase>(AcquireFXVideoFilterFactory().GetSharedObject()));
@@ -40,11 +46,12 @@ void CreateArbitraryDataObject(InterfaceRef<UnknownBase>& ioObject)
     ioObject = InterfaceRef<UnknownBase>(CreateFXVideoFilterArbitraryData().GetSharedObject());
 }
 
-/// The classes, in registration order. The effect instance, the legacy filter, its factory and arbitrary data,
-/// and the transition factory join the table with their classes.
-const std::array<ModuleClass, 3>& ModuleClasses()
+/// The classes, in registration order. The legacy filter, its factory and arbitrary data, and the transition
+/// factory join the table with their classes.
+const std::array<ModuleClass, 4>& ModuleClasses()
 {
-    static const std::array<ModuleClass, 3> sClasses = {{
+    static const std::array<ModuleClass, 4> sClasses = {{
+        {kFXVideoFilterClassID, "1157FD41-AE54-4c9a-AF99-242798E91CBF", "FXVideoFilter", CreateFXVideoFilterObject},
         {kFXVideoFilterFactoryClassID, "D29F967F-BD87-4473-A63A-616C34FE48BB", "FXVideoFilterFactory",
          CreateFXVideoFilterFactoryObject},
         {kVideoFilterFactoryClassID, "34E537A8-0694-411f-B6DC-1377263DC87B", "VideoFilterFactory",

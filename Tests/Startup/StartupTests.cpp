@@ -9,6 +9,7 @@
 #include "Platform/Core/Messaging.h"
 #include "Platform/Memory/Memory.h"
 #include "Platform/PluginLoader/PluginLoader.h"
+#include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/Module/FXVideoFilterFactory.h"
@@ -117,6 +118,10 @@ TEST_F(ModuleStartup, TheClassFactoryAnswersForTheModuleAndKeepsAnsweringAfterTh
     ML::Vantrel::Shutdown();
     const InterfaceRef<BE::IVideoFilterArbData> data(CreateClassInstanceRef(ML::kFXVideoFilterArbitraryDataClassID));
     EXPECT_TRUE(data) << "class registrations outlive the stop";
+    const InterfaceRef<BE::IVideoFilter> instance(CreateClassInstanceRef(ML::kFXVideoFilterClassID));
+    ASSERT_TRUE(instance) << "an effect instance, bound to no module yet";
+    EXPECT_NE(InterfaceRef<BE::IVideoFilter>(CreateClassInstanceRef(ML::kFXVideoFilterClassID)).GetObject(),
+              instance.GetObject());
     EXPECT_EQ(ML::FXVideoFilterFactory::Instance().Get(), effectFactory.Get());
 }
 
