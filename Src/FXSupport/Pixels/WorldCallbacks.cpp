@@ -175,17 +175,19 @@ KX_Err FX40CB_paint_spot(KX_ProgressInfo, int32_t inX, int32_t inY, uint8_t inFl
             static_cast<int32_t>(inColor & 0xFFu), static_cast<int32_t>((inColor >> 8) & 0xFFu),
             static_cast<int32_t>((inColor >> 16) & 0xFFu), static_cast<int32_t>((inColor >> 24) & 0xFFu)};
 
-        const int32_t firstRow = std::max(inY - radiusY, 0);
-        const int32_t lastRow = std::min(inY + radiusY, height - 1);
-        const int32_t firstColumn = std::max(inX - radiusX, 0);
-        const int32_t lastColumn = std::min(inX + radiusX, width - 1);
-        for (int32_t y = firstRow; y <= lastRow; ++y)
+        // In 64 bits: a spot centred far outside the world must not wrap back into it.
+        const int64_t top = int64_t{inY} - radiusY;
+        const int64_t left = int64_t{inX} - radiusX;
+        const int64_t firstRow = std::max<int64_t>(top, 0);
+        const int64_t lastRow = std::min<int64_t>(int64_t{inY} + radiusY, height - 1);
+        const int64_t firstColumn = std::max<int64_t>(left, 0);
+        const int64_t lastColumn = std::min<int64_t>(int64_t{inX} + radiusX, width - 1);
+        for (int64_t y = firstRow; y <= lastRow; ++y)
         {
             // The mask stays aligned with the pixels: clipped rows and columns skip their entries.
-            const uint32_t* weights =
-                inMask + static_cast<ptrdiff_t>(y - (inY - radiusY)) * spotWidth + (firstColumn - (inX - radiusX));
-            uint8_t* pixel = RowOf(*ioWorld, y) + static_cast<ptrdiff_t>(firstColumn) * kChannels;
-            for (int32_t x = firstColumn; x <= lastColumn; ++x, ++weights, pixel += kChannels)
+            const uint32_t* weights = inMask + (y - top) * spotWidth + (firstColumn - left);
+            uint8_t* pixel = RowOf(*ioWorld, static_cast<int32_t>(y)) + firstColumn * int64_t{kChannels};
+            for (int64_t x = firstColumn; x <= lastColumn; ++x, ++weights, pixel += kChannels)
             {
                 const int64_t weight = *weights;
                 for (size_t c = 0; c < kChannels; ++c)

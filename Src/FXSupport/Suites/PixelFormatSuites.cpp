@@ -19,13 +19,6 @@ ModuleRef ModuleOf(const FXEffectReference& inEffect)
     return FXVideoFilterFactory::Instance()->FindModuleByIndex(inEffect.GetModuleID());
 }
 
-// The module, which a declaration that cannot be dropped silently needs: none throws.
-FXVideoFilterModule& RequiredModuleOf(const FXEffectReference& inEffect)
-{
-    ModuleRef module = ModuleOf(inEffect);
-    return *module;
-}
-
 KX_Err FromFrameLibrary(int32_t inResult)
 {
     return inResult < 0 ? KX_Err_BAD_ARGUMENT : KX_Err_NONE;
@@ -54,7 +47,8 @@ void SetTransitionParam(const FXEffectReference& inEffect, TransitionParam inWhi
 KX_Err FXKOTA_AddSupportedPixelFormat(KX_ProgressInfo inEffectRef, uint32_t inPixelFormat)
 {
     return HostCall("ML::FXKOTA_AddSupportedPixelFormat", inEffectRef, [&](FXEffectReference& effect) {
-        RequiredModuleOf(effect).AddSupportedPixelFormat(MF::SDKToBEPixelFormat(inPixelFormat));
+        // A declaration that cannot be kept must not pass as kept: a missing module throws here.
+        ModuleOf(effect)->AddSupportedPixelFormat(MF::SDKToBEPixelFormat(inPixelFormat));
     });
 }
 
@@ -110,8 +104,8 @@ KX_Err FXKOTA_AddSupportedBackgroundTransferMode(KX_ProgressInfo inEffectRef, in
 {
     return HostCall("ML::FXKOTA_AddSupportedBackgroundTransferMode", inEffectRef, [&](FXEffectReference& effect) {
         // A negative mode reads as a large one, which the module refuses like any mode out of range.
-        RequiredModuleOf(effect).AddSupportedBackgroundTransferMode(static_cast<uint32_t>(inTransferMode),
-                                                                    MF::SDKToBEPixelFormat(inPixelFormat));
+        ModuleOf(effect)->AddSupportedBackgroundTransferMode(static_cast<uint32_t>(inTransferMode),
+                                                             MF::SDKToBEPixelFormat(inPixelFormat));
     });
 }
 
