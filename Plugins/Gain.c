@@ -1,6 +1,7 @@
 /* "Gain": multiplies red, green and blue by the "Gain" slider and keeps the alpha. It shows how an effect
    declares a parameter and the pixel formats it renders: 8-bit and 32-bit float BGRA. */
 #include "EffectInData.h"
+#include "EffectPixelSuites.h"
 #include "EffectProtocol.h"
 #include "EffectSuites.h"
 #include "LegacySDK.h"
@@ -20,9 +21,9 @@ static KX_Err DeclarePixelFormats(const KX_InData* in_data)
     const KX_PixelFormatSuite1* formats = 0;
     if (in_data->basic_suite->AcquireSuite(kKXPixelFormatSuite, 1, (const void**)&formats) != 0)
         return KX_Err_NONE; /* a host without the suite renders 8-bit only */
-    formats->ClearSupportedPixelFormats(in_data->effect_ref);
-    formats->AddSupportedPixelFormat(in_data->effect_ref, kTlPixelFormat_BGRA_4444_8u);
-    formats->AddSupportedPixelFormat(in_data->effect_ref, kTlPixelFormat_BGRA_4444_32f);
+    formats->clear_supported_pixel_formats(in_data->effect_ref);
+    formats->add_supported_pixel_format(in_data->effect_ref, kTlPixelFormat_BGRA_4444_8u);
+    formats->add_supported_pixel_format(in_data->effect_ref, kTlPixelFormat_BGRA_4444_32f);
     in_data->basic_suite->ReleaseSuite(kKXPixelFormatSuite, 1);
     return KX_Err_NONE;
 }

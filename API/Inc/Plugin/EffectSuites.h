@@ -93,17 +93,6 @@ typedef struct KX_HandleSuite2
 KX_CHECK_SIZE(KX_HandleSuite2, 48);
 KX_CHECK_OFFSET(KX_HandleSuite2, host_resize_handle, 40);
 
-/* "KX Pixel Format Suite" 1: the pixel formats, as codes of the editing SDK, that an effect renders. An effect
-   that registers none renders 8-bit BGRA. The remaining slots answer pixel-format facts. */
-typedef struct KX_PixelFormatSuite1
-{
-    KX_Err (*AddSupportedPixelFormat)(KX_ProgressInfo effect_ref, uint32_t pixel_format);
-    KX_Err (*ClearSupportedPixelFormats)(KX_ProgressInfo effect_ref);
-    void (*pixel_format_facts[6])(void);
-} KX_PixelFormatSuite1;
-KX_CHECK_SIZE(KX_PixelFormatSuite1, 64);
-KX_CHECK_OFFSET(KX_PixelFormatSuite1, ClearSupportedPixelFormats, 8);
-
 KX_EXTERN_C_END
 
 #endif
