@@ -9,6 +9,7 @@
 #include "Platform/PluginLoader/KnownPlugins.h"
 #include "Platform/PluginLoader/Sidecar.h"
 #include "Platform/PluginSupport/StateFolder.h"
+#include "Platform/System/Files.h"
 
 #include <algorithm>
 #include <iostream>
@@ -65,17 +66,24 @@ void Report(const std::string& inLine)
 // ---------------------------------------------------------------------------------------------------------------
 // Cached values
 
-/// Size and modification time: a file whose stamp differs from the cached one changed since.
-std::optional<json> StampOf(const std::filesystem::path& inFile)
+/// Size and modification time: a file whose stamp differs from the cached one changed since. outMissing tells
+/// whether the file is not there at all.
+std::optional<json> StampOf(const std::filesystem::path& inFile, bool* outMissing = nullptr)
 {
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(inFile, error);
-    if (error)
+    const std::optional<zumcore::system::FileStatus> status = zumcore::system::GetFileStatus(inFile, error);
+    if (outMissing)
+        *outMissing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    if (!status)
         return std::nullopt;
-    const auto time = std::filesystem::last_write_time(inFile, error);
-    if (error)
-        return std::nullopt;
-    return json::array({size, int64_t(time.time_since_epoch().count())});
+    return json::array({status->mSize, int64_t(status->mLastWrite.time_since_epoch().count())});
+}
+
+/// Whether the object holds inValue under inKey.
+bool HoldsValue(const json& inObject, const char* inKey, const json& inValue)
+{
+    const auto found = inObject.find(inKey);
+    return found != inObject.end() && *found == inValue;
 }
 
 json KeyToJson(const RegistryKey& inKey)
@@ -213,27 +221,32 @@ class FileScanner
 {
 public:
     /// With inListKnownPlugins, every module handed over also writes its record in the store of known plug-ins.
+    /// inFactoryKeys holds each factory's identifier as the cache file writes it.
     FileScanner(FileScan& ioFile, const std::vector<RegisteredPluginModuleFactory>& inFactories,
-                PluginScanReport& ioReport, bool inListKnownPlugins)
-        : mFile(ioFile), mFactories(inFactories), mReport(ioReport), mListKnownPlugins(inListKnownPlugins)
+                const std::vector<std::string>& inFactoryKeys, PluginScanReport& ioReport, bool inListKnownPlugins)
+        : mFile(ioFile), mFactories(inFactories), mFactoryKeys(inFactoryKeys), mReport(ioReport),
+          mListKnownPlugins(inListKnownPlugins)
     {}
 
     /// Reads the file's property lists and tells whether the cache still describes it. False when the file is
     /// skipped. The match names of a file that changed go to ioStaleNames.
     bool Prepare(std::vector<zumcore::utility::ImmutableString>& ioStaleNames)
     {
-        if (!std::filesystem::exists(mFile.mLibrary))
+        // The stamps are taken before the lists are read: a file that changes meanwhile then reads as changed
+        // at the next start, rather than as fresh with the older lists.
+        bool libraryMissing = false;
+        mLibraryStamp = StampOf(mFile.mLibrary, &libraryMissing);
+        if (libraryMissing)
             return Skip("its library is missing");
+        mSidecarStamp = StampOf(mFile.mSidecar);
         mPlugin = PluginImpl::Create(mFile.mLibrary);
         if (mPlugin->LoadTaRLs() < 0)
             return Skip(mPlugin->GetTaRLError());
         mLists = mPlugin->GetTaRLs();
 
-        mLibraryStamp = StampOf(mFile.mLibrary);
-        mSidecarStamp = StampOf(mFile.mSidecar);
         mFresh = mFile.mCached && mFile.mCached->is_object() && mLibraryStamp && mSidecarStamp &&
-                 mFile.mCached->value(kLibraryStampKey, json()) == *mLibraryStamp &&
-                 mFile.mCached->value(kSidecarStampKey, json()) == *mSidecarStamp;
+                 HoldsValue(*mFile.mCached, kLibraryStampKey, *mLibraryStamp) &&
+                 HoldsValue(*mFile.mCached, kSidecarStampKey, *mSidecarStamp);
         // The effect types cached under a changed file's match names may describe an older build of it.
         if (!mFresh)
             for (const InterfaceRef<ITaRL>& list : mLists)
@@ -245,23 +258,26 @@ public:
     /// Hands each factory the modules it makes of the file, from the cache or from a walk over the lists.
     void Run()
     {
-        const bool fresh = mFresh;
-        json factories = json::object();
-        bool changed = !fresh;
-        for (const RegisteredPluginModuleFactory& factory : mFactories)
+        const json* cachedFactories = nullptr;
+        if (mFresh)
+            if (const auto found = mFile.mCached->find(kFactoriesKey);
+                found != mFile.mCached->end() && found->is_object())
+                cachedFactories = &*found;
+        // What each factory made of the file, written to the cache only when any of it changed.
+        std::vector<std::pair<const std::string*, FactoryRecord>> records;
+        bool changed = !mFresh;
+        for (size_t f = 0; f < mFactories.size(); ++f)
         {
-            const std::string id = factory.mID.ToString();
+            const RegisteredPluginModuleFactory& factory = mFactories[f];
+            const std::string& id = mFactoryKeys[f];
             std::optional<FactoryRecord> cached;
-            if (fresh)
-            {
-                const json& cachedFactories = mFile.mCached->value(kFactoriesKey, json::object());
-                if (const auto found = cachedFactories.find(id); found != cachedFactories.end())
+            if (cachedFactories)
+                if (const auto found = cachedFactories->find(id); found != cachedFactories->end())
                     cached = RecordFromJson(*found);
-            }
             if (mLists.empty())
             {
                 // The file offers nothing, so no factory is asked and nothing is loaded.
-                factories[id] = RecordToJson(FactoryRecord());
+                records.emplace_back(&id, FactoryRecord());
                 continue;
             }
             bool restored = false;
@@ -278,18 +294,22 @@ public:
             }
             if (restored)
             {
-                factories[id] = RecordToJson(*cached);
+                records.emplace_back(&id, std::move(*cached));
                 continue;
             }
             changed = true;
             if (!EnsureLoaded())
                 return;
             if (std::optional<FactoryRecord> walked = Walk(factory))
-                factories[id] = RecordToJson(*walked);
+                records.emplace_back(&id, std::move(*walked));
         }
-        if (changed && mLibraryStamp && mSidecarStamp)
-            mFile.mRecord = json{
-                {kLibraryStampKey, *mLibraryStamp}, {kSidecarStampKey, *mSidecarStamp}, {kFactoriesKey, factories}};
+        if (!changed || !mLibraryStamp || !mSidecarStamp)
+            return;
+        json factories = json::object();
+        for (const auto& [id, record] : records)
+            factories[*id] = RecordToJson(record);
+        mFile.mRecord =
+            json{{kLibraryStampKey, *mLibraryStamp}, {kSidecarStampKey, *mSidecarStamp}, {kFactoriesKey, factories}};
     }
 
 private:
@@ -459,6 +479,7 @@ private:
 
     FileScan& mFile;
     const std::vector<RegisteredPluginModuleFactory>& mFactories;
+    const std::vector<std::string>& mFactoryKeys;
     PluginScanReport& mReport;
     InterfaceRef<PluginImpl> mPlugin;
     InterfaceRefVector<ITaRL> mLists;
@@ -488,7 +509,8 @@ std::vector<FileScan> FindPluginFiles(const std::vector<std::filesystem::path>& 
                  absolute, std::filesystem::directory_options::skip_permission_denied, error);
              !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
         {
-            const std::string name = entry->path().filename().string();
+            const std::string& path = entry->path().native();
+            const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
             if (name.size() > kSidecarSuffix.size() && name.ends_with(kSidecarSuffix) && entry->is_regular_file(error))
                 sidecars.insert(entry->path());
         }
@@ -564,10 +586,15 @@ PluginLoaderReportSink SetPluginLoaderReportSink(PluginLoaderReportSink inSink)
 PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inFolders)
 {
     const std::vector<RegisteredPluginModuleFactory> factories = GetPluginModuleFactories();
+    std::vector<std::string> factoryKeys;
+    for (const RegisteredPluginModuleFactory& factory : factories)
+        factoryKeys.push_back(factory.mID.ToString());
     std::vector<FileScan> files = FindPluginFiles(inFolders);
     const json cache = detail::ReadJsonStore(PluginSupport::GetStateFolder() / kCacheFileName, kCacheFormat);
-    const json& cachedFiles =
-        cache.contains(kFilesKey) && cache[kFilesKey].is_object() ? cache[kFilesKey] : json::object();
+    // Found in place: the cache holds a record for every file, too much to copy at each start.
+    const auto cachedFilesEntry = cache.find(kFilesKey);
+    const json* const cachedFiles =
+        cachedFilesEntry != cache.end() && cachedFilesEntry->is_object() ? &*cachedFilesEntry : nullptr;
 
     const bool listKnownPlugins =
         GetDebugFlag(zumcore::debug::DebugDatabase::Instance(), PluginSupport::kCreateKnownPluginsJSONSetting, false);
@@ -579,9 +606,10 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     scanners.reserve(files.size());
     for (FileScan& file : files)
     {
-        if (const auto found = cachedFiles.find(file.mLibrary.string()); found != cachedFiles.end())
-            file.mCached = &*found;
-        if (scanners.emplace_back(file, factories, report, listKnownPlugins).Prepare(staleNames))
+        if (cachedFiles)
+            if (const auto found = cachedFiles->find(file.mLibrary.string()); found != cachedFiles->end())
+                file.mCached = &*found;
+        if (scanners.emplace_back(file, factories, factoryKeys, report, listKnownPlugins).Prepare(staleNames))
             ready.push_back(&scanners.back());
     }
     // Before any factory runs, since a module may build and store its effect types while it is set up.
