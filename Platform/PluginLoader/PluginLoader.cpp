@@ -10,13 +10,16 @@
 #include "Platform/PluginLoader/Sidecar.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/System/Files.h"
+#include "Platform/System/Thread.h"
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 
 namespace ML {
 
@@ -68,15 +71,19 @@ void Report(const std::string& inLine)
 
 /// Size and modification time: a file whose stamp differs from the cached one changed since. outMissing tells
 /// whether the file is not there at all.
-std::optional<json> StampOf(const std::filesystem::path& inFile, bool* outMissing = nullptr)
+std::optional<json> StampOf(const std::optional<zumcore::system::FileStatus>& inStatus)
+{
+    if (!inStatus)
+        return std::nullopt;
+    return json::array({inStatus->mSize, int64_t(inStatus->mLastWrite.time_since_epoch().count())});
+}
+
+std::optional<json> StampOf(const std::filesystem::path& inFile, bool& outMissing)
 {
     std::error_code error;
     const std::optional<zumcore::system::FileStatus> status = zumcore::system::GetFileStatus(inFile, error);
-    if (outMissing)
-        *outMissing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
-    if (!status)
-        return std::nullopt;
-    return json::array({status->mSize, int64_t(status->mLastWrite.time_since_epoch().count())});
+    outMissing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    return StampOf(status);
 }
 
 /// Whether the object holds inValue under inKey.
@@ -228,22 +235,27 @@ public:
           mListKnownPlugins(inListKnownPlugins)
     {}
 
-    /// Reads the file's property lists and tells whether the cache still describes it. False when the file is
-    /// skipped. The match names of a file that changed go to ioStaleNames.
-    bool Prepare(std::vector<zumcore::utility::ImmutableString>& ioStaleNames)
+    /// Reads the file's property lists and takes its stamps; false when the file is skipped.
+    bool Prepare()
     {
-        // The stamps are taken before the lists are read: a file that changes meanwhile then reads as changed
-        // at the next start, rather than as fresh with the older lists.
         bool libraryMissing = false;
-        mLibraryStamp = StampOf(mFile.mLibrary, &libraryMissing);
+        mLibraryStamp = StampOf(mFile.mLibrary, libraryMissing);
         if (libraryMissing)
             return Skip("its library is missing");
-        mSidecarStamp = StampOf(mFile.mSidecar);
         mPlugin = PluginImpl::Create(mFile.mLibrary);
         if (mPlugin->LoadTaRLs() < 0)
             return Skip(mPlugin->GetTaRLError());
         mLists = mPlugin->GetTaRLs();
+        // The stamp of the very file the lists came from, taken when it was opened: one that changes while it
+        // is read reads as changed at the next start.
+        mSidecarStamp = StampOf(mPlugin->GetTaRLFileStatus());
+        return true;
+    }
 
+    /// Tells whether the cache's record of the prepared file still describes it. The match names of a file
+    /// that changed go to ioStaleNames.
+    void Judge(std::vector<zumcore::utility::ImmutableString>& ioStaleNames)
+    {
         mFresh = mFile.mCached && mFile.mCached->is_object() && mLibraryStamp && mSidecarStamp &&
                  HoldsValue(*mFile.mCached, kLibraryStampKey, *mLibraryStamp) &&
                  HoldsValue(*mFile.mCached, kSidecarStampKey, *mSidecarStamp);
@@ -252,7 +264,6 @@ public:
             for (const InterfaceRef<ITaRL>& list : mLists)
                 if (list && !list->IsEmpty())
                     ioStaleNames.push_back(list->GetMatchName());
-        return true;
     }
 
     /// Hands each factory the modules it makes of the file, from the cache or from a walk over the lists.
@@ -311,6 +322,8 @@ public:
         mFile.mRecord =
             json{{kLibraryStampKey, *mLibraryStamp}, {kSidecarStampKey, *mSidecarStamp}, {kFactoriesKey, factories}};
     }
+
+    FileScan& File() { return mFile; }
 
 private:
     bool Skip(const std::string& inReason)
@@ -521,6 +534,51 @@ std::vector<FileScan> FindPluginFiles(const std::vector<std::filesystem::path>& 
     return files;
 }
 
+/// Reads the cache file on a thread of its own, from construction until Get. [the scanning thread]
+class CacheReader
+{
+public:
+    explicit CacheReader(std::filesystem::path inFile) : mFile(std::move(inFile))
+    {
+        try
+        {
+            mThread = zumcore::system::StartThread([this] { Read(); });
+        }
+        catch (const std::system_error&)
+        {
+            Read(); // no thread to spare: the scan reads it itself
+        }
+    }
+
+    /// The cache's document, an empty object when there is none; rethrows what failed to read it.
+    const json& Get()
+    {
+        if (mThread.Joinable())
+            mThread.Join();
+        if (mError)
+            std::rethrow_exception(mError);
+        return mDocument;
+    }
+
+private:
+    void Read() noexcept
+    {
+        try
+        {
+            mDocument = detail::ReadJsonStore(mFile, kCacheFormat);
+        }
+        catch (...)
+        {
+            mError = std::current_exception();
+        }
+    }
+
+    const std::filesystem::path mFile;
+    json mDocument;
+    std::exception_ptr mError;
+    zumcore::system::Thread mThread; ///< last: joined before the members it writes go
+};
+
 void StoreRecords(const std::vector<FileScan>& inFiles)
 {
     const bool anyChanged =
@@ -589,12 +647,10 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     std::vector<std::string> factoryKeys;
     for (const RegisteredPluginModuleFactory& factory : factories)
         factoryKeys.push_back(factory.mID.ToString());
+    // The cache, with a record for every file, is parsed while the folders are walked and the property lists
+    // read, which at start-up take as long; only the decisions below need it.
+    CacheReader cacheReader(PluginSupport::GetStateFolder() / kCacheFileName);
     std::vector<FileScan> files = FindPluginFiles(inFolders);
-    const json cache = detail::ReadJsonStore(PluginSupport::GetStateFolder() / kCacheFileName, kCacheFormat);
-    // Found in place: the cache holds a record for every file, too much to copy at each start.
-    const auto cachedFilesEntry = cache.find(kFilesKey);
-    const json* const cachedFiles =
-        cachedFilesEntry != cache.end() && cachedFilesEntry->is_object() ? &*cachedFilesEntry : nullptr;
 
     const bool listKnownPlugins =
         GetDebugFlag(zumcore::debug::DebugDatabase::Instance(), PluginSupport::kCreateKnownPluginsJSONSetting, false);
@@ -602,15 +658,24 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     report.mFiles = uint32_t(files.size());
     std::vector<FileScanner> scanners;
     std::vector<FileScanner*> ready;
-    std::vector<zumcore::utility::ImmutableString> staleNames;
     scanners.reserve(files.size());
     for (FileScan& file : files)
+        if (scanners.emplace_back(file, factories, factoryKeys, report, listKnownPlugins).Prepare())
+            ready.push_back(&scanners.back());
+
+    const json& cache = cacheReader.Get();
+    // Found in place: the cache holds a record for every file, too much to copy at each start.
+    const auto cachedFilesEntry = cache.find(kFilesKey);
+    const json* const cachedFiles =
+        cachedFilesEntry != cache.end() && cachedFilesEntry->is_object() ? &*cachedFilesEntry : nullptr;
+    std::vector<zumcore::utility::ImmutableString> staleNames;
+    for (FileScanner* scanner : ready)
     {
+        FileScan& file = scanner->File();
         if (cachedFiles)
             if (const auto found = cachedFiles->find(file.mLibrary.string()); found != cachedFiles->end())
                 file.mCached = &*found;
-        if (scanners.emplace_back(file, factories, factoryKeys, report, listKnownPlugins).Prepare(staleNames))
-            ready.push_back(&scanners.back());
+        scanner->Judge(staleNames);
     }
     // Before any factory runs, since a module may build and store its effect types while it is set up.
     RemoveFromRegistry(staleNames);

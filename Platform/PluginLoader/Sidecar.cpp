@@ -298,9 +298,10 @@ std::filesystem::path LibraryPathFor(const std::filesystem::path& inSidecar)
 }
 
 bool ReadSidecar(const std::filesystem::path& inSidecar, const std::filesystem::path& inLibrary,
-                 zumcore::classref::InterfaceRefVector<ITaRL>& outLists, std::string& outError)
+                 zumcore::classref::InterfaceRefVector<ITaRL>& outLists, std::string& outError,
+                 zumcore::system::FileStatus* outStatus)
 {
-    const std::optional<std::string> text = zumcore::system::ReadFileContents(inSidecar);
+    const std::optional<std::string> text = zumcore::system::ReadFileContents(inSidecar, outStatus);
     if (!text)
     {
         outError = "cannot read " + inSidecar.string();

@@ -43,14 +43,33 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& inPath)
     return temporary;
 }
 
+// The same clock and epoch as std::filesystem::last_write_time, so that stamps stored by either compare equal.
+FileStatus StatusOf(const struct ::stat& inStatus)
+{
+    using namespace std::chrono;
+    const sys_time<nanoseconds> written{seconds(inStatus.st_mtim.tv_sec) + nanoseconds(inStatus.st_mtim.tv_nsec)};
+    return FileStatus{uintmax_t(inStatus.st_size), file_clock::from_sys(written)};
+}
+
 } // namespace
 
-std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath)
+std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath, FileStatus* outStatus)
 {
     // Plain reads: a scan reads many small files, and a stream costs more to set up than the read itself.
     const int descriptor = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
+    if (outStatus)
+    {
+        struct ::stat status
+        {};
+        if (::fstat(descriptor, &status) != 0)
+        {
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        *outStatus = StatusOf(status);
+    }
     std::string bytes;
     char chunk[16 * 1024];
     bool failed = false;
@@ -82,9 +101,7 @@ std::optional<FileStatus> GetFileStatus(const std::filesystem::path& inPath, std
         return std::nullopt;
     }
     outError.clear();
-    using namespace std::chrono;
-    const sys_time<nanoseconds> written{seconds(status.st_mtim.tv_sec) + nanoseconds(status.st_mtim.tv_nsec)};
-    return FileStatus{uintmax_t(status.st_size), file_clock::from_sys(written)};
+    return StatusOf(status);
 }
 
 bool ReplaceFileContents(const std::filesystem::path& inPath, std::string_view inBytes, std::string* outError)

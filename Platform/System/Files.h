@@ -10,8 +10,11 @@
 
 namespace zumcore::system {
 
-/// The file's bytes; nothing when it cannot be read. [any thread]
-std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath);
+struct FileStatus;
+
+/// The file's bytes; nothing when it cannot be read. outStatus, when given, receives the size and last write
+/// time of the file as it was opened, which spares a caller that needs both a second look. [any thread]
+std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath, FileStatus* outStatus = nullptr);
 
 /// What one look at a file tells: its size and when it was last written.
 struct FileStatus
