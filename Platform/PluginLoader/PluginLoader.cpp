@@ -69,8 +69,7 @@ void Report(const std::string& inLine)
 // ---------------------------------------------------------------------------------------------------------------
 // Cached values
 
-/// Size and modification time: a file whose stamp differs from the cached one changed since. outMissing tells
-/// whether the file is not there at all.
+/// Size and modification time: a file whose stamp differs from the cached one changed since.
 std::optional<json> StampOf(const std::optional<zumcore::system::FileStatus>& inStatus)
 {
     if (!inStatus)
@@ -78,6 +77,7 @@ std::optional<json> StampOf(const std::optional<zumcore::system::FileStatus>& in
     return json::array({inStatus->mSize, int64_t(inStatus->mLastWrite.time_since_epoch().count())});
 }
 
+/// The file's stamp; outMissing tells whether the file is not there at all.
 std::optional<json> StampOf(const std::filesystem::path& inFile, bool& outMissing)
 {
     std::error_code error;

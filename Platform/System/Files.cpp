@@ -61,8 +61,7 @@ std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath,
         return std::nullopt;
     if (outStatus)
     {
-        struct ::stat status
-        {};
+        struct ::stat status = {};
         if (::fstat(descriptor, &status) != 0)
         {
             ::close(descriptor);
@@ -93,8 +92,7 @@ std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath,
 
 std::optional<FileStatus> GetFileStatus(const std::filesystem::path& inPath, std::error_code& outError)
 {
-    struct ::stat status
-    {};
+    struct ::stat status = {};
     if (::stat(inPath.c_str(), &status) != 0)
     {
         outError = std::error_code(errno, std::generic_category());

@@ -10,18 +10,16 @@
 
 namespace zumcore::system {
 
-struct FileStatus;
-
-/// The file's bytes; nothing when it cannot be read. outStatus, when given, receives the size and last write
-/// time of the file as it was opened, which spares a caller that needs both a second look. [any thread]
-std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath, FileStatus* outStatus = nullptr);
-
 /// What one look at a file tells: its size and when it was last written.
 struct FileStatus
 {
     uintmax_t mSize = 0;
     std::filesystem::file_time_type mLastWrite;
 };
+
+/// The file's bytes; nothing when it cannot be read. outStatus, when given, receives the size and last write
+/// time of the file as it was opened, which spares a caller that needs both a second look. [any thread]
+std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath, FileStatus* outStatus = nullptr);
 
 /// The file's size and last write time, as std::filesystem reports them, from a single call into the system;
 /// nothing, with the reason in outError, when the file cannot be examined. [any thread]
