@@ -53,11 +53,18 @@ int32_t PluginImpl::LoadTaRLs()
     }
     InterfaceRefVector<ITaRL> lists;
     std::string error;
-    const bool read =
-        generic ? (lists = generic->GetTaRLs(), true) : ReadSidecar(SidecarPathFor(library), library, lists, error);
+    std::optional<zumcore::system::FileStatus> status;
+    bool read = true;
+    if (generic)
+        lists = generic->GetTaRLs();
+    else
+        read = ReadSidecar(SidecarPathFor(library), library, lists, error, &status.emplace());
+    if (!read)
+        status.reset();
 
     std::lock_guard lock(mMutex);
     mTaRLsRead = true;
+    mTaRLFileStatus = status;
     mTaRLs = std::move(lists);
     mTaRLError = std::move(error);
     if (!read)
@@ -95,6 +102,11 @@ void PluginImpl::SetCategory(const WideString& inCategory)
 void PluginImpl::SetVersion(int32_t inVersion)
 {
     Write(mVersion, inVersion);
+}
+
+std::optional<zumcore::system::FileStatus> PluginImpl::GetTaRLFileStatus() const
+{
+    return Read(mTaRLFileStatus);
 }
 
 std::string PluginImpl::GetLoadError() const

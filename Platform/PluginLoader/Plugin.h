@@ -8,10 +8,12 @@
 #include "Platform/Base/WideString.h"
 #include "Platform/PluginLoader/LibraryModule.h"
 #include "Platform/PluginLoader/TaRL.h"
+#include "Platform/System/Files.h"
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace ML {
@@ -83,6 +85,9 @@ public:
     std::string GetLoadError() const;
     /// Why the property lists could not be read; empty while nothing failed. [any thread]
     std::string GetTaRLError() const;
+    /// The size and last write time of the property-list file as LoadTaRLs last read it; nothing before, when
+    /// it could not be read, or for a plug-in that answers for a generic one. [any thread]
+    std::optional<zumcore::system::FileStatus> GetTaRLFileStatus() const;
     /// The library's path as the file system spells it.
     std::filesystem::path GetLibraryPath() const;
 
@@ -134,6 +139,7 @@ private:
     bool mTaRLsRead = false;
     zumcore::classref::InterfaceRefVector<ITaRL> mTaRLs;
     std::string mTaRLError;
+    std::optional<zumcore::system::FileStatus> mTaRLFileStatus;
 };
 
 } // namespace ML

@@ -9,13 +9,17 @@
 #include "Platform/PluginLoader/KnownPlugins.h"
 #include "Platform/PluginLoader/Sidecar.h"
 #include "Platform/PluginSupport/StateFolder.h"
+#include "Platform/System/Files.h"
+#include "Platform/System/Thread.h"
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 
 namespace ML {
 
@@ -66,16 +70,27 @@ void Report(const std::string& inLine)
 // Cached values
 
 /// Size and modification time: a file whose stamp differs from the cached one changed since.
-std::optional<json> StampOf(const std::filesystem::path& inFile)
+std::optional<json> StampOf(const std::optional<zumcore::system::FileStatus>& inStatus)
+{
+    if (!inStatus)
+        return std::nullopt;
+    return json::array({inStatus->mSize, int64_t(inStatus->mLastWrite.time_since_epoch().count())});
+}
+
+/// The file's stamp; outMissing tells whether the file is not there at all.
+std::optional<json> StampOf(const std::filesystem::path& inFile, bool& outMissing)
 {
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(inFile, error);
-    if (error)
-        return std::nullopt;
-    const auto time = std::filesystem::last_write_time(inFile, error);
-    if (error)
-        return std::nullopt;
-    return json::array({size, int64_t(time.time_since_epoch().count())});
+    const std::optional<zumcore::system::FileStatus> status = zumcore::system::GetFileStatus(inFile, error);
+    outMissing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    return StampOf(status);
+}
+
+/// Whether the object holds inValue under inKey.
+bool HoldsValue(const json& inObject, const char* inKey, const json& inValue)
+{
+    const auto found = inObject.find(inKey);
+    return found != inObject.end() && *found == inValue;
 }
 
 json KeyToJson(const RegistryKey& inKey)
@@ -213,55 +228,67 @@ class FileScanner
 {
 public:
     /// With inListKnownPlugins, every module handed over also writes its record in the store of known plug-ins.
+    /// inFactoryKeys holds each factory's identifier as the cache file writes it.
     FileScanner(FileScan& ioFile, const std::vector<RegisteredPluginModuleFactory>& inFactories,
-                PluginScanReport& ioReport, bool inListKnownPlugins)
-        : mFile(ioFile), mFactories(inFactories), mReport(ioReport), mListKnownPlugins(inListKnownPlugins)
+                const std::vector<std::string>& inFactoryKeys, PluginScanReport& ioReport, bool inListKnownPlugins)
+        : mFile(ioFile), mFactories(inFactories), mFactoryKeys(inFactoryKeys), mReport(ioReport),
+          mListKnownPlugins(inListKnownPlugins)
     {}
 
-    /// Reads the file's property lists and tells whether the cache still describes it. False when the file is
-    /// skipped. The match names of a file that changed go to ioStaleNames.
-    bool Prepare(std::vector<zumcore::utility::ImmutableString>& ioStaleNames)
+    /// Reads the file's property lists and takes its stamps; false when the file is skipped.
+    bool Prepare()
     {
-        if (!std::filesystem::exists(mFile.mLibrary))
+        bool libraryMissing = false;
+        mLibraryStamp = StampOf(mFile.mLibrary, libraryMissing);
+        if (libraryMissing)
             return Skip("its library is missing");
         mPlugin = PluginImpl::Create(mFile.mLibrary);
         if (mPlugin->LoadTaRLs() < 0)
             return Skip(mPlugin->GetTaRLError());
         mLists = mPlugin->GetTaRLs();
+        // The stamp of the very file the lists came from, taken when it was opened: one that changes while it
+        // is read reads as changed at the next start.
+        mSidecarStamp = StampOf(mPlugin->GetTaRLFileStatus());
+        return true;
+    }
 
-        mLibraryStamp = StampOf(mFile.mLibrary);
-        mSidecarStamp = StampOf(mFile.mSidecar);
+    /// Tells whether the cache's record of the prepared file still describes it. The match names of a file
+    /// that changed go to ioStaleNames.
+    void Judge(std::vector<zumcore::utility::ImmutableString>& ioStaleNames)
+    {
         mFresh = mFile.mCached && mFile.mCached->is_object() && mLibraryStamp && mSidecarStamp &&
-                 mFile.mCached->value(kLibraryStampKey, json()) == *mLibraryStamp &&
-                 mFile.mCached->value(kSidecarStampKey, json()) == *mSidecarStamp;
+                 HoldsValue(*mFile.mCached, kLibraryStampKey, *mLibraryStamp) &&
+                 HoldsValue(*mFile.mCached, kSidecarStampKey, *mSidecarStamp);
         // The effect types cached under a changed file's match names may describe an older build of it.
         if (!mFresh)
             for (const InterfaceRef<ITaRL>& list : mLists)
                 if (list && !list->IsEmpty())
                     ioStaleNames.push_back(list->GetMatchName());
-        return true;
     }
 
     /// Hands each factory the modules it makes of the file, from the cache or from a walk over the lists.
     void Run()
     {
-        const bool fresh = mFresh;
-        json factories = json::object();
-        bool changed = !fresh;
-        for (const RegisteredPluginModuleFactory& factory : mFactories)
+        const json* cachedFactories = nullptr;
+        if (mFresh)
+            if (const auto found = mFile.mCached->find(kFactoriesKey);
+                found != mFile.mCached->end() && found->is_object())
+                cachedFactories = &*found;
+        // What each factory made of the file, written to the cache only when any of it changed.
+        std::vector<std::pair<const std::string*, FactoryRecord>> records;
+        bool changed = !mFresh;
+        for (size_t f = 0; f < mFactories.size(); ++f)
         {
-            const std::string id = factory.mID.ToString();
+            const RegisteredPluginModuleFactory& factory = mFactories[f];
+            const std::string& id = mFactoryKeys[f];
             std::optional<FactoryRecord> cached;
-            if (fresh)
-            {
-                const json& cachedFactories = mFile.mCached->value(kFactoriesKey, json::object());
-                if (const auto found = cachedFactories.find(id); found != cachedFactories.end())
+            if (cachedFactories)
+                if (const auto found = cachedFactories->find(id); found != cachedFactories->end())
                     cached = RecordFromJson(*found);
-            }
             if (mLists.empty())
             {
                 // The file offers nothing, so no factory is asked and nothing is loaded.
-                factories[id] = RecordToJson(FactoryRecord());
+                records.emplace_back(&id, FactoryRecord());
                 continue;
             }
             bool restored = false;
@@ -278,19 +305,25 @@ public:
             }
             if (restored)
             {
-                factories[id] = RecordToJson(*cached);
+                records.emplace_back(&id, std::move(*cached));
                 continue;
             }
             changed = true;
             if (!EnsureLoaded())
                 return;
             if (std::optional<FactoryRecord> walked = Walk(factory))
-                factories[id] = RecordToJson(*walked);
+                records.emplace_back(&id, std::move(*walked));
         }
-        if (changed && mLibraryStamp && mSidecarStamp)
-            mFile.mRecord = json{
-                {kLibraryStampKey, *mLibraryStamp}, {kSidecarStampKey, *mSidecarStamp}, {kFactoriesKey, factories}};
+        if (!changed || !mLibraryStamp || !mSidecarStamp)
+            return;
+        json factories = json::object();
+        for (const auto& [id, record] : records)
+            factories[*id] = RecordToJson(record);
+        mFile.mRecord =
+            json{{kLibraryStampKey, *mLibraryStamp}, {kSidecarStampKey, *mSidecarStamp}, {kFactoriesKey, factories}};
     }
+
+    FileScan& File() { return mFile; }
 
 private:
     bool Skip(const std::string& inReason)
@@ -459,6 +492,7 @@ private:
 
     FileScan& mFile;
     const std::vector<RegisteredPluginModuleFactory>& mFactories;
+    const std::vector<std::string>& mFactoryKeys;
     PluginScanReport& mReport;
     InterfaceRef<PluginImpl> mPlugin;
     InterfaceRefVector<ITaRL> mLists;
@@ -488,7 +522,8 @@ std::vector<FileScan> FindPluginFiles(const std::vector<std::filesystem::path>& 
                  absolute, std::filesystem::directory_options::skip_permission_denied, error);
              !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
         {
-            const std::string name = entry->path().filename().string();
+            const std::string& path = entry->path().native();
+            const std::string_view name = std::string_view(path).substr(path.find_last_of('/') + 1);
             if (name.size() > kSidecarSuffix.size() && name.ends_with(kSidecarSuffix) && entry->is_regular_file(error))
                 sidecars.insert(entry->path());
         }
@@ -498,6 +533,51 @@ std::vector<FileScan> FindPluginFiles(const std::vector<std::filesystem::path>& 
         files.push_back(FileScan{LibraryPathFor(sidecar), sidecar, nullptr, std::nullopt});
     return files;
 }
+
+/// Reads the cache file on a thread of its own, from construction until Get. [the scanning thread]
+class CacheReader
+{
+public:
+    explicit CacheReader(std::filesystem::path inFile) : mFile(std::move(inFile))
+    {
+        try
+        {
+            mThread = zumcore::system::StartThread([this] { Read(); });
+        }
+        catch (const std::system_error&)
+        {
+            Read(); // no thread to spare: the scan reads it itself
+        }
+    }
+
+    /// The cache's document, an empty object when there is none; rethrows what failed to read it.
+    const json& Get()
+    {
+        if (mThread.Joinable())
+            mThread.Join();
+        if (mError)
+            std::rethrow_exception(mError);
+        return mDocument;
+    }
+
+private:
+    void Read() noexcept
+    {
+        try
+        {
+            mDocument = detail::ReadJsonStore(mFile, kCacheFormat);
+        }
+        catch (...)
+        {
+            mError = std::current_exception();
+        }
+    }
+
+    const std::filesystem::path mFile;
+    json mDocument;
+    std::exception_ptr mError;
+    zumcore::system::Thread mThread; ///< last: joined before the members it writes go
+};
 
 void StoreRecords(const std::vector<FileScan>& inFiles)
 {
@@ -564,10 +644,13 @@ PluginLoaderReportSink SetPluginLoaderReportSink(PluginLoaderReportSink inSink)
 PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inFolders)
 {
     const std::vector<RegisteredPluginModuleFactory> factories = GetPluginModuleFactories();
+    std::vector<std::string> factoryKeys;
+    for (const RegisteredPluginModuleFactory& factory : factories)
+        factoryKeys.push_back(factory.mID.ToString());
+    // The cache, with a record for every file, is parsed while the folders are walked and the property lists
+    // read, which at start-up take as long; only the decisions below need it.
+    CacheReader cacheReader(PluginSupport::GetStateFolder() / kCacheFileName);
     std::vector<FileScan> files = FindPluginFiles(inFolders);
-    const json cache = detail::ReadJsonStore(PluginSupport::GetStateFolder() / kCacheFileName, kCacheFormat);
-    const json& cachedFiles =
-        cache.contains(kFilesKey) && cache[kFilesKey].is_object() ? cache[kFilesKey] : json::object();
 
     const bool listKnownPlugins =
         GetDebugFlag(zumcore::debug::DebugDatabase::Instance(), PluginSupport::kCreateKnownPluginsJSONSetting, false);
@@ -575,14 +658,24 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     report.mFiles = uint32_t(files.size());
     std::vector<FileScanner> scanners;
     std::vector<FileScanner*> ready;
-    std::vector<zumcore::utility::ImmutableString> staleNames;
     scanners.reserve(files.size());
     for (FileScan& file : files)
-    {
-        if (const auto found = cachedFiles.find(file.mLibrary.string()); found != cachedFiles.end())
-            file.mCached = &*found;
-        if (scanners.emplace_back(file, factories, report, listKnownPlugins).Prepare(staleNames))
+        if (scanners.emplace_back(file, factories, factoryKeys, report, listKnownPlugins).Prepare())
             ready.push_back(&scanners.back());
+
+    const json& cache = cacheReader.Get();
+    // Found in place: the cache holds a record for every file, too much to copy at each start.
+    const auto cachedFilesEntry = cache.find(kFilesKey);
+    const json* const cachedFiles =
+        cachedFilesEntry != cache.end() && cachedFilesEntry->is_object() ? &*cachedFilesEntry : nullptr;
+    std::vector<zumcore::utility::ImmutableString> staleNames;
+    for (FileScanner* scanner : ready)
+    {
+        FileScan& file = scanner->File();
+        if (cachedFiles)
+            if (const auto found = cachedFiles->find(file.mLibrary.string()); found != cachedFiles->end())
+                file.mCached = &*found;
+        scanner->Judge(staleNames);
     }
     // Before any factory runs, since a module may build and store its effect types while it is set up.
     RemoveFromRegistry(staleNames);

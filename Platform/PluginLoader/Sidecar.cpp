@@ -37,8 +37,18 @@ std::string Where(size_t inIndex, std::string_view inKey)
     return "property list " + std::to_string(inIndex) + ", \"" + std::string(inKey) + "\"";
 }
 
+/// The object whose values are being read: a property list, or an object within it. Messages name a value by
+/// it, and are made only when a value is wrong, since a scan reads many lists.
+struct Scope
+{
+    size_t mList = 0;
+    std::string mPath; ///< empty for the list itself, else the path of the inner object with a closing "."
+
+    std::string Where(std::string_view inKey) const { return ML::Where(mList, mPath + std::string(inKey)); }
+};
+
 template <class Integer>
-std::optional<Integer> IntegerAt(const json& inObject, std::string_view inKey, const std::string& inWhere)
+std::optional<Integer> IntegerAt(const json& inObject, std::string_view inKey, const Scope& inScope)
 {
     const auto found = inObject.find(inKey);
     if (found == inObject.end())
@@ -56,28 +66,28 @@ std::optional<Integer> IntegerAt(const json& inObject, std::string_view inKey, c
             value <= int64_t(std::numeric_limits<Integer>::max()))
             return Integer(value);
     }
-    throw BadValue(inWhere + " must be an integer that fits " +
+    throw BadValue(inScope.Where(inKey) + " must be an integer that fits " +
                    (std::numeric_limits<Integer>::is_signed ? "a signed " : "an unsigned ") +
                    std::to_string(sizeof(Integer) * 8) + "-bit value");
 }
 
-std::optional<double> NumberAt(const json& inObject, std::string_view inKey, const std::string& inWhere)
+std::optional<double> NumberAt(const json& inObject, std::string_view inKey, const Scope& inScope)
 {
     const auto found = inObject.find(inKey);
     if (found == inObject.end())
         return std::nullopt;
     if (!found->is_number())
-        throw BadValue(inWhere + " must be a number");
+        throw BadValue(inScope.Where(inKey) + " must be a number");
     return found->get<double>();
 }
 
-std::optional<std::string> TextAt(const json& inObject, std::string_view inKey, const std::string& inWhere)
+std::optional<std::string> TextAt(const json& inObject, std::string_view inKey, const Scope& inScope)
 {
     const auto found = inObject.find(inKey);
     if (found == inObject.end())
         return std::nullopt;
     if (!found->is_string())
-        throw BadValue(inWhere + " must be a text");
+        throw BadValue(inScope.Where(inKey) + " must be a text");
     return found->get<std::string>();
 }
 
@@ -167,24 +177,23 @@ private:
 
 TaRLParamDescription ReadParam(const json& inParam, size_t inList, size_t inIndex)
 {
-    const std::string param = "params[" + std::to_string(inIndex) + "]";
+    const Scope scope{inList, "params[" + std::to_string(inIndex) + "]."};
     if (!inParam.is_object())
-        throw BadValue(Where(inList, param) + " must be an object");
-    auto where = [&](std::string_view inKey) { return Where(inList, param + "." + std::string(inKey)); };
+        throw BadValue(Where(inList, "params[" + std::to_string(inIndex) + "]") + " must be an object");
     TaRLParamDescription description{};
-    const std::string name = TextAt(inParam, "name", where("name")).value_or("");
+    const std::string name = TextAt(inParam, "name", scope).value_or("");
     // The record keeps a terminating zero within its field; a longer name would be cut, so it is refused.
     if (name.size() >= kTaRLParamNameBytes)
-        throw BadValue(where("name") + " is longer than " + std::to_string(kTaRLParamNameBytes - 1) + " bytes");
+        throw BadValue(scope.Where("name") + " is longer than " + std::to_string(kTaRLParamNameBytes - 1) + " bytes");
     std::memcpy(description.mName, name.data(), name.size());
-    description.mDataType = IntegerAt<int32_t>(inParam, "dataType", where("dataType")).value_or(0);
-    description.mUIType = IntegerAt<int32_t>(inParam, "uiType", where("uiType")).value_or(0);
-    description.mValidMin = NumberAt(inParam, "validMin", where("validMin")).value_or(0.0);
-    description.mValidMax = NumberAt(inParam, "validMax", where("validMax")).value_or(0.0);
-    description.mSliderMin = NumberAt(inParam, "sliderMin", where("sliderMin")).value_or(0.0);
-    description.mSliderMax = NumberAt(inParam, "sliderMax", where("sliderMax")).value_or(0.0);
-    description.mFlags = IntegerAt<uint32_t>(inParam, "flags", where("flags")).value_or(0);
-    description.mOpaqueSize = IntegerAt<uint32_t>(inParam, "opaqueSize", where("opaqueSize")).value_or(0);
+    description.mDataType = IntegerAt<int32_t>(inParam, "dataType", scope).value_or(0);
+    description.mUIType = IntegerAt<int32_t>(inParam, "uiType", scope).value_or(0);
+    description.mValidMin = NumberAt(inParam, "validMin", scope).value_or(0.0);
+    description.mValidMax = NumberAt(inParam, "validMax", scope).value_or(0.0);
+    description.mSliderMin = NumberAt(inParam, "sliderMin", scope).value_or(0.0);
+    description.mSliderMax = NumberAt(inParam, "sliderMax", scope).value_or(0.0);
+    description.mFlags = IntegerAt<uint32_t>(inParam, "flags", scope).value_or(0);
+    description.mOpaqueSize = IntegerAt<uint32_t>(inParam, "opaqueSize", scope).value_or(0);
     return description;
 }
 
@@ -214,24 +223,25 @@ std::vector<uint8_t> ReadPropertyData(const json& inValue, const std::string& in
 
 zumcore::classref::InterfaceRef<ITaRL> ReadList(const json& inList, size_t inIndex, const WideString& inFilePath)
 {
-    const std::string where = "property list " + std::to_string(inIndex);
+    const auto where = [&] { return "property list " + std::to_string(inIndex); };
     if (!inList.is_object())
-        throw BadValue(where + " is not an object");
+        throw BadValue(where() + " is not an object");
+    const Scope scope{inIndex, {}};
     TaRL::Values values;
-    const std::optional<std::string> kind = TextAt(inList, "kind", Where(inIndex, "kind"));
+    const std::optional<std::string> kind = TextAt(inList, "kind", scope);
     if (!kind)
-        throw BadValue(where + " has no \"kind\"");
+        throw BadValue(where() + " has no \"kind\"");
     const std::optional<uint32_t> code = FourCharCodeOf(*kind);
     if (!code)
         throw BadValue(Where(inIndex, "kind") + " must be four printable characters");
     values.mKind = *code;
-    values.mMatchName = ImmutableString(TextAt(inList, "matchName", Where(inIndex, "matchName")).value_or(""));
-    values.mTitle = Widen(TextAt(inList, "title", Where(inIndex, "title")).value_or(""));
-    values.mCategory = Widen(TextAt(inList, "category", Where(inIndex, "category")).value_or(""));
-    values.mEntryPointName = Widen(TextAt(inList, "entryPoint", Where(inIndex, "entryPoint")).value_or(""));
-    values.mVersion = IntegerAt<int32_t>(inList, "version", Where(inIndex, "version")).value_or(0);
-    values.mAPIVersion = IntegerAt<uint32_t>(inList, "apiVersion", Where(inIndex, "apiVersion")).value_or(0);
-    values.mFlags = IntegerAt<uint32_t>(inList, "flags", Where(inIndex, "flags")).value_or(0);
+    values.mMatchName = ImmutableString(TextAt(inList, "matchName", scope).value_or(""));
+    values.mTitle = Widen(TextAt(inList, "title", scope).value_or(""));
+    values.mCategory = Widen(TextAt(inList, "category", scope).value_or(""));
+    values.mEntryPointName = Widen(TextAt(inList, "entryPoint", scope).value_or(""));
+    values.mVersion = IntegerAt<int32_t>(inList, "version", scope).value_or(0);
+    values.mAPIVersion = IntegerAt<uint32_t>(inList, "apiVersion", scope).value_or(0);
+    values.mFlags = IntegerAt<uint32_t>(inList, "flags", scope).value_or(0);
     values.mFilePath = inFilePath;
 
     if (const auto properties = inList.find("properties"); properties != inList.end())
@@ -254,7 +264,7 @@ zumcore::classref::InterfaceRef<ITaRL> ReadList(const json& inList, size_t inInd
     {
         if (!filterInfo->is_object())
             throw BadValue(Where(inIndex, "filterInfo") + " must be an object");
-        values.mFilterFlags = IntegerAt<uint32_t>(*filterInfo, "flags", Where(inIndex, "filterInfo.flags")).value_or(0);
+        values.mFilterFlags = IntegerAt<uint32_t>(*filterInfo, "flags", Scope{inIndex, "filterInfo."}).value_or(0);
     }
     if (params != inList.end())
     {
@@ -278,16 +288,20 @@ std::filesystem::path SidecarPathFor(const std::filesystem::path& inLibrary)
 
 std::filesystem::path LibraryPathFor(const std::filesystem::path& inSidecar)
 {
-    std::string name = inSidecar.filename().string();
-    if (name.size() > kSidecarSuffix.size() && name.ends_with(kSidecarSuffix))
-        name.resize(name.size() - kSidecarSuffix.size());
-    return inSidecar.parent_path() / (name + std::string(kLibrarySuffix));
+    // By text, not by path parts: a scan asks this for every file it finds.
+    std::string path = inSidecar.native();
+    const size_t nameStart = path.find_last_of('/') + 1; // 0 when there is no folder
+    if (path.size() - nameStart > kSidecarSuffix.size() && path.ends_with(kSidecarSuffix))
+        path.resize(path.size() - kSidecarSuffix.size());
+    path += kLibrarySuffix;
+    return std::filesystem::path(std::move(path));
 }
 
 bool ReadSidecar(const std::filesystem::path& inSidecar, const std::filesystem::path& inLibrary,
-                 zumcore::classref::InterfaceRefVector<ITaRL>& outLists, std::string& outError)
+                 zumcore::classref::InterfaceRefVector<ITaRL>& outLists, std::string& outError,
+                 zumcore::system::FileStatus* outStatus)
 {
-    const std::optional<std::string> text = zumcore::system::ReadFileContents(inSidecar);
+    const std::optional<std::string> text = zumcore::system::ReadFileContents(inSidecar, outStatus);
     if (!text)
     {
         outError = "cannot read " + inSidecar.string();

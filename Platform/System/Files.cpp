@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zumcore::system {
@@ -43,18 +43,63 @@ std::filesystem::path TemporaryBeside(const std::filesystem::path& inPath)
     return temporary;
 }
 
+// The same clock and epoch as std::filesystem::last_write_time, so that stamps stored by either compare equal.
+FileStatus StatusOf(const struct ::stat& inStatus)
+{
+    using namespace std::chrono;
+    const sys_time<nanoseconds> written{seconds(inStatus.st_mtim.tv_sec) + nanoseconds(inStatus.st_mtim.tv_nsec)};
+    return FileStatus{uintmax_t(inStatus.st_size), file_clock::from_sys(written)};
+}
+
 } // namespace
 
-std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath)
+std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath, FileStatus* outStatus)
 {
-    std::ifstream in(inPath, std::ios::binary);
-    if (!in)
+    // Plain reads: a scan reads many small files, and a stream costs more to set up than the read itself.
+    const int descriptor = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
+    if (outStatus)
+    {
+        struct ::stat status = {};
+        if (::fstat(descriptor, &status) != 0)
+        {
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        *outStatus = StatusOf(status);
+    }
+    std::string bytes;
+    char chunk[16 * 1024];
+    bool failed = false;
+    for (;;)
+    {
+        const ssize_t count = ::read(descriptor, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+        {
+            failed = count < 0;
+            break;
+        }
+        bytes.append(chunk, size_t(count));
+    }
+    ::close(descriptor);
+    if (failed)
         return std::nullopt;
-    return std::move(bytes).str();
+    return bytes;
+}
+
+std::optional<FileStatus> GetFileStatus(const std::filesystem::path& inPath, std::error_code& outError)
+{
+    struct ::stat status = {};
+    if (::stat(inPath.c_str(), &status) != 0)
+    {
+        outError = std::error_code(errno, std::generic_category());
+        return std::nullopt;
+    }
+    outError.clear();
+    return StatusOf(status);
 }
 
 bool ReplaceFileContents(const std::filesystem::path& inPath, std::string_view inBytes, std::string* outError)

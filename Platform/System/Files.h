@@ -1,15 +1,29 @@
 #pragma once
 // Whole-file reads and replacements, and a lock that several processes sharing one folder agree on.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zumcore::system {
 
-/// The file's bytes; nothing when it cannot be read. [any thread]
-std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath);
+/// What one look at a file tells: its size and when it was last written.
+struct FileStatus
+{
+    uintmax_t mSize = 0;
+    std::filesystem::file_time_type mLastWrite;
+};
+
+/// The file's bytes; nothing when it cannot be read. outStatus, when given, receives the size and last write
+/// time of the file as it was opened, which spares a caller that needs both a second look. [any thread]
+std::optional<std::string> ReadFileContents(const std::filesystem::path& inPath, FileStatus* outStatus = nullptr);
+
+/// The file's size and last write time, as std::filesystem reports them, from a single call into the system;
+/// nothing, with the reason in outError, when the file cannot be examined. [any thread]
+std::optional<FileStatus> GetFileStatus(const std::filesystem::path& inPath, std::error_code& outError);
 
 /// Writes the bytes to a new file beside inPath, flushes it and renames it over inPath, so that a reader sees
 /// the old file or the new one whole, never a mixture. Creates the folder when needed. Returns false with

@@ -196,9 +196,9 @@ void FXVideoFilterFactory::Append(const ModulePtr& inModule)
 {
     std::unique_lock lock(mMutex);
     mModules.push_back(inModule);
-    mByIndex[inModule->GetModuleIndex()].push_back(inModule.get());
+    mByIndex[inModule->GetModuleIndex()].push_back(inModule);
     mByMatchName[std::string(WithoutEffectPrefix(inModule->PluginVideoFilterModule::GetMatchName().View()))].push_back(
-        inModule.get());
+        inModule);
 }
 
 void FXVideoFilterFactory::Remove(const ModulePtr& inModule)
@@ -210,7 +210,7 @@ void FXVideoFilterFactory::Remove(const ModulePtr& inModule)
         if (found == ioMap.end())
             return;
         auto& entries = found->second;
-        const auto last = std::find(entries.rbegin(), entries.rend(), inModule.get());
+        const auto last = std::find(entries.rbegin(), entries.rend(), inModule);
         if (last != entries.rend())
             entries.erase(std::next(last).base());
         if (entries.empty())
@@ -235,10 +235,9 @@ InterfaceRef<FXVideoFilterModule> FXVideoFilterFactory::FindModuleByIndex(int32_
     const auto found = mByIndex.find(inModuleIndex);
     if (found == mByIndex.end())
         return {};
-    for (FXPluginVideoFilterModule* module : found->second)
+    for (const ModulePtr& module : found->second)
         if (module->IsAvailable())
-            return InterfaceRef<FXVideoFilterModule>(
-                InterfaceRef<zumcore::classref::UnknownBase>(module->GetSharedFromThis()));
+            return InterfaceRef<FXVideoFilterModule>(module);
     return {};
 }
 
@@ -249,10 +248,9 @@ FXVideoFilterFactory::FindModuleByMatchName(const zumcore::utility::ImmutableStr
     const auto found = mByMatchName.find(WithoutEffectPrefix(inMatchName.View()));
     if (found == mByMatchName.end())
         return {};
-    for (FXPluginVideoFilterModule* module : found->second)
+    for (const ModulePtr& module : found->second)
         if (module->IsAvailable())
-            return InterfaceRef<IVideoFilterModule>(
-                InterfaceRef<zumcore::classref::UnknownBase>(module->GetSharedFromThis()));
+            return InterfaceRef<IVideoFilterModule>(module);
     return {};
 }
 

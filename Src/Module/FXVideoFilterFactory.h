@@ -72,14 +72,15 @@ private:
     /// Leaf lock of the list and its indexes; no module is called under it.
     mutable std::shared_mutex mMutex;
     std::vector<ModulePtr> mModules; ///< in creation order
-    std::unordered_map<int32_t, std::vector<FXPluginVideoFilterModule*>> mByIndex;
+    // The indexes share the modules, so that a lookup hands out a reference without asking the module for it.
+    std::unordered_map<int32_t, std::vector<ModulePtr>> mByIndex;
     struct TextHash
     {
         using is_transparent = void;
         size_t operator()(std::string_view inText) const noexcept { return std::hash<std::string_view>()(inText); }
     };
     /// By match name without "FX.", each in creation order.
-    std::unordered_map<std::string, std::vector<FXPluginVideoFilterModule*>, TextHash, std::equal_to<>> mByMatchName;
+    std::unordered_map<std::string, std::vector<ModulePtr>, TextHash, std::equal_to<>> mByMatchName;
 };
 
 } // namespace ML

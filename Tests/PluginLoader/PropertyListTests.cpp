@@ -106,6 +106,9 @@ TEST_F(PropertyLists, DamagedSidecarsAreRefusedWithTheReason)
         {R"([{"kind": "eFKT", "title": 5}])", "\"title\" must be a text"},
         {R"([{"kind": "TlFt", "params": [{"name": "a name that is longer than thirty-one bytes"}]}])",
          "\"params[0].name\" is longer than 31 bytes"},
+        {R"([{"kind": "eFKT"}, {"kind": "TlFt", "params": [{}, {"dataType": 1.5}]}])",
+         "property list 1, \"params[1].dataType\" must be an integer"},
+        {R"([{"kind": "TlFt", "filterInfo": {"flags": "all"}}])", "property list 0, \"filterInfo.flags\" must be an"},
         {R"([{"kind": "TlFt", "properties": {"pOPT": [1, 300]}}])", "must hold bytes from 0 to 255"},
         {R"([{"kind": "TlFt", "properties": {"long": 1, "pOPTx": []}}])", "must be a text or an array of bytes"},
     };
