@@ -282,8 +282,8 @@ FXRect FXEffectReference::GetLayerBounds() const
     if (InterfaceRef<BE::IClipTrackItem> item = GetClipTrackItem())
     {
         InterfaceRef<BE::IVideoClip> video = VideoClipOf(item);
-        // The project model keeps no fitting mode for clips yet: their frames are placed as they are.
-        return FitClipBoundsToLayer(ToOriginAndSize(video->GetFrameBounds()), kFXFrameFitting_None, mState.mLayerRect,
+        return FitClipBoundsToLayer(ToOriginAndSize(video->GetFrameBounds()),
+                                    static_cast<int32_t>(video->GetFrameFittingMode()), mState.mLayerRect,
                                     mState.mLayerPixelAspectRatio, video->GetPixelAspectRatio());
     }
     return mState.mLayerRect;
@@ -328,7 +328,11 @@ TickTime CalculateClipEffectiveInPoint(const InterfaceRef<BE::IClipTrackItem>& i
     ZUM_CONTRACT(inItem != 0);
     InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
     InterfaceRef<BE::IClip> clip = child->GetClip();
-    return clip->GetInPoint();
+    TickTime inPoint = clip->GetInPoint();
+    // An item reaching over the head (a transition) starts playing this media before the item itself does.
+    if (const InterfaceRef<BE::ITrackItem> head = inItem->GetHeadTrackItem())
+        inPoint -= InterfaceRef<BE::ITrackItem>(inItem)->GetStart() - head->GetStart();
+    return inPoint;
 }
 
 TickTime CalculateClipEffectiveOutPoint(const InterfaceRef<BE::IClipTrackItem>& inItem)
@@ -336,7 +340,11 @@ TickTime CalculateClipEffectiveOutPoint(const InterfaceRef<BE::IClipTrackItem>& 
     ZUM_CONTRACT(inItem != 0);
     InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
     InterfaceRef<BE::IClip> clip = child->GetClip();
-    return clip->GetOutPoint(false);
+    TickTime outPoint = clip->GetOutPoint(false);
+    // Likewise an item reaching over the tail plays it on after the item's end.
+    if (const InterfaceRef<BE::ITrackItem> tail = inItem->GetTailTrackItem())
+        outPoint += tail->GetEnd() - InterfaceRef<BE::ITrackItem>(inItem)->GetEnd();
+    return outPoint;
 }
 
 FXRect FitClipBoundsToLayer(const FXRect& inClipBounds, int32_t inFitting, const FXRect& inLayerRect,

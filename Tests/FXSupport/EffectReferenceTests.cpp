@@ -40,6 +40,42 @@ struct Timeline
     }
 };
 
+TickTime HalfSeconds(int64_t inHalves)
+{
+    return TickTime(inHalves * zummediatypes::kTicksPerSecond / 2);
+}
+
+// A clip item that transitions reach over: it plays the clip of a real item, with the given items at its head
+// and its tail, as a model with transitions would give them.
+class OverlappedClipItem final : public BE::ITrackItem, public BE::IClipTrackItem
+{
+public:
+    OverlappedClipItem(BE::Ref<BE::ITrackItem> inItem, BE::Ref<BE::ITrackItem> inHead, BE::Ref<BE::ITrackItem> inTail)
+        : mItem(std::move(inItem)), mHead(std::move(inHead)), mTail(std::move(inTail))
+    {}
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<BE::ITrackItem, BE::IClipTrackItem>(this, inIID);
+    }
+    BE::MediaType GetMediaType() const override { return mItem->GetMediaType(); }
+    BE::TrackItemType GetType() const override { return mItem->GetType(); }
+    TickTime GetStart() const override { return mItem->GetStart(); }
+    TickTime GetEnd() const override { return mItem->GetEnd(); }
+    TickTime GetDuration() const override { return mItem->GetDuration(); }
+    TickTime GetTimeOffset() const override { return mItem->GetTimeOffset(); }
+    BE::Ref<BE::ITrack> GetTrack() const override { return mItem->GetTrack(); }
+    size_t GetTrackIndex() const override { return mItem->GetTrackIndex(); }
+    BE::Ref<BE::ISequence> GetSequence() const override { return mItem->GetSequence(); }
+    BE::Ref<BE::IChildClip> GetChildClip() const override { return BE::Ref<BE::IClipTrackItem>(mItem)->GetChildClip(); }
+    BE::Ref<BE::ITrackItem> GetHeadTrackItem() const override { return mHead; }
+    BE::Ref<BE::ITrackItem> GetTailTrackItem() const override { return mTail; }
+
+private:
+    BE::Ref<BE::ITrackItem> mItem;
+    BE::Ref<BE::ITrackItem> mHead;
+    BE::Ref<BE::ITrackItem> mTail;
+};
+
 } // namespace
 
 TEST(FXEffectReference, IsValidOnlyWithBothMarkersAndANullReferenceBreaksTheContract)
@@ -163,6 +199,27 @@ TEST(FXEffectReference, AddsTheClipInPointOnlyDuringACallOnATrackItem)
     EXPECT_EQ(CalculateClipEffectiveOutPoint(InterfaceRef<BE::IClipTrackItem>(timeline.mItem)), Seconds(5));
 }
 
+TEST(FXEffectReference, ItemsOverTheHeadAndTailWidenTheClipsEffectivePoints)
+{
+    Timeline timeline;
+    // Reaching from 3 s over the head of the item at 4 s, and over its end at 7 s on to 8.5 s.
+    const BE::Ref<BE::ITrackItem> head =
+        timeline.mEdit.AddClip(0, timeline.mBeach, {.mStart = Seconds(3), .mDuration = Seconds(2)});
+    const BE::Ref<BE::ITrackItem> tail =
+        timeline.mEdit.AddClip(0, timeline.mBeach, {.mStart = Seconds(6), .mDuration = HalfSeconds(5)});
+    const InterfaceRef<BE::IClipTrackItem> overlapped(
+        zumcore::classref::MakeShared<OverlappedClipItem>(timeline.mItem, head, tail));
+    EXPECT_EQ(CalculateClipEffectiveInPoint(overlapped), Seconds(1));
+    EXPECT_EQ(CalculateClipEffectiveOutPoint(overlapped), HalfSeconds(13));
+
+    FXEffectReference effect;
+    effect.SetTrackItem(InterfaceRef<BE::ITrackItem>(overlapped));
+    FXEffectReference::CallScope call(&effect, {});
+    TickTime out;
+    effect.ApplyClipInPoint(Seconds(1), out);
+    EXPECT_EQ(out, Seconds(2));
+}
+
 TEST(FXEffectReference, FindsItsOwnerSequenceAndTrack)
 {
     Timeline timeline;
@@ -210,6 +267,21 @@ TEST(FXEffectReference, MeasuresItsOwnersMedia)
     EXPECT_EQ(effect.GetLayerBounds(), (FXRect{0, 0, 1920, 1080}));
     EXPECT_EQ(GetMasterClipFrameRate({}).GetTicksPerFrame(), 8475667200);
     EXPECT_EQ(GetMasterClipFrameRate(timeline.mBeach), kRate25);
+}
+
+TEST(FXEffectReference, FitsATrackItemsFrameByTheItemsOwnFittingMode)
+{
+    Timeline timeline;
+    const BE::Ref<BE::ITrackItem> fitted = timeline.mEdit.AddClip(
+        0, timeline.mBeach, {.mStart = Seconds(0), .mDuration = Seconds(2), .mFrameFitting = BE::kFrameFitting_Fit});
+    FXEffectReference effect;
+    effect.SetLayerRect({0, 0, 1280, 720});
+    effect.SetLayerPixelAspectRatio(zummediatypes::kPixelAspectRatio_Square);
+    effect.SetTrackItem(fitted);
+    EXPECT_EQ(effect.GetLayerBounds(), (FXRect{0, 0, 1280, 720}));
+    // An item placed at its own size keeps the clip's frame.
+    effect.SetTrackItem(timeline.mItem);
+    EXPECT_EQ(effect.GetLayerBounds(), (FXRect{0, 0, 1920, 1080}));
 }
 
 TEST(FXEffectReference, FitsClipBoundsIntoTheLayerByMode)
