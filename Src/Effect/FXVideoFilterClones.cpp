@@ -125,9 +125,13 @@ InterfaceRef<FXVideoFilter> FXVideoFilter::InternalClone(bool inForRender)
 
     if (!inForRender)
     {
-        // An independent instance has its own timeline object and ID, made when it is attached.
+        // An independent instance has its own timeline object and ID, made when it is attached; the copied
+        // reference still names the owner's sequence, which would make the attachment a no-op.
         if (InterfaceRef<BE::ISequence> sequence = mEffectReference.GetSequence())
+        {
+            ref.SetSequence({}, 0);
             target.SetSequence(std::move(sequence));
+        }
     }
     return clone;
 }

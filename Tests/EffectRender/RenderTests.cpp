@@ -456,6 +456,8 @@ TEST_F(EffectRender, ClonePoolReusesTheLastReturned)
     ASSERT_TRUE(copy);
     EXPECT_NE(copy->GetFilterInstanceID(), mFilter->GetFilterInstanceID());
     EXPECT_EQ(copy->GetSequence().GetObject(), mSequence.GetObject());
+    EXPECT_NE(copy->GetEffectReference().GetContainingTimelineID(),
+              mFilter->GetEffectReference().GetContainingTimelineID());
 }
 
 TEST_F(EffectRender, DoNotCloneFlagRendersOnTheInstance)
