@@ -1,11 +1,9 @@
-// Stand-ins for the operations that arrive with the on-monitor interaction code and the setup dialog. Each
+// Stand-ins for the operations that arrive with the on-monitor interaction code. Each
 // does the least that keeps an instance sound. The files of those parts replace this one whole.
 
 #include "Src/Effect/FXVideoFilter.h"
 
 namespace ML {
-
-void FXVideoFilter::CreateRenderFrame(const zummediatypes::TickTime&, bool) {}
 
 void FXVideoFilter::UpdateUI() {}
 

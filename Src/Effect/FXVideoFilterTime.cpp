@@ -2,8 +2,10 @@
 // source's frame duration, pixel aspect ratio and rectangle, and the layer's place in the rendered frame.
 
 #include "Platform/Base/FloatToInt.h"
+#include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/RecursiveMutex.h"
 #include "Platform/Project/Project.h"
+#include "Platform/VideoRenderer/RenderFrame.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/SubTreeRender.h"
@@ -215,6 +217,19 @@ bool FXVideoFilter::EffectHasOpaqueData()
 {
     const boost::shared_ptr<OpaqueEffectData> data = mEffectReference.GetOpaqueEffectData();
     return data && data->IsSet();
+}
+
+void FXVideoFilter::CreateRenderFrame(const TickTime& inTime, bool inFlag)
+{
+    InterfaceRef<BE::IClip> clip = GetVideoClip();
+    InterfaceRef<IRenderFrame> request(zumcore::classref::CreateClassInstanceRef(kRenderFrameClassID));
+    if (!clip || !request)
+        return;
+    // The picture is not wanted here: asking for it is what makes the renderer draw the clip again.
+    InterfaceRef<MF::IVideoFrame> frame;
+    request->Render(CalculateMediaTime(mEffectReference, inTime), GetSourceTimebase(),
+                    InterfaceRef<zumcore::classref::UnknownBase>(clip), {zummediatypes::kPixelFormat_BGRA_4444_8u},
+                    inFlag, 0, {}, frame, nullptr, false, zummediatypes::kPixelFormat_Invalid, {}, {});
 }
 
 zumcore::threads::RecursiveMutex& RenderReferenceMutex()

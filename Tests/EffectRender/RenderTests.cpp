@@ -11,6 +11,7 @@
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/SequenceBuilder.h"
+#include "Platform/VideoRenderer/RenderFrame.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 
@@ -153,7 +154,8 @@ protected:
     /// Starts the plug-in with the out flags and puts an instance on a clip of a sequence; inFormats are the
     /// formats it renders natively (none: 8-bit ARGB only).
     void Start(uint32_t inOutFlags, uint32_t inOutFlags2, std::vector<PixelFormat> inFormats,
-               FieldType inSequenceFields = zummediatypes::kFieldType_Progressive)
+               FieldType inSequenceFields = zummediatypes::kFieldType_Progressive,
+               const BE::ClipPlacement& inPlacement = {})
     {
         Call<void (*)(uint32_t, uint32_t)>("TestSetOutFlags")(inOutFlags, inOutFlags2);
         auto plugin = ML::PluginImpl::Create(mLibraryPath);
@@ -177,7 +179,10 @@ protected:
         BE::SequenceFormat format{kWidth, kHeight, k25, {1, 1}, inSequenceFields, {}};
         BE::SequenceBuilder edit(mProject, u"Edit", format);
         edit.AddVideoTracks(1);
-        mItem = edit.AddClip(0, clip, {.mStart = {}, .mInPoint = {}, .mDuration = length});
+        BE::ClipPlacement placement = inPlacement;
+        if (placement.mDuration == TickTime())
+            placement.mDuration = length - placement.mInPoint;
+        mItem = edit.AddClip(0, clip, placement);
         mSequence = edit.GetSequence();
         mFilter->SetSequence(mSequence);
         mFilter->SetTrackItem(mItem);
@@ -502,6 +507,53 @@ TEST_F(EffectRender, ClonesRenderOnSeveralThreads)
             ExpectInverted(out);
     }
     EXPECT_EQ(FrameCommands().size(), static_cast<size_t>(kThreads * kRendersEach * 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectRender, RerenderRequestAsksTheRendererForTheClipAtItsMediaTime)
+{
+    Start(0, 0, {zummediatypes::kPixelFormat_BGRA_4444_8u});
+    std::vector<ML::RenderFrameRequest> requests;
+    ML::SetFrameRenderer([&](const ML::RenderFrameRequest& inRequest, FrameRef&) {
+        requests.push_back(inRequest);
+        return ML::kRenderFrameResult_Rendered;
+    });
+    mFilter->CreateRenderFrame(TickTime(7, k25), true);
+    ML::ResetFrameRenderer();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].time, mFilter->CalculateMediaTime(mFilter->GetEffectReference(), TickTime(7, k25)));
+    EXPECT_EQ(requests[0].frameDuration, k25);
+    EXPECT_EQ(requests[0].source.GetObject(), mFilter->GetVideoClip().GetObject());
+    EXPECT_EQ(requests[0].pixelFormats, std::vector<PixelFormat>{zummediatypes::kPixelFormat_BGRA_4444_8u});
+    EXPECT_TRUE(requests[0].renderFlag);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectRender, TimesOfAnEffectOnATrackItem)
+{
+    Start(0, 0, {zummediatypes::kPixelFormat_BGRA_4444_8u}, zummediatypes::kFieldType_Progressive,
+          {.mStart = TickTime(10, k25), .mInPoint = TickTime(30, k25), .mDuration = TickTime(20, k25)});
+    const TickTime offset = mItem->GetTimeOffset();
+    for (const int64_t frame : {0, 10, 25, 40})
+    {
+        const TickTime t(frame, k25);
+        const TickTime media = ML::FXVideoFilter::CalculateMediaTime(mFilter->GetEffectReference(), t);
+        EXPECT_EQ(mFilter->CalculateFilterTime(media), t) << frame;
+        const TickTime expected = media - offset < TickTime() ? TickTime() : media - offset;
+        EXPECT_EQ(mFilter->CalculateEffectTime(media, true), expected) << frame;
+        EXPECT_EQ(mFilter->CalculateEffectTime(t, false), expected) << frame;
+    }
+    EXPECT_EQ(mFilter->CalculateEffectTime(offset - TickTime(1), true), TickTime());
+    EXPECT_EQ(mFilter->CalculateClipDuration(), 20);
+    EXPECT_EQ(mFilter->GetSourceTimebase(), k25);
+    EXPECT_EQ(mFilter->GetSourceRect(), (ML::FXRect{0, 0, kWidth, kHeight}));
+    EXPECT_DOUBLE_EQ(mFilter->CalculateClipSpeed(), 1.0);
 }
 
 } // namespace
