@@ -2,10 +2,12 @@
 // parameter values and in-data each needs, and the larger output frame a plug-in may ask for in frame set-up.
 
 #include "Platform/Base/FloatToInt.h"
+#include "Platform/Core/QueueOnlyOnce.h"
 #include "Platform/Core/Trace.h"
 #include "Platform/Frames/EffectWorld.h"
 #include "Platform/Frames/VideoFrame.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
+#include "Platform/Project/Action.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
@@ -84,6 +86,20 @@ private:
     bool mBound = false;
 };
 
+/// Hands the parameter edits of a dialog to one collector.
+class EditCollector final : public FXParamEditSink
+{
+public:
+    explicit EditCollector(MultiCompoundAction& inActions) : mActions(inActions) {}
+    void AppendAction(uint32_t inHostIndex, InterfaceRef<BE::IAction> inAction) override
+    {
+        mActions.AppendAction(inHostIndex, std::move(inAction));
+    }
+
+private:
+    MultiCompoundAction& mActions;
+};
+
 /// Parameter records checked out for one frame; released when the frame is done, whatever way it ends.
 class CheckedOutParams
 {
@@ -111,6 +127,7 @@ public:
         return mRecords.data();
     }
     KX_ParamDef* InputLayer() { return mRecords.empty() ? nullptr : mRecords.front(); }
+    const boost::shared_ptr<FXParameterList>& List() const { return mList; }
 
 private:
     boost::shared_ptr<FXParameterList> mList;
@@ -246,13 +263,13 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
                                 int64_t /*inUnused*/, int64_t inDuration, const FrameRef& inSource,
                                 const FrameRef& inBackground, FrameRef& inOutDestination, int32_t inField,
                                 bool inUseBackground, bool inTwoFieldRender, const BE::ComponentParamVector& inParams,
-                                bool inDialogMode, InterfaceRef<BE::IAction>& /*outAction*/,
-                                uint8_t* /*outForceRerender*/, uint16_t* /*outPreRenderFlags*/)
+                                bool inDialogMode, InterfaceRef<BE::IAction>& outAction, uint8_t* outForceRerender,
+                                uint16_t* /*outPreRenderFlags*/)
 {
     ZUM_CONTRACT(inSource != nullptr);
     ZUM_CONTRACT(inOutDestination != nullptr);
-    // The dialog and the GPU phases have callers of their own, which this build does not have.
-    ZUM_CONTRACT(!inDialogMode && !mRenderState.IsInPreRenderGPU() && !mRenderState.IsInRenderGPU());
+    // The GPU phases have entry points of their own, which this build does not have.
+    ZUM_CONTRACT(!mRenderState.IsInPreRenderGPU() && !mRenderState.IsInRenderGPU());
 
     int32_t result = kResult_Success;
     KX_OutData outData;
@@ -348,6 +365,50 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
         return kResult_CannotMakeFrame;
 
     KX_LayerDef* inputLayer = params.InputLayer() ? &params.InputLayer()->u.layer : nullptr;
+    if (inDialogMode)
+    {
+        SetupInDataForRender(inSource, inOutDestination, inputLayer, outputWorld.Get(), &outData, false, nullptr,
+                             nullptr, nullptr);
+        const KX_Err dialog = CallFXFilter(KX_Cmd_DO_DIALOG, mInData.GetInData(), &outData, params.Get(),
+                                           outputWorld.Get(), nullptr, false);
+        ClearAllClones();
+        if (dialog != KX_Err_NONE)
+            return kResult_CommandFailed;
+        mInData.SetSequenceData(outData.sequence_data);
+        mInData.SetSequenceDataFlat(false);
+        mSequenceDataChanged = true;
+        if (const boost::shared_ptr<FXParameterList>& list = params.List())
+        {
+            const int32_t count = list->GetNumParams();
+            for (int32_t index = 1; index <= count; ++index)
+            {
+                const KX_ParamDef* record = params.Get()[index];
+                if (record && (record->id & KX_ParamChange_VALUE) != 0)
+                    CallUserChangedParam(index, params.Get(), inParamTime);
+            }
+            MultiCompoundAction edits;
+            EditCollector collector(edits);
+            list->UpdateParamValues(inParamTime,
+                                    FXParameterList::ComponentParams(mComponentParams.data(), mComponentParams.size()),
+                                    static_cast<uint32_t>(mInData.GetWidth()),
+                                    static_cast<uint32_t>(mInData.GetHeight()), params.Get(), collector);
+            InterfaceRef<BE::ICompoundAction> combined = edits.GetCombinedCompoundAction();
+            if (combined && !combined->IsEmpty())
+                outAction = InterfaceRef<BE::IAction>(std::move(combined));
+        }
+        if (outForceRerender)
+            *outForceRerender = (outData.out_flags & KX_OutFlag_RERENDER) != 0 ? 1 : 0;
+        const uint32_t moduleFlags = mModule ? mModule->GetOutFlags() : 0;
+        if ((moduleFlags & KX_OutFlag_UPDATE_PARAMS_UI_AFTER_DIALOG) != 0)
+        {
+            CallFXFilter(KX_Cmd_UPDATE_PARAMS_UI, mInData.GetInData(), &outData, params.Get(), nullptr, nullptr, false);
+            ClearAllClones();
+            if (mEffectReference.TestAndClearUpdateParamsUIPending() && mUIUpdateQueue)
+                mUIUpdateQueue->Request();
+        }
+        return result;
+    }
+
     FXRect layerRectT;
     SetupInDataForRender(inSource, inOutDestination, inputLayer, outputWorld.Get(), &outData, false, &layerRectT,
                          nullptr, nullptr);

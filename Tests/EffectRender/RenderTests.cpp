@@ -557,3 +557,33 @@ TEST_F(EffectRender, TimesOfAnEffectOnATrackItem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EffectRender, DialogModeSendsTheDialogAndTheParameterUpdate)
+{
+    // Without clones the render runs on the instance, which then holds a complete render state.
+    Start(KX_OutFlag_UPDATE_PARAMS_UI_AFTER_DIALOG, KX_OutFlag2_DO_NOT_CLONE_SEQUENCE_DATA_FOR_RENDER,
+          {zummediatypes::kPixelFormat_BGRA_4444_8u});
+    const FrameRef source = MakeSource(zummediatypes::kPixelFormat_BGRA_4444_8u, zummediatypes::kFieldType_Progressive);
+    FrameRef out;
+    ASSERT_EQ(Render(source, Request(zummediatypes::kFieldType_Progressive), out), ML::FXVideoFilter::kResult_Success);
+    ClearLog();
+
+    InterfaceRef<BE::IAction> action;
+    uint8_t rerender = 0;
+    uint16_t preRenderFlags = 0;
+    const TickTime time(3, k25);
+    EXPECT_EQ(mFilter->DoRender(time, time, 0, 100, source, {}, out, ML::kFXFieldMode_WholeFrame, false, false, {},
+                                true, action, &rerender, &preRenderFlags),
+              ML::FXVideoFilter::kResult_Success);
+    EXPECT_EQ(rerender, 1);
+    EXPECT_FALSE(action); // the plug-in changed no parameter
+    std::vector<int32_t> commands;
+    const int32_t count = Call<int32_t (*)()>("TestLogCount")();
+    for (int32_t i = 0; i < count; ++i)
+        commands.push_back(Call<int32_t (*)(int32_t)>("TestLogEntry")(i) & kCommandMask);
+    EXPECT_EQ(commands, (std::vector<int32_t>{KX_Cmd_DO_DIALOG, KX_Cmd_UPDATE_PARAMS_UI}));
+}
+
+} // namespace

@@ -129,6 +129,7 @@ EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outData, str
         outData->origin.h = sMarginLeft;
         outData->origin.v = sMarginTop;
         return KX_Err_NONE;
+    case KX_Cmd_DO_DIALOG: outData->out_flags |= KX_OutFlag_RERENDER; return KX_Err_NONE;
     case KX_Cmd_RENDER:
         if (!inParams || !inParams[0] || !inOutput || !inParams[0]->u.layer.data || !inOutput->data)
             return KX_Err_BAD_ARGUMENT;
