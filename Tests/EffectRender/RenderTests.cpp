@@ -587,3 +587,40 @@ TEST_F(EffectRender, DialogModeSendsTheDialogAndTheParameterUpdate)
 }
 
 } // namespace
+
+namespace {
+
+/// The transfer mode the host offers a background in.
+constexpr uint32_t kBackgroundTransferMode = 2;
+
+KX_LayerDef* TakeBackground(KX_ProgressInfo inEffectRef)
+{
+    return ML::FXEffectReference::FromProgressInfo(inEffectRef).GetBackgroundFrame();
+}
+
+TEST_F(EffectRender, PluginThatDrawsOntoTheBackgroundHandsItBack)
+{
+    // For an 8-bit-only plug-in the background is a converted copy, which must reach the frame.
+    for (const bool native : {false, true})
+    {
+        SCOPED_TRACE(native ? "native" : "8-bit");
+        Call<void (*)(KX_LayerDef * (*)(KX_ProgressInfo))>("TestSetBackgroundHook")(TakeBackground);
+        Start(0, 0,
+              native ? std::vector<PixelFormat>{zummediatypes::kPixelFormat_BGRA_4444_8u} : std::vector<PixelFormat>{});
+        mModule->AddSupportedBackgroundTransferMode(kBackgroundTransferMode, zummediatypes::kPixelFormat_BGRA_4444_8u);
+        const FrameRef source =
+            MakeSource(zummediatypes::kPixelFormat_BGRA_4444_8u, zummediatypes::kFieldType_Progressive);
+        const FrameRef background =
+            MakeSource(zummediatypes::kPixelFormat_BGRA_4444_8u, zummediatypes::kFieldType_Progressive);
+        FrameRef out;
+        const TickTime time(3, k25);
+        ASSERT_EQ(mFilter->RenderFilter(time, time, k25, 0, 100, source, background, {}, {},
+                                        Request(zummediatypes::kFieldType_Progressive), {}, out),
+                  ML::FXVideoFilter::kResult_Success);
+        EXPECT_EQ(out.GetObject(), background.GetObject());
+        ExpectInverted(out);
+        Call<void (*)(KX_LayerDef * (*)(KX_ProgressInfo))>("TestSetBackgroundHook")(nullptr);
+    }
+}
+
+} // namespace

@@ -24,6 +24,13 @@ static int32_t sFailCommand = kNoCommand;
 static int32_t sCrashCommand = kNoCommand;
 static int32_t sMarginLeft, sMarginTop, sMarginRight, sMarginBottom;
 static int32_t sSetupSize = -1; /* when not -1: the width and height frame set-up asks for */
+/* When set, render asks it for the background world, as a host suite would hand it out, and draws there. */
+static KX_LayerDef* (*sBackgroundHook)(KX_ProgressInfo);
+
+void TestSetBackgroundHook(KX_LayerDef* (*inHook)(KX_ProgressInfo))
+{
+    sBackgroundHook = inHook;
+}
 
 void TestSetOutFlags(uint32_t inFlags, uint32_t inFlags2)
 {
@@ -133,8 +140,15 @@ EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outData, str
     case KX_Cmd_RENDER:
         if (!inParams || !inParams[0] || !inOutput || !inParams[0]->u.layer.data || !inOutput->data)
             return KX_Err_BAD_ARGUMENT;
-        Render(&inParams[0]->u.layer, inOutput);
-        return KX_Err_NONE;
+        {
+            KX_LayerDef* target = inOutput;
+            if (sBackgroundHook)
+                target = sBackgroundHook(inData->effect_ref);
+            if (!target || !target->data)
+                return KX_Err_BAD_ARGUMENT;
+            Render(&inParams[0]->u.layer, target);
+            return KX_Err_NONE;
+        }
     default: return KX_Err_NONE;
     }
 }
