@@ -40,6 +40,8 @@ constexpr int32_t kWidth = 8;
 constexpr int32_t kHeight = 6;
 constexpr uint8_t kMarginByte = 0x11;
 constexpr int32_t kFieldShift = 8;
+constexpr int32_t kFieldMask = 0xFF;
+constexpr int32_t kTimeShift = 16;
 constexpr int32_t kCommandMask = 0xFF;
 constexpr int32_t kNoCommand = -1;
 
@@ -217,7 +219,7 @@ protected:
             const int32_t entry = Call<int32_t (*)(int32_t)>("TestLogEntry")(i);
             const int32_t command = entry & kCommandMask;
             if (command >= KX_Cmd_FRAME_SETUP && command <= KX_Cmd_FRAME_SETDOWN)
-                commands.emplace_back(command, entry >> kFieldShift);
+                commands.emplace_back(command, (entry >> kFieldShift) & kFieldMask);
         }
         return commands;
     }
@@ -291,6 +293,15 @@ TEST_F(EffectRender, FieldsInBothOrders)
                                     {KX_Cmd_FRAME_SETDOWN, c.mFirst}, {KX_Cmd_FRAME_SETUP, c.mSecond},
                                     {KX_Cmd_RENDER, c.mSecond},       {KX_Cmd_FRAME_SETDOWN, c.mSecond}};
             EXPECT_EQ(FrameCommands(), expected);
+            // Frame 3 in field units of 1/50 s: the second field comes half a frame later.
+            std::vector<int32_t> times;
+            for (int32_t i = 0; i < Call<int32_t (*)()>("TestLogCount")(); ++i)
+            {
+                const int32_t entry = Call<int32_t (*)(int32_t)>("TestLogEntry")(i);
+                if ((entry & kCommandMask) == KX_Cmd_RENDER)
+                    times.push_back(entry >> kTimeShift);
+            }
+            EXPECT_EQ(times, (std::vector<int32_t>{6, 7}));
         }
 }
 

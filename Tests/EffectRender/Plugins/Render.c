@@ -61,7 +61,7 @@ int32_t TestLogCount(void)
     const int32_t count = __atomic_load_n(&sLogCount, __ATOMIC_SEQ_CST);
     return count < kLogSize ? count : kLogSize;
 }
-/* The command in the low byte, the field above it. */
+/* The command in the low byte, the field in the next, the in-data's current time above them. */
 int32_t TestLogEntry(int32_t inIndex)
 {
     return inIndex >= 0 && inIndex < kLogSize ? __atomic_load_n(&sLog[inIndex], __ATOMIC_SEQ_CST) : -1;
@@ -75,7 +75,8 @@ static void Log(int32_t inCommand, const struct KX_InData* inData)
 {
     const int32_t index = __atomic_fetch_add(&sLogCount, 1, __ATOMIC_SEQ_CST);
     if (index < kLogSize)
-        __atomic_store_n(&sLog[index], inCommand | (inData->field << 8), __ATOMIC_SEQ_CST);
+        __atomic_store_n(&sLog[index], inCommand | (inData->field << 8) | (inData->current_time << 16),
+                         __ATOMIC_SEQ_CST);
 }
 
 static uint8_t* Row(const KX_LayerDef* inWorld, int32_t inRow)
