@@ -29,12 +29,27 @@ enum KeyframeInterpolation : uint32_t
     kKeyframeInterpolation_Hold = 1,
 };
 
-/// A parameter's host control kind, as the effect that made it chose; the model gives three of them a meaning.
+/// A parameter's host control kind, as the effect that made it chose; the model gives colour, point and layer a
+/// meaning of their own.
 enum : uint32_t
 {
+    kParamControlKind_Slider = 1,
+    kParamControlKind_FixedSlider = 2,
+    kParamControlKind_Angle = 3,
+    kParamControlKind_Checkbox = 4,
     kParamControlKind_Color = 5, ///< a colour; its value type is uint64_t, packed by ConvertValueToColorParameter
     kParamControlKind_Point = 6, ///< a point on the layer
-    kParamControlKind_Layer = 13 ///< the ID of a video track; its value type is uint32_t
+    kParamControlKind_Popup = 7,
+    kParamControlKind_FloatSlider = 8,
+    kParamControlKind_Plain = 9,
+    kParamControlKind_Fixed = 10,
+    kParamControlKind_GroupStart = 11,
+    kParamControlKind_GroupEnd = 12,
+    kParamControlKind_Layer = 13, ///< the ID of a video track; its value type is uint32_t
+    kParamControlKind_Timecode = 14,
+    kParamControlKind_Button = 16,
+    kParamControlKind_None = 17,
+    kParamControlKind_Custom = 22,
 };
 
 /// Lets the project keep values that only an effect understands: it stores them flat, as MF::BinaryData, and

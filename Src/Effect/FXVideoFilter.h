@@ -95,6 +95,9 @@ struct FXGraphicMatchNameCache
 /// sees the latest render's reference. Guarded by one process-wide mutex.
 using SubTreeRenderHolder = boost::shared_ptr<zumcore::classref::InterfaceRef<SubTreeRender>>;
 
+/// The instance's class, as the class factory knows it.
+inline constexpr const char* kFXVideoFilterClassID = "kFXVideoFilterClassID";
+
 class FXVideoFilter : public VideoFilter,
                       public IFXVideoFilter,
                       public IFXVideoFilterGPU,

@@ -35,9 +35,12 @@ KX_Err FXVideoFilter::CallFXFilter(int32_t inCommand, KX_InData* in_data, KX_Out
 
     if ((out_data->out_flags & KX_OutFlag_REFRESH_UI) != 0 && !mRefreshUIGuard)
     {
-        mRefreshUIGuard = true;
+        struct Guard
+        {
+            bool& mFlag;
+            ~Guard() { mFlag = false; }
+        } guard{mRefreshUIGuard = true};
         AsyncRefreshUI();
-        mRefreshUIGuard = false;
     }
     return result;
 }

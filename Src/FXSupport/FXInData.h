@@ -105,7 +105,7 @@ public:
     static KX_Err CBAddParam(KX_ProgressInfo inEffectRef, int32_t inIndex, KX_ParamDef* ioDefinition);
     /// The host never asks a plug-in to stop, and shows no progress.
     static KX_Err CBAbort(KX_ProgressInfo inEffectRef);
-    static KX_Err CBProgress(KX_ProgressInfo inEffectRef);
+    static KX_Err CBProgress(KX_ProgressInfo inEffectRef, int32_t inCurrent, int32_t inTotal);
     static KX_Err CBRegisterUI(KX_ProgressInfo inEffectRef, KX_CustomUIInfo* inInfo);
     /// Effects get no audio: 515.
     static KX_Err CBCheckoutLayerAudio(KX_ProgressInfo inEffectRef);

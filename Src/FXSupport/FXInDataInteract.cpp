@@ -161,7 +161,7 @@ KX_Err FXInData::CBAbort(KX_ProgressInfo)
     return HostCall("ML::FXInData::CBAbort", RequiredArgs(true), [] {});
 }
 
-KX_Err FXInData::CBProgress(KX_ProgressInfo)
+KX_Err FXInData::CBProgress(KX_ProgressInfo, int32_t, int32_t)
 {
     return HostCall("ML::FXInData::CBProgress", RequiredArgs(true), [] {});
 }

@@ -3,7 +3,6 @@
 #include "Platform/Base/Errors.h"
 #include "Platform/Base/Logging.h"
 #include "Platform/Core/AppStateManager.h"
-#include "Platform/Core/ClassFactory.h"
 #include "Src/Module/FXModuleCall.h"
 
 #include <cstring>
@@ -187,15 +186,6 @@ private:
 };
 
 } // namespace
-
-void RegisterFXVideoFilterArbitraryDataClass()
-{
-    zumcore::classref::ClassFactory::RegisterClass(
-        kFXVideoFilterArbitraryDataClassID, kFXVideoFilterArbitraryDataClassIDName, "ML::FXVideoFilterArbitraryData",
-        [](zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase>& ioObject) {
-            ioObject = zumcore::classref::MakeShared<FXVideoFilterArbitraryData>();
-        });
-}
 
 zumcore::classref::InterfaceRef<BE::IVideoFilterArbData> CreateFXVideoFilterArbitraryData()
 {

@@ -45,11 +45,8 @@ struct IFXVideoFilterArbitraryDataPrivate : zumcore::classref::Unknown
 
 /// The class-ID name the arbitrary data is made under.
 inline constexpr const char* kFXVideoFilterArbitraryDataClassIDName = "kFXVideoFilterArbitraryDataClassID";
-inline constexpr zumcore::utility::Guid kFXVideoFilterArbitraryDataClassID{0x5b0e8a31, 0x7c2d, 0x4f19, 0x9e, 0x64, 0x1a,
-                                                                           0x83,       0xd2,   0x57,   0xc0, 0x4b};
-
-/// Registers the class with the class factory. [start-up]
-void RegisterFXVideoFilterArbitraryDataClass();
+inline constexpr zumcore::utility::Guid kFXVideoFilterArbitraryDataClassID{0x3af1a1a7, 0x424a, 0x4347, 0x95, 0xb5, 0x1c,
+                                                                           0x25,       0xba,   0xd6,   0x9a, 0xd5};
 
 /// A new arbitrary-data object, not yet tied to a module. [any thread]
 zumcore::classref::InterfaceRef<BE::IVideoFilterArbData> CreateFXVideoFilterArbitraryData();

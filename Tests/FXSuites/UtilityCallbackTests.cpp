@@ -1,6 +1,9 @@
 #include "Platform/Memory/Memory.h"
 #include "Src/FXSupport/FXInData.h"
+#include "Src/FXSupport/Pixels/FillCallback.h"
+#include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
+#include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,12 @@ KX_AnyFunction AsAny(Function* inFunction)
 TEST(UtilityCallbacks, ANewInDataBlockHoldsEveryHostCallbackInItsSlotAndNullElsewhere)
 {
     const std::map<size_t, KX_AnyFunction> expected = {
+        {72, AsAny(&ML::FX40CB_fill)},
+        {88, AsAny(&ML::FX40CB_iterate)},
+        {112, AsAny(&ML::FX40CB_new_world)},
+        {120, AsAny(&ML::FX40CB_dispose_world)},
+        {128, AsAny(&ML::FX40CB_iterate_origin)},
+        {136, AsAny(&ML::FX40CB_iterate_lut)},
         {160, AsAny(&ML::FX40CB_host_new_handle)},
         {168, AsAny(&ML::FX40CB_host_lock_handle)},
         {176, AsAny(&ML::FX40CB_host_unlock_handle)},
@@ -49,7 +58,11 @@ TEST(UtilityCallbacks, ANewInDataBlockHoldsEveryHostCallbackInItsSlotAndNullElse
         {352, AsAny(&ML::FX40CB_ANSI_acos)},
         {432, AsAny(&ML::FX40CB_get_platform_data)},
         {440, AsAny(&ML::FX40CB_host_get_handle_size)},
+        {448, AsAny(&ML::FX40CB_iterate_origin_non_clip_src)},
+        {456, AsAny(&ML::FX40CB_iterate_generic)},
         {464, AsAny(&ML::FX40CB_host_resize_handle)},
+        {528, AsAny(&ML::FX90_CB_GetPixelData8)},
+        {536, AsAny(&ML::FX90_CB_GetPixelData16)},
     };
     ML::FXInData inData;
     const KX_UtilCallbacks* block = inData.GetInData()->utils;
@@ -81,6 +94,16 @@ TEST(UtilityCallbacks, LookupHandsOutTheFunctionsItHasAndRefusesTheRest)
     const std::pair<int32_t, KX_AnyFunction> fixed[] = {
         {KX_CallbackSelector_APP, AsAny(&ML::FX40CB_app)},
         {KX_CallbackSelector_GAUSSIAN_VALUE, AsAny(&ML::KXp_GaussianValue)},
+        {KX_CallbackSelector_INSERT_PLANES, AsAny(&ML::FX40CB_insert_planes)},
+        {KX_CallbackSelector_EXTRACT_PLANES, AsAny(&ML::FX40CB_extract_planes)},
+        {KX_CallbackSelector_PAINT_SPOT, AsAny(&ML::FX40CB_paint_spot)},
+        {KX_CallbackSelector_FILL, AsAny(&ML::FX40CB_fill)},
+        {KX_CallbackSelector_ITERATE, AsAny(&ML::FX40CB_iterate)},
+        {KX_CallbackSelector_NEW_WORLD, AsAny(&ML::FX40CB_new_world)},
+        {KX_CallbackSelector_DISPOSE_WORLD, AsAny(&ML::FX40CB_dispose_world)},
+        {KX_CallbackSelector_ITERATE_ORIGIN, AsAny(&ML::FX40CB_iterate_origin)},
+        {KX_CallbackSelector_ITERATE_LUT, AsAny(&ML::FX40CB_iterate_lut)},
+        {KX_CallbackSelector_ITERATE_ORIGIN_NON_CLIP_SRC, AsAny(&ML::FX40CB_iterate_origin_non_clip_src)},
     };
     for (const auto& [selector, wanted] : fixed)
         for (int32_t quality : {int32_t(KX_Quality_DRAFT), int32_t(KX_Quality_BEST), 7})

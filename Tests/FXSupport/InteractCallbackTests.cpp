@@ -170,7 +170,7 @@ TEST_F(InteractEffect, EveryCallbackAnswersWhatItCannotUseWithItsCode)
         {"register, null record", [&] { return FXInData::CBRegisterUI(Ref(), nullptr); }, KX_Err_BAD_ARGUMENT},
         {"register, stray reference", [&] { return FXInData::CBRegisterUI(strayRef, &ui); }, KX_Err_BAD_ARGUMENT},
         {"abort, null reference", [&] { return FXInData::CBAbort(nullptr); }, KX_Err_NONE},
-        {"progress, stray reference", [&] { return FXInData::CBProgress(strayRef); }, KX_Err_NONE},
+        {"progress, stray reference", [&] { return FXInData::CBProgress(strayRef, 1, 2); }, KX_Err_NONE},
         {"layer audio checkout", [&] { return FXInData::CBCheckoutLayerAudio(Ref()); }, KX_Err_NOT_IMPLEMENTED},
         {"layer audio checkin", [&] { return FXInData::CBCheckinLayerAudio(Ref()); }, KX_Err_NOT_IMPLEMENTED},
         {"audio data", [&] { return FXInData::CBGetAudioData(nullptr); }, KX_Err_NOT_IMPLEMENTED},

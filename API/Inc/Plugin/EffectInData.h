@@ -60,7 +60,8 @@ typedef struct KX_InteractCallbacks
     KX_Err (*checkin_param)(KX_ProgressInfo effect_ref, KX_ParamDef* param);
     KX_Err (*add_param)(KX_ProgressInfo effect_ref, int32_t index, KX_ParamDef* def);
     KX_Err (*abort)(KX_ProgressInfo effect_ref);
-    KX_Err (*progress)(KX_ProgressInfo effect_ref);
+    /* current of total steps done; 517 (KX_Err_INTERRUPT) asks the plug-in to stop */
+    KX_Err (*progress)(KX_ProgressInfo effect_ref, int32_t current, int32_t total);
     KX_Err (*register_ui)(KX_ProgressInfo effect_ref, KX_CustomUIInfo* info);
     KX_Err (*checkout_layer_audio)(KX_ProgressInfo effect_ref);
     KX_Err (*checkin_layer_audio)(KX_ProgressInfo effect_ref);

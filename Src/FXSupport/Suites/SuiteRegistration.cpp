@@ -2,6 +2,9 @@
 
 #include "API/Inc/Plugin/EffectSuites.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
+#include "Src/FXSupport/Pixels/IterateCallbacks.h"
+#include "Src/FXSupport/Pixels/WorldCallbacks.h"
+#include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 namespace ML {
@@ -19,8 +22,30 @@ constexpr KX_HandleSuite2 kHandleSuite2 = {
     &FX40CB_host_dispose_handle, &FX40CB_host_get_handle_size, &FX40CB_host_resize_handle,
 };
 
+constexpr KX_Iterate8Suite kIterate8Suite = {
+    &FX40CB_iterate,         &FX40CB_iterate_origin, &FX40CB_iterate_lut, &FX40CB_iterate_origin_non_clip_src,
+    &FX40CB_iterate_generic,
+};
+
+constexpr KX_WorldSuite2 kWorldSuite2 = {
+    &FX70CB_world_NewWorld,
+    &FX70CB_world_DisposeWorld,
+    &FX70CB_world_GetPixelFormat,
+};
+
 constexpr SuiteRegistration kUtilityCallbackSuites[] = {
+    {kKXIterate8Suite, 1, &kIterate8Suite},
+    {kKXIterate8Suite, 2, &kIterate8Suite},
     {kKXHandleSuite, 2, &kHandleSuite2},
+    {kKXWorldSuite, 2, &kWorldSuite2},
+};
+
+// What the master registration publishes itself, after the registrars, in this order.
+const SuiteRegistration kMasterSuites[] = {
+    {kKXPixelFormatSuite, 1, &kPixelFormatSuite1},
+    {kKXBackgroundFrameSuite, 1, &kBackgroundFrameSuite1},
+    {kKXTransitionSuite, 1, &kTransitionSuite1},
+    {kKXTransitionSuite, 2, &kTransitionSuite2},
 };
 
 using Registrar = int32_t (*)();
@@ -57,6 +82,8 @@ int32_t RegisterFXKOTASuites()
         if (registrar() != 0)
             return kRegistrationFailed;
     }
+    if (RegisterSuites(kMasterSuites) != 0)
+        return kRegistrationFailed;
     sSuitesRegistered = true;
     return 0;
 }

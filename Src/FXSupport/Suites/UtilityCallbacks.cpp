@@ -5,7 +5,10 @@
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginSupport/CodePage.h"
 #include "Src/FXSupport/FXEffectReference.h"
+#include "Src/FXSupport/Pixels/FillCallback.h"
+#include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
+#include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <cstdarg>
@@ -50,6 +53,16 @@ CallbackVariants VariantsFor(int32_t inSelector)
     {
     case KX_CallbackSelector_APP: return Always(AsAny(&FX40CB_app));
     case KX_CallbackSelector_GAUSSIAN_VALUE: return Always(AsAny(&KXp_GaussianValue));
+    case KX_CallbackSelector_INSERT_PLANES: return Always(AsAny(&FX40CB_insert_planes));
+    case KX_CallbackSelector_EXTRACT_PLANES: return Always(AsAny(&FX40CB_extract_planes));
+    case KX_CallbackSelector_PAINT_SPOT: return Always(AsAny(&FX40CB_paint_spot));
+    case KX_CallbackSelector_FILL: return Always(AsAny(&FX40CB_fill));
+    case KX_CallbackSelector_ITERATE: return Always(AsAny(&FX40CB_iterate));
+    case KX_CallbackSelector_NEW_WORLD: return Always(AsAny(&FX40CB_new_world));
+    case KX_CallbackSelector_DISPOSE_WORLD: return Always(AsAny(&FX40CB_dispose_world));
+    case KX_CallbackSelector_ITERATE_ORIGIN: return Always(AsAny(&FX40CB_iterate_origin));
+    case KX_CallbackSelector_ITERATE_LUT: return Always(AsAny(&FX40CB_iterate_lut));
+    case KX_CallbackSelector_ITERATE_ORIGIN_NON_CLIP_SRC: return Always(AsAny(&FX40CB_iterate_origin_non_clip_src));
     default: return {};
     }
 }
@@ -99,6 +112,12 @@ KX_Err WriteLibraryHandle(const FXEffectModuleRef& inModule, void* outHandle)
 void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
 {
     outCallbacks = KX_UtilCallbacks{};
+    outCallbacks.fill = &FX40CB_fill;
+    outCallbacks.iterate = &FX40CB_iterate;
+    outCallbacks.new_world = &FX40CB_new_world;
+    outCallbacks.dispose_world = &FX40CB_dispose_world;
+    outCallbacks.iterate_origin = &FX40CB_iterate_origin;
+    outCallbacks.iterate_lut = &FX40CB_iterate_lut;
     outCallbacks.host_new_handle = &FX40CB_host_new_handle;
     outCallbacks.host_lock_handle = &FX40CB_host_lock_handle;
     outCallbacks.host_unlock_handle = &FX40CB_host_unlock_handle;
@@ -127,6 +146,10 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
     outCallbacks.get_platform_data = &FX40CB_get_platform_data;
     outCallbacks.host_get_handle_size = &FX40CB_host_get_handle_size;
     outCallbacks.host_resize_handle = &FX40CB_host_resize_handle;
+    outCallbacks.iterate_origin_non_clip_src = &FX40CB_iterate_origin_non_clip_src;
+    outCallbacks.iterate_generic = &FX40CB_iterate_generic;
+    outCallbacks.get_pixel_data8 = &FX90_CB_GetPixelData8;
+    outCallbacks.get_pixel_data16 = &FX90_CB_GetPixelData16;
 }
 
 KX_Err FX40CB_get_callback_addr(KX_ProgressInfo, int32_t inQuality, uint32_t inModeFlags, int32_t inSelector,

@@ -1,0 +1,52 @@
+#include "Host/ModuleSession.h"
+
+#include "Platform/Core/InitializerRegistry.h"
+#include "Platform/PluginLoader/PluginLoader.h"
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace VantrelHost {
+
+bool ModuleSession::Start(const std::filesystem::path& inModulePath, std::string& outError)
+{
+    mModule = zumcore::system::Library::Open(inModulePath);
+    if (!mModule.IsOpen())
+    {
+        outError = "cannot load the module " + inModulePath.string() + ": " + mModule.ErrorText();
+        return false;
+    }
+    // Loading the module added its entry to the registry; the application starts every entry of its kind.
+    std::vector<std::string> failed;
+    mStarted = true;
+    if (!zumcore::config::InitializerRegistry::RunInitializers(zumcore::config::kInitializerContext_Application,
+                                                               &failed))
+    {
+        outError = "the module did not start:";
+        for (const std::string& name : failed)
+            outError += " " + name;
+        return false;
+    }
+    return true;
+}
+
+ModuleSession::~ModuleSession()
+{
+    if (mStarted)
+    {
+        ML::TerminatePluginModuleFactories();
+        zumcore::config::InitializerRegistry::RunTerminators();
+    }
+    // The module is linked never to unload; closing would only drop our hold.
+    mModule.Leak();
+}
+
+std::filesystem::path BuildFolder()
+{
+    std::error_code error;
+    const std::filesystem::path host = std::filesystem::read_symlink("/proc/self/exe", error);
+    return host.parent_path().parent_path();
+}
+
+} // namespace VantrelHost

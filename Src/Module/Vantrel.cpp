@@ -1,0 +1,121 @@
+// Module start-up and shut-down. Start-up is counted: the first start registers the module with the host, later
+// ones only count, and the last stop releases what the module built for itself. Registrations with the class
+// factory and the plug-in loader outlive a stop, since callers may still hold what they made.
+
+#include "API/Inc/Filter/Vantrel.h"
+
+#include "Platform/Core/InitializerRegistry.h"
+#include "Platform/Core/Messaging.h"
+#include "Platform/Core/RecursiveMutex.h"
+#include "Platform/VideoRenderer/VideoRenderer.h"
+#include "Src/FXSupport/Pixels/LookupTables.h"
+#include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/Module/ModuleFactories.h"
+#include "Src/Module/ModuleStartup.h"
+
+#include <array>
+#include <string>
+
+namespace ML {
+
+namespace {
+
+const std::string kNotifierStationName = "ML.VideoFilterNotifierStation";
+
+struct ModuleState
+{
+    zumcore::threads::RecursiveMutex mLock;
+    uint32_t mStartCount = 0;
+    /// Cleared for good by PreInitializeOverride; the text engine's start reads it.
+    bool mStartTextEngine = true;
+};
+
+ModuleState& State()
+{
+    static ModuleState sState;
+    return sState;
+}
+
+/// What only the first start does.
+void StartFromScratch()
+{
+    RegisterModuleClasses();
+    // A failure of either is not the start's: the module runs without what failed, and the next start from
+    // scratch tries again.
+    static_cast<void>(RegisterFXKOTASuites());
+    static_cast<void>(InitFX40Tables());
+    RegisterPluginModuleFactories();
+    zumcore::messaging::RegisterStation(kNotifierStationName, zumcore::messaging::kObserveStation_Weakly);
+}
+
+/// What only the last stop does.
+void StopCompletely()
+{
+    static_cast<void>(DisposeFX40Tables());
+    zumcore::messaging::DisposeStation(kNotifierStationName);
+}
+
+bool InitializeFromRegistry()
+{
+    return Vantrel::Initialize() >= 0;
+}
+
+void ShutdownFromRegistry()
+{
+    static_cast<void>(Vantrel::Shutdown());
+}
+
+const std::array<zumcore::config::DependencyNamePacket, zumcore::config::kInitializerDependencyCount> kNoDependencies{};
+
+// The application starts the module through this entry, which lives as long as the module is loaded.
+const zumcore::config::InitializerRegistrar sRegistryEntry("Vantrel", zumcore::config::kInitializerContext_Application,
+                                                           InitializeFromRegistry, ShutdownFromRegistry, {},
+                                                           kNoDependencies);
+
+} // namespace
+
+uint32_t GetModuleStartCount()
+{
+    ModuleState& state = State();
+    zumcore::threads::ScopedLock lock(state.mLock);
+    return state.mStartCount;
+}
+
+namespace Vantrel {
+
+int32_t Initialize()
+{
+    // The renderer counts its own starts, so it is started on every call, outside the module lock.
+    static_cast<void>(VideoRenderer::Initialize());
+    ModuleState& state = State();
+    zumcore::threads::ScopedLock lock(state.mLock);
+    // Nothing is caught: a step that throws leaves the count as it was, and the next start runs every step again.
+    if (state.mStartCount == 0)
+        StartFromScratch();
+    ++state.mStartCount;
+    return 0;
+}
+
+int32_t PreInitializeOverride(bool inSkipTextEngine)
+{
+    if (inSkipTextEngine)
+        State().mStartTextEngine = false;
+    return 0;
+}
+
+int32_t Shutdown()
+{
+    ModuleState& state = State();
+    zumcore::threads::ScopedLock lock(state.mLock);
+    // A stop without a start must not release what another owner's start built.
+    if (state.mStartCount == 0)
+        return 0;
+    if (--state.mStartCount == 0)
+        StopCompletely();
+    static_cast<void>(VideoRenderer::Shutdown());
+    return 0;
+}
+
+} // namespace Vantrel
+
+} // namespace ML

@@ -1,0 +1,161 @@
+// vantrel-host list, run as a separate process the way a user runs it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kHost = VANTREL_HOST;
+const fs::path kPlugins = VANTREL_HOST_TEST_PLUGINS;
+const fs::path kBadPlugins = VANTREL_HOST_TEST_BAD_PLUGINS;
+// A sanitizer build's own fault handlers would end the host where its guard should report the plug-in.
+constexpr const char* kSanitizerOptions = "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1 "
+                                          "TSAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1 ";
+
+struct HostRun
+{
+    int mExitCode = -1;
+    std::string mOutput;
+    std::string mErrors;
+};
+
+std::string ReadFile(const fs::path& inPath)
+{
+    std::ifstream file(inPath);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+/// A state folder of the test's own, removed afterwards.
+class HostTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mState = fs::temp_directory_path() / ("vantrel-host-test-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(mState);
+        fs::create_directories(mState);
+    }
+    void TearDown() override { fs::remove_all(mState); }
+
+    HostRun RunHost(const std::string& inArguments)
+    {
+        const fs::path errors = mState / "stderr.txt";
+        const std::string command = kSanitizerOptions + ("'" + kHost.string()) + "' " + inArguments + " --state '" +
+                                    mState.string() + "' 2>'" + errors.string() + "'";
+        HostRun run;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        EXPECT_NE(pipe, nullptr);
+        if (!pipe)
+            return run;
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            run.mOutput.append(buffer, read);
+        const int status = ::pclose(pipe);
+        run.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.mErrors = ReadFile(errors);
+        return run;
+    }
+
+    std::string ScanLog() { return ReadFile(mState / "vantrel-host.log"); }
+
+    fs::path mState;
+};
+
+// In the project's terms: the layer's "own layer" default (-1 to the plug-in) is 0xFFFFFFFE, the colour packs 16 bits
+// a channel (opaque red), and the point's default is a fraction of the layer (the plug-in gave percent).
+constexpr const char* kEveryTypeListing = R"(FX.Test Every Type
+  title: Every Type
+  kind: effect
+  file: PLUGINS/EveryType.so
+  parameter "Other Layer": layer, range 0 to 4294967295, default 4294967294
+  parameter "Amount": slider, range -10 to 90, default 25
+  parameter "Mix": fixed slider, range -2 to 2, default 0.5
+  parameter "Direction": angle, range -32768 to 32767, default 45
+  parameter "Enabled": checkbox, range false to true, default true
+  parameter "Tint": color, range 0 to 18446744073709551615, default 18446744069414584320
+  parameter "Centre": point, range -1.7976931348623157e+308:-1.7976931348623157e+308 to 1.7976931348623157e+308:1.7976931348623157e+308, default 0.5:0.25
+  parameter "Quality": popup, range 0 to 2, default 1
+  parameter "Advanced": group start, range false to false, default false
+  parameter "Softness": float slider, range 0 to 1, default 0.25
+  parameter "Note": no data, range false to false, default false
+  parameter "Advanced End": group end, range false to false, default false
+  parameter "Reset All": button, range false to true, default false
+  parameter "Offset": timecode, range -2147483648 to 2147483647, default 12
+FX.Test One Slider
+  title: One Slider
+  kind: effect
+  file: PLUGINS/EveryType.so
+  parameter "Steps": slider, range 1 to 8, default 3
+)";
+
+TEST_F(HostTest, ListsEveryEffectOfALibraryWithEveryParameterType)
+{
+    const HostRun run = RunHost("list --plugins '" + kPlugins.string() + "'");
+    EXPECT_EQ(run.mExitCode, 0) << run.mErrors;
+    EXPECT_EQ(run.mErrors, "");
+    std::string expected = kEveryTypeListing;
+    expected.replace(expected.find("PLUGINS"), 7, kPlugins.string());
+    expected.replace(expected.find("PLUGINS"), 7, kPlugins.string());
+    EXPECT_EQ(run.mOutput, expected);
+}
+
+TEST_F(HostTest, ASecondRunListsTheSameWithoutLoadingALibraryToDiscover)
+{
+    const std::string arguments = "list --json --plugins '" + kPlugins.string() + "'";
+    const HostRun first = RunHost(arguments);
+    const HostRun second = RunHost(arguments);
+    EXPECT_EQ(first.mExitCode, 0) << first.mErrors;
+    EXPECT_EQ(second.mExitCode, 0) << second.mErrors;
+    EXPECT_NE(first.mOutput.find("\"matchName\": \"FX.Test One Slider\""), std::string::npos) << first.mOutput;
+    EXPECT_EQ(second.mOutput, first.mOutput);
+    EXPECT_EQ(ScanLog(), "scan: files 1, skipped 0, libraries loaded 1, modules 2, from cache 0\n"
+                         "scan: files 1, skipped 0, libraries loaded 0, modules 2, from cache 2\n");
+}
+
+TEST_F(HostTest, APlugInThatCrashesInSetUpIsReportedAndTheOthersStillList)
+{
+    const HostRun run = RunHost("list --plugins '" + kBadPlugins.string() + "' --plugins '" + kPlugins.string() + "'");
+    // The factory refuses the effect, so there is nothing of it to list; the crash is reported by name.
+    EXPECT_EQ(run.mExitCode, 0) << run.mErrors;
+    EXPECT_NE(run.mErrors.find("plug-in crashed: FXVideoFilter \"Crashes\", selector 1"), std::string::npos)
+        << run.mErrors;
+    EXPECT_EQ(run.mOutput.find("FX.Test Crashes"), std::string::npos) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("parameter \"Steps\": slider, range 1 to 8, default 3"), std::string::npos)
+        << run.mOutput;
+    EXPECT_TRUE(fs::exists(mState / "Plugin Loading.log"));
+}
+
+TEST_F(HostTest, BadUsageAndFailuresHaveTheirExitCodes)
+{
+    struct Case
+    {
+        const char* mArguments;
+        int mExitCode;
+        const char* mMessage;
+    };
+    const Case cases[] = {
+        {"", 2, "A subcommand is required"},
+        {"render in.mp4", 2, "A subcommand is required"},
+        {"list --plugins /no/such/folder", 2, "/no/such/folder"},
+    };
+    for (const Case& testCase : cases)
+    {
+        const HostRun run = RunHost(testCase.mArguments);
+        EXPECT_EQ(run.mExitCode, testCase.mExitCode) << testCase.mArguments;
+        EXPECT_NE(run.mErrors.find(testCase.mMessage), std::string::npos) << testCase.mArguments << ": " << run.mErrors;
+    }
+}
+
+} // namespace
