@@ -15,6 +15,7 @@
 namespace ML {
 
 class FXEffectReference;
+class FXRenderState;
 
 class FXInData
 {
@@ -71,6 +72,30 @@ public:
 
     /// Stores the reference in the record, and with it the global data of the module it finds.
     void SetEffectRef(FXEffectReference* inEffectRef);
+
+    // Per-render set-up.
+
+    /// Field, scale factors, pixel aspect ratio, effect reference, global data and parameter count for a render
+    /// described by inRenderState; the time unit follows the source frame duration and the field type. An
+    /// invalid or unknown field type breaks the input contract and changes nothing; a scale of 0 or below throws
+    /// boost::bad_rational after the rest is written. [the owner's thread]
+    void SetupInDataForRender(FXEffectReference* inEffectRef, const FXRenderState& inRenderState,
+                              const zummediatypes::FrameRate& inSourceFrameDuration);
+    /// The record's quality for a render quality: draft for the two lowest, best otherwise. [the owner's thread]
+    void SetQuality(int32_t inRenderQuality);
+    /// The time fields for inTime, a clip of inDuration source frames playing at inSpeed; outRemainder gets the
+    /// part of inTime below one time unit. Before the first render set-up nothing is written. Every field
+    /// saturates at the limits of its type. [the owner's thread]
+    void SetTime(const zummediatypes::TickTime& inTime, int64_t inDuration, double inSpeed,
+                 zummediatypes::TickTime& outRemainder);
+    /// The render scale as the fraction plug-ins see, in lowest terms; common scales are snapped to their exact
+    /// ratio. Throws boost::bad_rational for a scale that gives no valid fraction. [any thread]
+    static void RenderScaleToRational(double inScale, int32_t& outNumerator, int32_t& outDenominator);
+    /// The time unit and the frame step in it, for the stored source frame duration and field type.
+    void UpdateTimeScale();
+    /// Ticks of one time unit of the record, and one source frame in those units. [the owner's thread]
+    zummediatypes::FrameRate GetTimeUnit() const { return mTimeUnit; }
+    int32_t GetFrameStepInUnits() const { return mFrameStepInUnits; }
 
     // The interact block of the record. Each runs on the thread of the plug-in call that invokes it, never
     // throws, and answers 516 for a reference or pointer it cannot use and 512 for anything that failed.
