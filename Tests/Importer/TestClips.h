@@ -2,6 +2,7 @@
 // Small video files made in the test through the platform's writer, whose pixels say which frame they belong to
 // and where they lie: blue is the frame index, green the row counted from the top, red the column.
 
+#include "Platform/Base/BinaryData.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Importer/Importer.h"
 #include "Platform/Importer/VideoFileWriter.h"
@@ -105,6 +106,28 @@ inline void WriteClip(const std::filesystem::path& inPath, const ClipSpec& inSpe
         ASSERT_EQ(writer.WriteFrame(frame), 0);
     }
     ASSERT_EQ(writer.Finish(), 0);
+}
+
+} // namespace testclips
+
+namespace testclips {
+
+/// The project model's media of a file, opened through the importer; empty when it cannot be opened.
+inline BE::Ref<BE::IMedia> OpenMedia(const std::filesystem::path& inPath)
+{
+    zumcore::classref::InterfaceRef<ML::IMediaInfoFactory> factory(ML::ImporterFactory::Create());
+    const std::u8string text = inPath.u8string();
+    int32_t streams = 0;
+    BE::Ref<BE::IMediaInfo> info;
+    const MF::BinaryData settings;
+    if (factory->GetMediaInfo(zumcore::utility::WideString(text.begin(), text.end()),
+                              zummediatypes::FrameRate(8475667200), zummediatypes::FrameRate(7938000), {0, 0, 640, 480},
+                              {1, 1}, false, streams, info, settings, {}, true, false) < 0)
+        return {};
+    BE::Ref<BE::IMedia> media;
+    BE::MediaFactory::CreateFileMedia(info, settings, {}, zummediatypes::FrameRate(8475667200), false, true, -1, 0,
+                                      media);
+    return media;
 }
 
 } // namespace testclips
