@@ -88,6 +88,15 @@ int32_t RenderContent(const BE::Ref<BE::IContent>& inContent, TickTime inTime, V
     return kMediaRenderResult_UnknownSource;
 }
 
+/// A clip's time counts from its in point at the pace of the timeline; its media plays at its speed and in
+/// its direction from there.
+TickTime MediaTimeOfClipTime(const BE::IClip& inClip, TickTime inTime)
+{
+    const TickTime in = inClip.GetInPoint();
+    const TickTime played(std::llround(double((inTime - in).GetTicks()) * inClip.GetSpeed()));
+    return inClip.IsReversed() ? inClip.GetOutPoint() - TickTime(1) - played : in + played;
+}
+
 /// The rectangle, from the top, that a picture of inWidth x inHeight covers in the canvas when fitted.
 Rect FittedRect(int32_t inWidth, int32_t inHeight, const Canvas& inCanvas, BE::FrameFitting inFitting)
 {
@@ -251,7 +260,7 @@ int32_t RenderPicture(const RenderFrameRequest& inRequest, VF::FrameRef& outFram
                         : kMediaRenderResult_UnknownSource;
     }
     if (BE::Ref<BE::IClip> clip{source})
-        return RenderContent(clip->GetContent(), inRequest.time, outFrame);
+        return RenderContent(clip->GetContent(), MediaTimeOfClipTime(*clip, inRequest.time), outFrame);
     if (BE::Ref<BE::IMediaStream> stream{source})
         return RenderSource(stream->GetSource(), inRequest.time, outFrame);
     if (BE::Ref<MF::ISource> video{source})

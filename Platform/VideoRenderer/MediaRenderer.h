@@ -3,7 +3,8 @@
 // model and the importer. A request's source may be a sequence or a video track group (every video track,
 // composited from track 0 up, or only those up to the request's track index), a track or a track item (its
 // clip at the time), a clip, or a media stream or video source (a picture of the media). Times are sequence
-// times, except for clips, streams and sources, whose times are media times.
+// times, except for streams and sources, whose times are media times, and clips, whose times are clip times:
+// the in point plus the time since the clip began to play, from which speed and direction give the media time.
 //
 // Each track item shows its clip's media at media time = the clip's time transform of the sequence time plus
 // the item's time offset, so in and out points, speed and reverse hold; clips of nested sequences show that

@@ -1,6 +1,7 @@
 #include "Importer/TestClips.h"
 
 #include "Platform/Core/ClassFactory.h"
+#include "Platform/Project/ProjectUtils.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/VideoRenderer/MediaRenderer.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
