@@ -97,6 +97,7 @@ void FXTrackRender::RenderTrackItem(FrameRef& outFrame, const Ref<BE::ISequence>
     Ref<BE::IClip> clip = Deref(Deref(Ref<BE::IClipTrackItem>(item)).GetChildClip()).GetClip();
     Ref<UnknownBase> source(clip);
 
+    bool showsTracksBelow = false;
     if (!inWholeClip)
     {
         BE::IVideoClip& video = Deref(Ref<BE::IVideoClip>(clip));
@@ -111,13 +112,18 @@ void FXTrackRender::RenderTrackItem(FrameRef& outFrame, const Ref<BE::ISequence>
             sourceRatio = {};
             size = {bounds.left, bounds.top, RoundHalfUp(width * scale), RoundHalfUp(bounds.Height() * scale)};
         }
-        if (!video.IsAdjustmentLayer())
-            itemTime += clip->GetInPoint();
-        else
-        {
-            source = Ref<UnknownBase>(inSequence);
-            renderTrackIndex = static_cast<int32_t>(trackIndex) - 1;
-        }
+        showsTracksBelow = video.IsAdjustmentLayer();
+    }
+    if (showsTracksBelow)
+    {
+        source = Ref<UnknownBase>(inSequence);
+        renderTrackIndex = static_cast<int32_t>(trackIndex) - 1;
+    }
+    else
+    {
+        // Clip time counts from the in point, also for a whole clip: without it the layer would show media
+        // from before the clip's in point.
+        itemTime += clip->GetInPoint();
     }
     RenderSourceFrame(outFrame, itemTime, source, duration, inState, sourceKind, sourceRect, sourceRatio, size,
                       renderTrackIndex);
