@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace zummediatypes;
 using zumcore::classref::InterfaceRef;
 using zumcore::classref::UnknownBase;
@@ -187,4 +190,29 @@ TEST_F(MediaRendererTest, NestedSequencesRenderAndEndlessNestingStops)
     VF::FrameRef frame;
     EXPECT_EQ(Render(InterfaceRef<UnknownBase>(current), Frames(5), frame), ML::kMediaRenderResult_NestedTooDeep);
     EXPECT_FALSE(frame);
+}
+
+// Renders on several threads at once share the decoder of one file and each get their own frame.
+TEST_F(MediaRendererTest, ThreadsRenderOneFileTogether)
+{
+    BE::SequenceBuilder edit(mProject, u"Threads", Format());
+    edit.AddVideoTracks(1);
+    edit.AddClip(0, mLow, {.mStart = Frames(0), .mInPoint = Frames(0), .mDuration = Frames(40)});
+    const InterfaceRef<UnknownBase> sequence(edit.GetSequence());
+    constexpr int kThreads = 4;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([&, thread] {
+            // Each thread walks the clip from its own starting frame, so the decoder seeks back and forth.
+            for (int step = 0; step < 20; ++step)
+            {
+                const int index = (thread * 10 + step * 7) % 40;
+                if (IndexAt(sequence, Frames(index)) != index)
+                    ++wrong[thread];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
