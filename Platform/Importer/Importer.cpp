@@ -145,6 +145,12 @@ public:
         if (!mCodec || avcodec_parameters_to_context(mCodec.get(), stream->codecpar) < 0)
             return kImporterResult_UnsupportedFormat;
         mCodec->thread_count = 0;
+#if defined(__SANITIZE_THREAD__)
+        // The decoders hand frames between their own threads through atomics inside the uninstrumented library,
+        // which the thread sanitizer cannot see and reports as races; slices alone synchronise through calls it
+        // does see.
+        mCodec->thread_type = FF_THREAD_SLICE;
+#endif
         if (avcodec_open2(mCodec.get(), codec, nullptr) < 0)
             return kImporterResult_UnsupportedFormat;
 
