@@ -57,6 +57,18 @@ constexpr int64_t kForwardDecodeLimit = 100;
 /// How far before the stated end the end of a file is read to find its last picture, in seconds.
 constexpr int64_t kEndScanSeconds = 4;
 
+/// How decoders may spread their work over threads.
+int DecoderThreadTypes()
+{
+#if defined(__SANITIZE_THREAD__)
+    // The decoders hand frames between their own threads through atomics inside the uninstrumented library,
+    // which the thread sanitizer cannot see and reports as races; slices alone synchronise through calls it sees.
+    return FF_THREAD_SLICE;
+#else
+    return FF_THREAD_FRAME | FF_THREAD_SLICE;
+#endif
+}
+
 /// The time base's ticks of a media time, rounded down, and back to the nearest frame index.
 int64_t StreamTimeOfTicks(int64_t inTicks, AVRational inTimeBase)
 {
@@ -145,12 +157,7 @@ public:
         if (!mCodec || avcodec_parameters_to_context(mCodec.get(), stream->codecpar) < 0)
             return kImporterResult_UnsupportedFormat;
         mCodec->thread_count = 0;
-#if defined(__SANITIZE_THREAD__)
-        // The decoders hand frames between their own threads through atomics inside the uninstrumented library,
-        // which the thread sanitizer cannot see and reports as races; slices alone synchronise through calls it
-        // does see.
-        mCodec->thread_type = FF_THREAD_SLICE;
-#endif
+        mCodec->thread_type = DecoderThreadTypes();
         if (avcodec_open2(mCodec.get(), codec, nullptr) < 0)
             return kImporterResult_UnsupportedFormat;
 
