@@ -16,7 +16,8 @@ namespace ML {
 namespace {
 
 constexpr const char* kPartialSuffix = ".partial";
-/// Frames coded after the one they come before in time, as delivery files have them.
+/// Frames coded after the one they come before in time, as delivery files have them; always used, so that a
+/// still picture is coded like any other.
 constexpr int kReorderedFrames = 2;
 
 struct CodecChoice
@@ -25,7 +26,7 @@ struct CodecChoice
     AVPixelFormat mPixelFormat;
     int mBFrames;
     /// Encoder options as name, value pairs; null ends them.
-    const char* mOptions[4];
+    const char* mOptions[6];
 };
 
 CodecChoice ChoiceOf(VideoFileCodec inCodec)
@@ -33,9 +34,8 @@ CodecChoice ChoiceOf(VideoFileCodec inCodec)
     switch (inCodec)
     {
     case VideoFileCodec::kLosslessRGB: return {"ffv1", AV_PIX_FMT_BGR0, 0, {nullptr}};
-    case VideoFileCodec::kH264: return {"libx264", AV_PIX_FMT_YUV420P, kReorderedFrames, {"crf", "18", nullptr}};
-    case VideoFileCodec::kH264LosslessRGB:
-        return {"libx264rgb", AV_PIX_FMT_BGR0, kReorderedFrames, {"qp", "0", nullptr}};
+    case VideoFileCodec::kH264:
+        return {"libx264", AV_PIX_FMT_YUV420P, kReorderedFrames, {"crf", "18", "x264-params", "b-adapt=0", nullptr}};
     }
     return {"ffv1", AV_PIX_FMT_BGR0, 0, {nullptr}};
 }

@@ -29,9 +29,8 @@ enum : int32_t
 /// How the pictures are coded.
 enum class VideoFileCodec
 {
-    kLosslessRGB,     ///< exact RGB, every frame leaning on the ones since its key frame
-    kH264,            ///< compact, with the usual small losses
-    kH264LosslessRGB, ///< exact RGB with reordered frames, as delivery codecs arrange them
+    kLosslessRGB, ///< exact RGB, every frame leaning on the ones since its key frame
+    kH264,        ///< compact, with the usual small losses, and frames reordered as delivery files have them
 };
 
 struct VideoFileSettings

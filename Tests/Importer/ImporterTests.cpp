@@ -32,19 +32,20 @@ InterfaceRef<ML::IVideoFrameSource> OpenFrames(const std::filesystem::path& inPa
     return info ? InterfaceRef<ML::IVideoFrameSource>(info->GetStreamSource(BE::kMediaType_Video)) : nullptr;
 }
 
-int32_t IndexAt(ML::IVideoFrameSource& inSource, TickTime inTime)
-{
-    VF::FrameRef frame;
-    if (inSource.GetFrame(inTime, kPixelFormat_BGRA_4444_8u, frame) != 0)
-        return -2;
-    return testclips::FrameIndexOf(frame);
-}
-
 struct CodecCase
 {
     const char* mFile;
     ML::VideoFileCodec mCodec;
+    bool mFlatGrey;
 };
+
+int32_t IndexAt(ML::IVideoFrameSource& inSource, TickTime inTime, bool inFlatGrey = false)
+{
+    VF::FrameRef frame;
+    if (inSource.GetFrame(inTime, kPixelFormat_BGRA_4444_8u, frame) != 0)
+        return -2;
+    return inFlatGrey ? testclips::GreyFrameIndexOf(frame) : testclips::FrameIndexOf(frame);
+}
 
 class ImporterSeeking : public ::testing::TestWithParam<CodecCase>
 {};
@@ -59,14 +60,22 @@ TEST_P(ImporterSeeking, ReachesTheFrameALinearDecodeReaches)
     const std::filesystem::path clip = folder.Path() / GetParam().mFile;
     testclips::ClipSpec spec;
     spec.mCodec = GetParam().mCodec;
+    spec.mFlatGrey = GetParam().mFlatGrey;
+    if (spec.mFlatGrey)
+    {
+        // The encoder reorders frames only in pictures of a few blocks or more.
+        spec.mWidth = 64;
+        spec.mHeight = 64;
+    }
     testclips::WriteClip(clip, spec);
+    const bool grey = spec.mFlatGrey;
 
     InterfaceRef<ML::IVideoFrameSource> frames = OpenFrames(clip);
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->GetFrameCount(), spec.mFrames);
     std::vector<int32_t> linear;
     for (int32_t index = 0; index < spec.mFrames; ++index)
-        linear.push_back(IndexAt(*frames, TickTime(index, kFrame)));
+        linear.push_back(IndexAt(*frames, TickTime(index, kFrame), grey));
     for (int32_t index = 0; index < spec.mFrames; ++index)
         ASSERT_EQ(linear[index], index);
 
@@ -74,14 +83,15 @@ TEST_P(ImporterSeeking, ReachesTheFrameALinearDecodeReaches)
     for (int32_t index : {37, 3, 20, 19, 0, 39, 11, 12, 13, 1, 25, 24, 38})
     {
         // Any time within a frame shows that frame.
-        EXPECT_EQ(IndexAt(*fresh, TickTime(index, kFrame)), linear[index]) << index;
-        EXPECT_EQ(IndexAt(*fresh, TickTime(index, kFrame) + TickTime(kFrame.GetTicksPerFrame() - 1)), linear[index]);
+        EXPECT_EQ(IndexAt(*fresh, TickTime(index, kFrame), grey), linear[index]) << index;
+        EXPECT_EQ(IndexAt(*fresh, TickTime(index, kFrame) + TickTime(kFrame.GetTicksPerFrame() - 1), grey),
+                  linear[index]);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, ImporterSeeking,
-                         ::testing::Values(CodecCase{"lossless.mkv", ML::VideoFileCodec::kLosslessRGB},
-                                           CodecCase{"reordered.mp4", ML::VideoFileCodec::kH264LosslessRGB}));
+                         ::testing::Values(CodecCase{"lossless.mkv", ML::VideoFileCodec::kLosslessRGB, false},
+                                           CodecCase{"reordered.mp4", ML::VideoFileCodec::kH264, true}));
 
 TEST(Importer, DescribesTheFileAndConvertsToOtherFormats)
 {

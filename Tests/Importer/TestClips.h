@@ -1,6 +1,7 @@
 #pragma once
 // Small video files made in the test through the platform's writer, whose pixels say which frame they belong to
-// and where they lie: blue is the frame index, green the row counted from the top, red the column.
+// and where they lie: blue is the frame index, green the row counted from the top, red the column. For codecs with
+// losses, a clip can instead be flat grey, brighter with each frame.
 
 #include "Platform/Base/BinaryData.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
@@ -43,7 +44,12 @@ struct ClipSpec
     zummediatypes::FrameRate mFrameDuration{zummediatypes::kTicksPerSecond / 25};
     ML::VideoFileCodec mCodec = ML::VideoFileCodec::kLosslessRGB;
     int32_t mKeyFrameInterval = 12;
+    bool mFlatGrey = false;
 };
+
+/// Grey steps between frames of a flat grey clip: far apart enough for a lossy codec's errors.
+inline constexpr int32_t kGreyStep = 6;
+inline constexpr int32_t kGreyTolerance = 2;
 
 /// The pixel of frame inIndex at picture row inRow from the top and column inColumn, as BGRA bytes.
 inline uint32_t ExpectedPixel(int32_t inIndex, int32_t inRow, int32_t inColumn)
@@ -76,6 +82,25 @@ inline int32_t FrameIndexOf(const VF::FrameRef& inFrame)
     return index;
 }
 
+/// The frame index a frame of a flat grey clip shows, or -1 when it is not flat grey of one frame.
+inline int32_t GreyFrameIndexOf(const VF::FrameRef& inFrame)
+{
+    if (!inFrame)
+        return -1;
+    const MF::FrameRect bounds = inFrame->GetBounds();
+    const int32_t centre = static_cast<int32_t>(PixelAt(inFrame, bounds.Height() / 2, bounds.Width() / 2) & 0xFF);
+    const int32_t index = (centre + kGreyStep / 2) / kGreyStep;
+    for (int32_t row = 0; row < bounds.Height(); ++row)
+        for (int32_t column = 0; column < bounds.Width(); ++column)
+        {
+            const uint32_t pixel = PixelAt(inFrame, row, column);
+            for (int32_t channel = 0; channel < 3; ++channel)
+                if (std::abs(int32_t(pixel >> (8 * channel) & 0xFF) - index * kGreyStep) > kGreyTolerance)
+                    return -1;
+        }
+    return index;
+}
+
 /// Writes a clip of inSpec to inPath.
 inline void WriteClip(const std::filesystem::path& inPath, const ClipSpec& inSpec)
 {
@@ -100,8 +125,10 @@ inline void WriteClip(const std::filesystem::path& inPath, const ClipSpec& inSpe
         {
             auto* line = reinterpret_cast<uint32_t*>(
                 memory->GetPixels() + static_cast<ptrdiff_t>(inSpec.mHeight - 1 - row) * rows->GetRowBytes());
+            const uint32_t grey = uint32_t(index * kGreyStep);
             for (int32_t column = 0; column < inSpec.mWidth; ++column)
-                line[column] = ExpectedPixel(index, row, column);
+                line[column] =
+                    inSpec.mFlatGrey ? grey | grey << 8 | grey << 16 | 0xFF000000u : ExpectedPixel(index, row, column);
         }
         ASSERT_EQ(writer.WriteFrame(frame), 0);
     }
