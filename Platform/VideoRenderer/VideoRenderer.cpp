@@ -1,5 +1,7 @@
 #include "Platform/VideoRenderer/VideoRenderer.h"
 
+#include "Platform/VideoRenderer/MediaRenderer.h"
+
 #include <mutex>
 #include <utility>
 
@@ -30,14 +32,27 @@ Hooks& GetHooks()
 
 namespace VideoRenderer {
 
+namespace {
+
+std::mutex sStartMutex;
+int32_t sStartCount = 0;
+
+} // namespace
+
 int32_t Initialize()
 {
-    // Nothing of the renderer needs starting yet; the hooks work without it.
+    // Render-frame objects draw from the project model and the importer while the renderer runs.
+    std::lock_guard lock(sStartMutex);
+    if (sStartCount++ == 0)
+        SetFrameRenderer(RenderMediaFrame);
     return kRendererResult_Success;
 }
 
 int32_t Shutdown()
 {
+    std::lock_guard lock(sStartMutex);
+    if (sStartCount > 0 && --sStartCount == 0)
+        ResetFrameRenderer();
     return kRendererResult_Success;
 }
 

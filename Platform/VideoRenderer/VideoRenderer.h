@@ -16,9 +16,11 @@ namespace ML {
 
 namespace VideoRenderer {
 
-/// Starts the renderer library; callable again while it runs. Returns 0. [main thread]
+/// Starts the renderer library, counted: the first start installs the media renderer (MediaRenderer.h) as the
+/// frame renderer of render-frame objects. Returns 0. [main thread]
 int32_t Initialize();
-/// Stops it; callable when it is not running. Returns 0. [main thread]
+/// Undoes one start; the last one forgets the frame renderer. Callable when it is not running. Returns 0.
+/// [main thread]
 int32_t Shutdown();
 
 } // namespace VideoRenderer

@@ -8,6 +8,7 @@
 #include "Src/Effect/FXRenderState.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
+#include "Src/FXSupport/SubTreeRender.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <boost/rational.hpp>
@@ -115,6 +116,9 @@ KX_Err FXInData::CBCheckoutParam(KX_ProgressInfo inEffectRef, int32_t inIndex, i
                                        ? kDefaultFrameDuration
                                        : effect.GetFrameDuration();
             layer.mRenderLayers = true;
+            layer.mSequence = effect.GetSequence();
+            layer.mVideoClip = BE::Ref<BE::IClip>(effect.GetVideoClip());
+            layer.mRenderReference = zumcore::classref::InterfaceRef<SubTreeRender>(effect.GetRenderReference());
             const FXRect rect = effect.GetLayerRect();
             const FXLayerRect layerRect{rect.x, rect.y, rect.width, rect.height};
             const BE::Ref<BE::IComponentParam> componentParam =

@@ -137,6 +137,23 @@ public:
     /// Releases what a record holds, leaving the record to its owner; null is ignored. Never throws.
     void ReleaseParamDefContents(KX_ParamDef* ioRecord) noexcept;
 
+    /// Fetches the picture of layer value inLayer for a checkout into ioRecord's pixel buffer: the effect's own
+    /// input through the render reference (or the GPU request), else the track or, outside the sequence's video,
+    /// the master clip's video clip, at inLayerTime. 0, also when no picture comes, which leaves the buffer
+    /// without pixels; kFXLayerOutOfMemory when its buffer cannot be made. [instance thread]
+    static int32_t RenderLayerForCheckout(const BE::Ref<BE::ISequence>& inSequence, uint32_t inLayer,
+                                          const zumcore::classref::InterfaceRef<SubTreeRender>& inRenderReference,
+                                          const BE::Ref<BE::IClip>& inVideoClip,
+                                          const zummediatypes::FrameRate& inFrameDuration,
+                                          const zummediatypes::TickTime& inTime,
+                                          const zummediatypes::TickTime& inLayerTime, const FXRenderState& inState,
+                                          bool inOwn, bool inMatte, bool inNoRenderReference, KX_ParamDef& ioRecord);
+    /// Binds ioRecord's pixel buffer to a frame as the render wants it: the frame itself, one field of it, or an
+    /// 8-bit copy. 0, or kFXLayerOutOfMemory with the buffer's pointers cleared. [instance thread]
+    static int32_t MakeLayerFromFrame(const VF::FrameRef& inFrame, const FXRenderState& inState, KX_ParamDef& ioRecord);
+    /// The index of the video track with that ID, or the ID itself when the sequence has none such. [any thread]
+    static uint32_t GetVideoTrackIndex(const BE::Ref<BE::ISequence>& inSequence, uint32_t inTrackID);
+
     /// The project's value type for the parameter; -1 for a type the host does not support.
     int32_t GetHostParamType() const;
     /// The control the project shows for the parameter.

@@ -76,25 +76,61 @@ int32_t AddWrapping(int32_t inValue, int32_t inDelta)
     return static_cast<int32_t>(static_cast<uint32_t>(inValue) + static_cast<uint32_t>(inDelta));
 }
 
-/// The layer of a layer record: either the plug-in gets no picture, or the picture must be fetched.
+/// The picture of a layer record: the caller's frame, the own layer, another track, or none.
 int32_t FillLayer(const KX_ParamDef& inStored, const BE::Ref<BE::IComponentParam>& inParam, TickTime inTime,
                   const FXLayerCheckout& inLayer, KX_ParamDef& ioRecord)
 {
+    const uint32_t ownTrack = inLayer.mOwnTrackID;
+    auto render = [&](uint32_t inValue, bool inOwn, bool inMatte, bool inNoRenderReference) {
+        ZUM_CONTRACT(inLayer.mRenderState != nullptr);
+        return FXParameter::RenderLayerForCheckout(
+            inLayer.mSequence, inValue, inLayer.mRenderReference, inLayer.mVideoClip, inLayer.mFrameDuration, inTime,
+            inLayer.mLayerTime, *inLayer.mRenderState, inOwn, inMatte, inNoRenderReference, ioRecord);
+    };
+    auto fromInput = [&] {
+        ZUM_CONTRACT(inLayer.mRenderState != nullptr);
+        return FXParameter::MakeLayerFromFrame(inLayer.mInputFrame, *inLayer.mRenderState, ioRecord);
+    };
     if (!inParam)
     {
         if (!inLayer.mRenderLayers)
+        {
             std::memset(&ioRecord.u.layer, 0, sizeof(ioRecord.u.layer));
-        // With pictures asked for, the own layer is fetched by the render path's layer checkout, which this
-        // build does not have yet; until then the record goes out without pixels, as when no picture exists.
-        return 0;
+            return 0;
+        }
+        return inLayer.mInputFrame ? fromInput() : render(ownTrack, true, false, false);
     }
-    if (ReadValue<uint32_t>(inParam, inTime) == kFXLayer_None)
+    uint32_t value = ReadValue<uint32_t>(inParam, inTime);
+    if (value == kFXLayer_TransitionInput && inLayer.mInputFrame)
+        return fromInput();
+    // The own layer is rendered like any other track: the effect sees its track as it comes in.
+    if (value == kFXLayer_Own)
+        return render(ownTrack, false, false, false);
+    if (value == kFXLayer_None)
     {
         std::memset(&ioRecord, 0, sizeof(ioRecord));
         std::memcpy(ioRecord.name, inStored.name, sizeof(ioRecord.name));
+        return 0;
     }
-    // Any other layer value names a picture for the layer checkout to fetch; see above.
-    return 0;
+    bool matte = false;
+    if (inStored.flags & KX_ParamFlag_LAYER_ABOVE_OR_VALUE_AS_DEFAULT)
+    {
+        // Such a layer may only come from above: a track at or below the own one gives the own track instead.
+        const uint32_t own = FXParameter::GetVideoTrackIndex(inLayer.mSequence, ownTrack);
+        const uint32_t other = FXParameter::GetVideoTrackIndex(inLayer.mSequence, value);
+        if (other <= own)
+            value = ownTrack;
+        else
+            matte = true;
+    }
+    bool noRenderReference = false;
+    if (!inLayer.mRenderReference && value == kFXLayer_TransitionInput)
+    {
+        value = ownTrack;
+        noRenderReference = true;
+    }
+    const bool own = value == ownTrack || value == kFXLayer_TransitionInput;
+    return render(value, own, matte, noRenderReference);
 }
 
 } // namespace
