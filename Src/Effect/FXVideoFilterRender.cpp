@@ -9,7 +9,7 @@
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
-#include "Src/FXSupport/SubTreeRender.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
 namespace ML {

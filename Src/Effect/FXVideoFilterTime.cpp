@@ -8,7 +8,7 @@
 #include "Platform/VideoRenderer/RenderFrame.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
-#include "Src/FXSupport/SubTreeRender.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
 
 namespace ML {
 

@@ -8,7 +8,7 @@
 #include "Src/Effect/FXRenderState.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
-#include "Src/FXSupport/SubTreeRender.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <boost/rational.hpp>

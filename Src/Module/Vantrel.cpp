@@ -7,6 +7,7 @@
 #include "Platform/Core/InitializerRegistry.h"
 #include "Platform/Core/Messaging.h"
 #include "Platform/Core/RecursiveMutex.h"
+#include "Platform/Importer/Importer.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
@@ -85,8 +86,10 @@ namespace Vantrel {
 
 int32_t Initialize()
 {
-    // The renderer counts its own starts, so it is started on every call, outside the module lock.
+    // The renderer and the importer count their own starts, so they are started on every call, outside the
+    // module lock.
     static_cast<void>(VideoRenderer::Initialize());
+    static_cast<void>(ImporterHost::Initialize());
     ModuleState& state = State();
     zumcore::threads::ScopedLock lock(state.mLock);
     // Nothing is caught: a step that throws leaves the count as it was, and the next start runs every step again.
@@ -113,6 +116,7 @@ int32_t Shutdown()
     if (--state.mStartCount == 0)
         StopCompletely();
     static_cast<void>(VideoRenderer::Shutdown());
+    static_cast<void>(ImporterHost::Shutdown());
     return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "Platform/VideoRenderer/RenderFrame.h"
 #include "Src/Effect/FXRenderState.h"
 #include "Src/FXSupport/FXTrackRender.h"
-#include "Src/FXSupport/SubTreeRender.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
 
 #include <cstring>
 

@@ -14,8 +14,8 @@ namespace ML {
 class SubTreeRender : public zumcore::classref::Unknown
 {
 public:
-    static constexpr zumcore::utility::Guid kIID{0x6c2e1f4b, 0x93a7, 0x4d0e, 0xb5, 0x18, 0x2f,
-                                                 0x7a,       0xc4,   0x60,   0x9e, 0x31};
+    static constexpr zumcore::utility::Guid kIID{0xc3698369, 0xea5d, 0x44f0, 0x8e, 0x77, 0x66,
+                                                 0x70,       0x43,   0x95,   0xa0, 0xba};
 
     /// Renders the effect's input at inTime into outFrame at the size, format and scale given; with
     /// inTransitionInput the incoming picture of a transition. 0 or negative. [render thread]
