@@ -6,10 +6,10 @@
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/Project.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
-#include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
 namespace ML {

@@ -6,9 +6,9 @@
 #include "Platform/Core/RecursiveMutex.h"
 #include "Platform/Project/Project.h"
 #include "Platform/VideoRenderer/RenderFrame.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
-#include "Platform/VideoRenderer/SubTreeRender.h"
 
 namespace ML {
 

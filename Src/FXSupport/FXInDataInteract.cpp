@@ -5,10 +5,10 @@
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/Core/Localizer.h"
 #include "Platform/PluginSupport/CodePage.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Effect/FXRenderState.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
-#include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <boost/rational.hpp>

@@ -5,9 +5,9 @@
 #include "Platform/Frames/EffectWorld.h"
 #include "Platform/Project/Project.h"
 #include "Platform/VideoRenderer/RenderFrame.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Effect/FXRenderState.h"
 #include "Src/FXSupport/FXTrackRender.h"
-#include "Platform/VideoRenderer/SubTreeRender.h"
 
 #include <cstring>
 
