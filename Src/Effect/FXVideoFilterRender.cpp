@@ -126,7 +126,7 @@ int32_t FXVideoFilter::RenderFilterInternal(
     const zummediatypes::FrameRate& inFrameRate, int64_t inPosition, int64_t inDuration, const FrameRef& inSource,
     const FrameRef& inBackground, InterfaceRef<UnknownBase> inStreamRenderReference,
     InterfaceRef<UnknownBase> inGPURenderReference, const BE::FilterRenderParameters& inRenderParameters,
-    const BE::ComponentParamVector& inParams, FrameRef& outFrame, uint16_t* /*outPreRenderFlags*/)
+    const BE::ComponentParamVector& inParams, FrameRef& outFrame, uint16_t* outPreRenderFlags)
 {
     ZUM_CONTRACT(inSource != nullptr);
     ZUM_CONTRACT(inFrameRate > zummediatypes::kFrameRate_Zero);
@@ -206,13 +206,14 @@ int32_t FXVideoFilter::RenderFilterInternal(
     const bool useBackground = inBackground && SupportsBackgroundTransferMode(inBackground->GetPixelFormat());
     InterfaceRef<BE::IAction> noAction;
     uint8_t forceRerender = 0;
-    uint16_t preRenderFlags = 0;
+    uint16_t localPreRenderFlags = 0;
+    uint16_t* const preRenderFlags = outPreRenderFlags ? outPreRenderFlags : &localPreRenderFlags;
     int32_t result = kResult_Success;
     if (twoFields)
     {
         result = DoRender(inParamTime, inPluginTime, inPosition, inDuration, inSource, inBackground, output,
                           kFXFieldMode_FirstField, useBackground, true, mComponentParams, false, noAction,
-                          &forceRerender, &preRenderFlags);
+                          &forceRerender, preRenderFlags);
         mRenderState.SetHeight(inRenderParameters.GetHeight());
         PushRenderState();
         if (result >= 0)
@@ -220,14 +221,14 @@ int32_t FXVideoFilter::RenderFilterInternal(
             const zummediatypes::TickTime halfFrame(inFrameRate.GetTicksPerFrame() / 2);
             result = DoRender(inParamTime + halfFrame, inPluginTime + halfFrame, inPosition, inDuration, inSource,
                               inBackground, output, kFXFieldMode_SecondField, useBackground, true, mComponentParams,
-                              false, noAction, &forceRerender, &preRenderFlags);
+                              false, noAction, &forceRerender, preRenderFlags);
         }
     }
     else
     {
         result = DoRender(inParamTime, inPluginTime, inPosition, inDuration, inSource, inBackground, output,
                           kFXFieldMode_WholeFrame, useBackground, false, mComponentParams, false, noAction,
-                          &forceRerender, &preRenderFlags);
+                          &forceRerender, preRenderFlags);
     }
 
     if (result >= 0)

@@ -124,7 +124,7 @@ MF::BinaryData BytesOf(KX_Handle inHandle)
 
 } // namespace
 
-void FXVideoFilter::SequenceSetup([[maybe_unused]] const zummediatypes::TickTime& inTime, int64_t inDuration)
+void FXVideoFilter::SequenceSetup(const zummediatypes::TickTime& inTime, int64_t inDuration)
 {
     ScopedLock lock(mInstanceMutex, "FXVideoFilter::SequenceSetup");
     const BusyScope busy(mBusyCount);
@@ -165,6 +165,8 @@ void FXVideoFilter::SequenceSetup([[maybe_unused]] const zummediatypes::TickTime
     KX_OutData outData{};
     if (inDuration == 0)
         inDuration = CalculateClipDuration();
+    zummediatypes::TickTime remainder;
+    mInData.SetTime(inTime, inDuration, mEffectReference.GetClipSpeed(), remainder);
 
     FXRect bounds = mEffectReference.GetLayerBounds();
     if (!(mEffectReference.GetPixelAspectRatio() == mRenderState.GetPixelAspectRatio()))

@@ -266,6 +266,28 @@ TEST_F(Instance, ASetterOnAnotherThreadStoresTheOwnerButSendsNothing)
     EXPECT_EQ(Log(), Commands({KX_Cmd_SEQUENCE_SETUP}));
 }
 
+TEST_F(Instance, SequenceSetUpTellsThePlugInTheTimeAndTheDuration)
+{
+    const InterfaceRef<FXVideoFilter> instance = NewInstance();
+    std::thread([&] {
+        instance->SetTrackItem(mItem);
+        instance->SetSequence(mEdit.GetSequence());
+    }).join();
+    ResetLog();
+    constexpr int64_t kFrames = 50;
+    instance->SequenceSetup(Seconds(2), kFrames);
+    ASSERT_EQ(Log(), Commands({KX_Cmd_SEQUENCE_SETUP}));
+
+    int32_t current = 0, step = 0, total = 0;
+    uint32_t scale = 0;
+    Export<void(int32_t, int32_t*, int32_t*, int32_t*, uint32_t*)>("TestTimesSeen")(KX_Cmd_SEQUENCE_SETUP, &current,
+                                                                                    &step, &total, &scale);
+    ASSERT_GT(scale, 0u);
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(current, 2 * static_cast<int32_t>(scale));
+    EXPECT_EQ(total, kFrames * step);
+}
+
 TEST_F(Instance, DestroyingSetsLiveDataDownOnceAndFreesStoredDataWithoutACommand)
 {
     {

@@ -31,6 +31,11 @@ static int32_t sInitialValue;
 static int32_t sLastUnflattened = -1;
 static int32_t sLiveHandles;
 static int32_t sSequenceDataSeen[kMaxCommand];
+/* The time fields of the in-data as the last call of each command found them. */
+static int32_t sCurrentTime[kMaxCommand];
+static int32_t sTimeStep[kMaxCommand];
+static int32_t sTotalTime[kMaxCommand];
+static uint32_t sTimeScale[kMaxCommand];
 
 int32_t TestLogCount(void)
 {
@@ -78,6 +83,14 @@ int32_t TestSequenceDataSeen(int32_t inCommand)
     return sSequenceDataSeen[inCommand];
 }
 
+void TestTimesSeen(int32_t inCommand, int32_t* outCurrent, int32_t* outStep, int32_t* outTotal, uint32_t* outScale)
+{
+    *outCurrent = sCurrentTime[inCommand];
+    *outStep = sTimeStep[inCommand];
+    *outTotal = sTotalTime[inCommand];
+    *outScale = sTimeScale[inCommand];
+}
+
 static KX_Handle NewData(const KX_InData* inData, uint32_t inTag, int32_t inValue)
 {
     KX_Handle handle = inData->utils->host_new_handle(sizeof(Data));
@@ -121,6 +134,10 @@ EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outData, str
     if (sLogCount < kLogSize)
         sLog[sLogCount++] = inCommand;
     sSequenceDataSeen[inCommand] = inData->sequence_data != 0;
+    sCurrentTime[inCommand] = inData->current_time;
+    sTimeStep[inCommand] = inData->time_step;
+    sTotalTime[inCommand] = inData->total_time;
+    sTimeScale[inCommand] = inData->time_scale;
     if (sCrashes[inCommand])
     {
         int* volatile target = 0;
