@@ -76,12 +76,6 @@ constexpr std::array kSnappedScales{
 constexpr double kSnapTolerance = 0.0001;
 constexpr int32_t kScaleUnit = 10000;
 
-KX_RationalScale ToRecord(int32_t inNumerator, int64_t inDenominator)
-{
-    const boost::rational<int64_t> value(inNumerator, inDenominator);
-    return KX_RationalScale{static_cast<int32_t>(value.numerator()), static_cast<uint32_t>(value.denominator())};
-}
-
 } // namespace
 
 void FXInData::RenderScaleToRational(double inScale, int32_t& outNumerator, int32_t& outDenominator)
@@ -132,8 +126,10 @@ void FXInData::UpdateTimeScale()
 void FXInData::SetupInDataForRender(FXEffectReference* inEffectRef, const FXRenderState& inRenderState,
                                     const FrameRate& inSourceFrameDuration)
 {
+    // The expression is the text the assertion report carries, so it reads the render state itself.
+    ZUM_CONTRACT((inRenderState.GetFieldType() != zummediatypes::kFieldType_Invalid) &&
+                 (inRenderState.GetFieldType() != zummediatypes::kFieldType_Unknown));
     const zummediatypes::FieldType fieldType = inRenderState.GetFieldType();
-    ZUM_CONTRACT(fieldType != zummediatypes::kFieldType_Invalid && fieldType != zummediatypes::kFieldType_Unknown);
 
     if (inSourceFrameDuration != mSourceFrameDuration || fieldType != mFieldType)
     {
@@ -153,7 +149,16 @@ void FXInData::SetupInDataForRender(FXEffectReference* inEffectRef, const FXRend
     mRecord.quality = KX_Quality_DRAFT;
     mRecord.word_248 = 0;
 
-    // The pixel aspect ratio and field come first, so that a scale that throws leaves them consistent.
+    // A scale that cannot be expressed throws here, leaving the aspect ratio and field of the last render.
+    int32_t numerator = 0;
+    int32_t denominator = 0;
+    RenderScaleToRational(static_cast<double>(inRenderState.GetRenderScale()), numerator, denominator);
+    mRecord.downsample_x = KX_RationalScale{numerator, static_cast<uint32_t>(denominator)};
+    // A single field halves the vertical scale; the numerator stays that of the horizontal one.
+    const uint32_t verticalDenominator =
+        static_cast<uint32_t>(denominator) * (inRenderState.IsSingleFieldRender() ? 2u : 1u);
+    mRecord.downsample_y = KX_RationalScale{numerator, verticalDenominator};
+
     zummediatypes::PixelAspectRatio ratio = inRenderState.GetPixelAspectRatio();
     if (ratio == zummediatypes::kPixelAspectRatio_Unknown || ratio == zummediatypes::kPixelAspectRatio_Any)
         ratio = zummediatypes::kPixelAspectRatio_Square;
@@ -167,13 +172,6 @@ void FXInData::SetupInDataForRender(FXEffectReference* inEffectRef, const FXRend
         mRecord.field = fieldType;
     else
         mRecord.field = fieldType == zummediatypes::kFieldType_UpperFirst ? KX_Field_LOWER : KX_Field_UPPER;
-
-    int32_t numerator = 0;
-    int32_t denominator = 0;
-    RenderScaleToRational(static_cast<double>(inRenderState.GetRenderScale()), numerator, denominator);
-    mRecord.downsample_x = ToRecord(numerator, denominator);
-    mRecord.downsample_y =
-        ToRecord(numerator, inRenderState.IsSingleFieldRender() ? int64_t{denominator} * 2 : int64_t{denominator});
 }
 
 void FXInData::SetQuality(int32_t inRenderQuality)

@@ -1,4 +1,5 @@
 #include "Platform/Base/Errors.h"
+#include "Platform/Base/Logging.h"
 #include "Src/Effect/FXRenderState.h"
 #include "Src/FXSupport/FXInData.h"
 
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace ML {
 namespace {
@@ -215,6 +217,51 @@ TEST(InDataRender, AspectAndContract)
                      zumcore::config::InputContractException);
     EXPECT_EQ(std::memcmp(&before, inData.GetInData(), sizeof(before)), 0);
     EXPECT_EQ(inData.GetTimeUnit(), k25);
+}
+
+TEST(InDataRender, ContractReportNamesTheRenderStateFieldType)
+{
+    std::string expression;
+    auto previous = zumcore::logging::SetAssertionSink(
+        [&](const zumcore::logging::AssertionReport& inReport) { expression = inReport.mExpression; });
+    FXInData inData;
+    EXPECT_THROW(inData.SetupInDataForRender(nullptr, MakeState(zummediatypes::kFieldType_Unknown, 2), k25),
+                 zumcore::config::InputContractException);
+    zumcore::logging::SetAssertionSink(previous);
+    EXPECT_EQ(expression, "(inRenderState.GetFieldType() != zummediatypes::kFieldType_Invalid) && "
+                          "(inRenderState.GetFieldType() != zummediatypes::kFieldType_Unknown)");
+}
+
+TEST(InDataRender, ScaleThatThrowsLeavesAspectAndField)
+{
+    FXInData inData;
+    FXRenderState first = MakeState(zummediatypes::kFieldType_UpperFirst, kFXFieldMode_FirstField);
+    first.SetPixelAspectRatio(zummediatypes::PixelAspectRatio(10, 11));
+    inData.SetupInDataForRender(nullptr, first, k25);
+    inData.SetQuality(4);
+    ASSERT_EQ(inData.GetInData()->quality, KX_Quality_BEST);
+
+    FXRenderState broken = MakeState(zummediatypes::kFieldType_LowerFirst, kFXFieldMode_FirstField, 0.0f);
+    EXPECT_THROW(inData.SetupInDataForRender(nullptr, broken, k2997), boost::bad_rational);
+    const KX_InData& record = *inData.GetInData();
+    // What comes before the scale is done; the aspect ratio and field after it are not.
+    EXPECT_EQ(inData.GetTimeUnit(), FrameRate(kTicksPerSecond / 60000));
+    EXPECT_EQ(record.quality, KX_Quality_DRAFT);
+    EXPECT_EQ(record.pixel_aspect_ratio.num, 10u);
+    EXPECT_EQ(record.pixel_aspect_ratio.den, 11u);
+    EXPECT_EQ(record.field, KX_Field_UPPER);
+}
+
+TEST(InDataRender, SingleFieldDoublesTheDenominatorOnly)
+{
+    FXInData inData;
+    inData.SetupInDataForRender(
+        nullptr, MakeState(zummediatypes::kFieldType_UpperFirst, kFXFieldMode_FirstField, 2.0f, true), k25);
+    const KX_InData& record = *inData.GetInData();
+    EXPECT_EQ(record.downsample_x.num, 2);
+    EXPECT_EQ(record.downsample_x.den, 1u);
+    EXPECT_EQ(record.downsample_y.num, 2);
+    EXPECT_EQ(record.downsample_y.den, 2u);
 }
 
 } // namespace

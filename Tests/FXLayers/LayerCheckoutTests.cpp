@@ -1,6 +1,7 @@
 #include "Importer/TestClips.h"
 
 #include "Platform/Frames/EffectWorld.h"
+#include "Platform/Frames/TopDownView.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/VideoRenderer/RenderFrame.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
@@ -227,6 +228,58 @@ TEST(LayerBuffers, AFrameWithoutPixelsFailsTheCheckout)
         EXPECT_EQ(record.u.layer.data, nullptr);
         EXPECT_EQ(record.u.layer.frame_binding, nullptr);
     }
+}
+
+// An 8-bit copy of another layer is made as the effect's own input is: a single field of a progressive frame is
+// its first, and an interlaced whole frame keeps the field the render shows and fills in the other.
+TEST(LayerBuffers, EightBitCopiesFollowTheFieldsOfTheRender)
+{
+    constexpr int32_t kHeight = 6;
+    // Each picture row is told apart by its red byte, the lower field's far from the upper field's.
+    auto redOf = [](int32_t inRow) { return uint8_t(inRow % 2 == 0 ? 10 + inRow : 200 + inRow); };
+    auto makeFrame = [&](FieldType inType) {
+        VF::FrameRef frame;
+        EXPECT_EQ(VF::CreateVideoFrame(frame, kPixelFormat_ARGB_4444_8u, 2, kHeight, {1, 1}, true, true), 0);
+        frame->SetFieldType(inType);
+        const VF::TopDownView view = VF::ViewTopDown(frame, false, inType, 0);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+            {
+                uint8_t* pixel = view.pixels + ptrdiff_t(y) * view.rowBytes + x * 4;
+                pixel[0] = 255;
+                pixel[1] = redOf(y);
+            }
+        return frame;
+    };
+    auto redOfRow = [](const KX_LayerDef& inLayer, int32_t inRow) {
+        return reinterpret_cast<const uint8_t*>(inLayer.data)[ptrdiff_t(inRow) * inLayer.rowbytes + 1];
+    };
+
+    ML::FXRenderState oneField = LayerState(2, kHeight);
+    oneField.SetEightBitOnly(true);
+    oneField.SetFieldType(kFieldType_UpperFirst);
+    oneField.SetFieldMode(ML::kFXFieldMode_SecondField);
+    oneField.SetSingleFieldRender(true);
+    KX_ParamDef record = LayerDefinition();
+    ASSERT_EQ(ML::FXParameter::MakeLayerFromFrame(makeFrame(kFieldType_Progressive), oneField, record), 0);
+    ASSERT_EQ(record.u.layer.height, kHeight / 2);
+    for (int32_t y = 0; y < kHeight / 2; ++y)
+        EXPECT_EQ(redOfRow(record.u.layer, y), redOf(2 * y)) << "row " << y;
+    VF::DisposeKX_WorldFromVideoFrame(&record.u.layer);
+
+    ML::FXRenderState whole = LayerState(2, kHeight);
+    whole.SetEightBitOnly(true);
+    whole.SetFieldType(kFieldType_UpperFirst);
+    whole.SetFieldMode(ML::kFXFieldMode_WholeFrame);
+    record = LayerDefinition();
+    ASSERT_EQ(ML::FXParameter::MakeLayerFromFrame(makeFrame(kFieldType_UpperFirst), whole, record), 0);
+    for (int32_t y = 0; y < kHeight; y += 2)
+        EXPECT_EQ(redOfRow(record.u.layer, y), redOf(y)) << "row " << y;
+    int32_t changed = 0;
+    for (int32_t y = 1; y < kHeight; y += 2)
+        changed += redOfRow(record.u.layer, y) == redOf(y) ? 0 : 1;
+    EXPECT_EQ(changed, kHeight / 2);
+    VF::DisposeKX_WorldFromVideoFrame(&record.u.layer);
 }
 
 // Track renders land on the field grid of the frame: a quarter frame on, onto the half-frame grid, and for a

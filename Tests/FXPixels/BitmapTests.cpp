@@ -2,12 +2,14 @@
 
 #include "API/Inc/Plugin/LegacySDK.h"
 #include "Platform/Base/Errors.h"
+#include "Platform/Base/Logging.h"
 #include "Platform/Frames/FrameRows.h"
 #include "Src/Effect/FXRenderState.h"
 #include "Src/FXSupport/Pixels/FXBitmapServices.h"
 #include "Src/FXSupport/Pixels/FillCallback.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace PixelTest {
@@ -55,6 +57,20 @@ TEST(LayerPixels, AllocationFillsTheRecordAndFreeingClearsIt)
     EXPECT_THROW(ML::AllocFX40LayerPixels(nullptr, 1, 1), zumcore::config::InputContractException);
     EXPECT_THROW(ML::AllocFX40LayerPixels(&layer, 0, 1), zumcore::config::InputContractException);
     EXPECT_THROW(ML::FreeFX40LayerPixels(nullptr), zumcore::config::InputContractException);
+}
+
+TEST(LayerPixels, ContractReportsNameTheArguments)
+{
+    std::vector<std::string> expressions;
+    auto previous = zumcore::logging::SetAssertionSink(
+        [&](const zumcore::logging::AssertionReport& inReport) { expressions.emplace_back(inReport.mExpression); });
+    KX_LayerDef layer{};
+    EXPECT_THROW(ML::AllocFX40LayerPixels(nullptr, 1, 1), zumcore::config::InputContractException);
+    EXPECT_THROW(ML::AllocFX40LayerPixels(&layer, 1, 0), zumcore::config::InputContractException);
+    EXPECT_THROW(ML::FreeFX40LayerPixels(nullptr), zumcore::config::InputContractException);
+    EXPECT_THROW(ML::ReplaceFX40LayerAlpha(nullptr, 0), zumcore::config::InputContractException);
+    zumcore::logging::SetAssertionSink(previous);
+    EXPECT_EQ(expressions, (std::vector<std::string>{"inLayer", "inWidth > 0 && inHeight > 0", "inLayer", "inLayer"}));
 }
 
 TEST(LayerPixels, ReplacingAlphaKeepsTheColoursAndTheRowPadding)

@@ -3,14 +3,17 @@
 #include "API/Inc/Plugin/EffectPixelSuites.h"
 #include "API/Inc/Plugin/EffectSuites.h"
 #include "API/Inc/Plugin/LegacySDK.h"
+#include "Platform/Core/ClassFactory.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/Module/FXVideoFilterFactory.h"
 
 #include <array>
+#include <memory>
 
 namespace PixelTest {
 namespace {
@@ -139,10 +142,36 @@ TEST(PixelFormatSuite, DeclarationsNeedAValidEffectAndItsModule)
     };
     for (auto declare : declarations)
     {
-        EXPECT_EQ(declare(strayRef), KX_Err_BAD_ARGUMENT);
+        // No effect factory runs in this process: that is a failure, never a silent success, and it is found
+        // before the reference is looked at.
+        EXPECT_EQ(declare(strayRef), KX_Err_GENERIC);
         EXPECT_EQ(declare(nullptr), KX_Err_GENERIC);
-        // No effect factory runs in this process: that is a failure, never a silent success.
         EXPECT_EQ(declare(effect.AsProgressInfo()), KX_Err_GENERIC);
+    }
+
+    // With a factory, a stray reference is refused as such, and an effect whose module is gone can still clear
+    // and name transition parameters, but not declare what it renders.
+    static std::weak_ptr<ML::FXVideoFilterFactory> sFactory;
+    static const bool sRegistered = [] {
+        zumcore::classref::ClassFactory::RegisterClass(
+            ML::kFXVideoFilterFactoryClassGuid, ML::kFXVideoFilterFactoryClassID, "FXVideoFilterFactory",
+            [](zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase>& ioObject) {
+                ioObject = zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase>(
+                    std::shared_ptr<zumcore::classref::UnknownBase>(sFactory.lock()));
+            });
+        return true;
+    }();
+    ASSERT_TRUE(sRegistered);
+    const std::shared_ptr<ML::FXVideoFilterFactory> factory = ML::FXVideoFilterFactory::Create();
+    sFactory = factory;
+    const KX_Err withoutModule[] = {KX_Err_GENERIC, KX_Err_NONE, KX_Err_GENERIC, KX_Err_NONE, KX_Err_NONE, KX_Err_NONE};
+    size_t index = 0;
+    for (auto declare : declarations)
+    {
+        EXPECT_EQ(declare(strayRef), KX_Err_BAD_ARGUMENT) << index;
+        EXPECT_EQ(declare(nullptr), KX_Err_GENERIC) << index;
+        EXPECT_EQ(declare(effect.AsProgressInfo()), withoutModule[index]) << index;
+        ++index;
     }
 }
 

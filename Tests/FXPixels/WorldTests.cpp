@@ -112,6 +112,26 @@ TEST(Planes, ExtractPacksTheMaskedChannelsAndInsertPutsThemBack)
     EXPECT_EQ(ML::FX40CB_extract_planes(nullptr, &world.World(), 6, nullptr, &rowBytes), KX_Err_BAD_ARGUMENT);
 }
 
+// The widest world planes can count has planes too big for a handle: the host says so rather than giving a
+// block that wrapped round to a small one.
+TEST(Planes, PlanesTooBigForAHandleAreRefused)
+{
+    constexpr int32_t kLargest = 32767;
+    std::vector<KX_Pixel> row(kLargest);
+    KX_LayerDef world{};
+    world.data = row.data();
+    world.rowbytes = 0; // every row the same, so the record needs no 4 GB behind it
+    world.width = kLargest;
+    world.height = kLargest;
+    const size_t handles = ML::Memory::GetLiveHandleCount();
+    KX_Handle planes = reinterpret_cast<KX_Handle>(uintptr_t{1});
+    int32_t rowBytes = 1;
+    EXPECT_EQ(ML::FX40CB_extract_planes(nullptr, &world, 15, &planes, &rowBytes), KX_Err_OUT_OF_MEMORY);
+    EXPECT_EQ(planes, nullptr);
+    EXPECT_EQ(rowBytes, 0);
+    EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handles);
+}
+
 TEST(PaintSpot, BlendsTheColourThroughTheMaskAndClipsAtTheEdges)
 {
     const uint32_t colour = 0x40302010u; // alpha 0x10, red 0x20, green 0x30, blue 0x40

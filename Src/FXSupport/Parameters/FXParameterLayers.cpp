@@ -8,6 +8,7 @@
 #include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Effect/FXRenderState.h"
 #include "Src/FXSupport/FXTrackRender.h"
+#include "Src/FXSupport/Pixels/FXBitmapServices.h"
 
 #include <cstring>
 
@@ -29,20 +30,6 @@ void ClearPicturePointers(KX_LayerDef& ioLayer)
     ioLayer.data = nullptr;
     ioLayer.gpu_frame = nullptr;
     ioLayer.frame_binding = nullptr;
-}
-
-/// Copies a frame into the 8-bit buffer bound to ioLayer: whole, or the field the render makes.
-bool CopyIntoEightBitLayer(const VF::FrameRef& inFrame, const FXRenderState& inState, const KX_LayerDef& inLayer)
-{
-    const VF::FrameRef target = VF::GetKXWorldFrameMapping(&inLayer);
-    if (!target)
-        return false;
-    if (inState.IsSingleFieldRender())
-    {
-        const int32_t field = inState.GetFieldMode() == kFXFieldMode_SecondField ? 1 : 0;
-        return VF::VideoFrameManipulators::CopyField(inFrame, target, field, zummediatypes::kRenderQuality_High) >= 0;
-    }
-    return VF::VideoFrameManipulators::CopyFrame(inFrame, target, zummediatypes::kRenderQuality_High) >= 0;
 }
 
 } // namespace
@@ -118,7 +105,9 @@ int32_t FXParameter::MakeLayerFromFrame(const VF::FrameRef& inFrame, const FXRen
             ClearPicturePointers(layer);
             return kFXLayerOutOfMemory;
         }
-        if (!CopyIntoEightBitLayer(inFrame, inState, layer))
+        // The copy picks the field a single-field render makes, and fills in the other field of an interlaced
+        // frame otherwise, as it does for the effect's own input.
+        if (CopyVideoFrameToFX40Layer(inFrame, &layer, inState) != KX_Err_NONE)
         {
             // A buffer without its picture would hand the plug-in zeros as if they were the layer.
             VF::DisposeKX_WorldFromVideoFrame(&layer);

@@ -81,47 +81,48 @@ int32_t FieldToKeep(zummediatypes::FieldType inFrameFieldType, int32_t inFieldMo
 
 } // namespace
 
-int32_t AllocFX40LayerPixels(KX_LayerDef* ioLayer, uint32_t inWidth, int32_t inHeight)
+// The three services below name their record inLayer: the contract reports carry that text.
+int32_t AllocFX40LayerPixels(KX_LayerDef* inLayer, uint32_t inWidth, int32_t inHeight)
 {
-    ZUM_CONTRACT(ioLayer);
+    ZUM_CONTRACT(inLayer);
     ZUM_CONTRACT(inWidth > 0 && inHeight > 0);
-    std::memset(ioLayer, 0, kClearedHeadBytes);
-    ioLayer->data = nullptr;
+    std::memset(inLayer, 0, kClearedHeadBytes);
+    inLayer->data = nullptr;
     const uint64_t bytes = uint64_t{inWidth} * static_cast<uint64_t>(inHeight) * kBytesPerPixel;
     // A size that does not fit the memory functions' 32 bits would give a smaller block than the layer needs;
     // so would a row too long for the record's stride.
     if (bytes > std::numeric_limits<uint32_t>::max() || inWidth > std::numeric_limits<int32_t>::max() / kBytesPerPixel)
         return KX_Err_OUT_OF_MEMORY;
-    ioLayer->data = reinterpret_cast<KX_Pixel*>(TlNewPtrClear(static_cast<uint32_t>(bytes)));
-    if (!ioLayer->data)
+    inLayer->data = reinterpret_cast<KX_Pixel*>(TlNewPtrClear(static_cast<uint32_t>(bytes)));
+    if (!inLayer->data)
         return KX_Err_OUT_OF_MEMORY;
     const auto width = static_cast<int32_t>(inWidth);
-    ioLayer->rowbytes = width * kBytesPerPixel;
-    ioLayer->width = width;
-    ioLayer->height = inHeight;
-    ioLayer->extent = KX_Rect{0, 0, As16Bit(width), As16Bit(inHeight)};
-    ioLayer->pixel_format = static_cast<int32_t>(MF::BEToSDKPixelFormat(zummediatypes::kPixelFormat_ARGB_4444_8u));
-    ioLayer->default_value = kAllocatedDefaultValue;
+    inLayer->rowbytes = width * kBytesPerPixel;
+    inLayer->width = width;
+    inLayer->height = inHeight;
+    inLayer->extent = KX_Rect{0, 0, As16Bit(width), As16Bit(inHeight)};
+    inLayer->pixel_format = static_cast<int32_t>(MF::BEToSDKPixelFormat(zummediatypes::kPixelFormat_ARGB_4444_8u));
+    inLayer->default_value = kAllocatedDefaultValue;
     return KX_Err_NONE;
 }
 
-void FreeFX40LayerPixels(KX_LayerDef* ioLayer)
+void FreeFX40LayerPixels(KX_LayerDef* inLayer)
 {
-    ZUM_CONTRACT(ioLayer);
-    if (!ioLayer->data)
+    ZUM_CONTRACT(inLayer);
+    if (!inLayer->data)
         return;
-    TlDisposePtr(reinterpret_cast<TlPtr>(ioLayer->data));
-    std::memset(ioLayer, 0, sizeof(KX_LayerDef));
+    TlDisposePtr(reinterpret_cast<TlPtr>(inLayer->data));
+    std::memset(inLayer, 0, sizeof(KX_LayerDef));
 }
 
-int32_t ReplaceFX40LayerAlpha(KX_LayerDef* ioLayer, uint8_t inAlpha)
+int32_t ReplaceFX40LayerAlpha(KX_LayerDef* inLayer, uint8_t inAlpha)
 {
-    ZUM_CONTRACT(ioLayer);
-    if (!ioLayer->data)
+    ZUM_CONTRACT(inLayer);
+    if (!inLayer->data)
         return KX_Err_GENERIC;
-    const size_t width = static_cast<size_t>(std::max(ioLayer->width, 0));
-    for (int32_t y = 0; y < ioLayer->height; ++y)
-        ReplaceAlphaRow(LayerRow(*ioLayer, y), width, inAlpha);
+    const size_t width = static_cast<size_t>(std::max(inLayer->width, 0));
+    for (int32_t y = 0; y < inLayer->height; ++y)
+        ReplaceAlphaRow(LayerRow(*inLayer, y), width, inAlpha);
     return KX_Err_NONE;
 }
 

@@ -25,13 +25,13 @@ enum FXLayerField : int32_t
 /// Gives the layer zeroed 8-bit pixels of the size and fills in its geometry and format. 0, or
 /// KX_Err_OUT_OF_MEMORY (pixels null) when the memory cannot be had or its size does not fit 32 bits. A null
 /// layer or a size below 1 breaks the contract and throws.
-int32_t AllocFX40LayerPixels(KX_LayerDef* ioLayer, uint32_t inWidth, int32_t inHeight);
+int32_t AllocFX40LayerPixels(KX_LayerDef* inLayer, uint32_t inWidth, int32_t inHeight);
 /// Releases pixels AllocFX40LayerPixels gave and clears the whole record; a record without pixels is left as it
 /// is. A null layer throws.
-void FreeFX40LayerPixels(KX_LayerDef* ioLayer);
+void FreeFX40LayerPixels(KX_LayerDef* inLayer);
 /// Sets the alpha of every pixel, keeping the colours; KX_Err_GENERIC for a layer without pixels. A null layer
 /// throws.
-int32_t ReplaceFX40LayerAlpha(KX_LayerDef* ioLayer, uint8_t inAlpha);
+int32_t ReplaceFX40LayerAlpha(KX_LayerDef* inLayer, uint8_t inAlpha);
 
 /// The frame into the layer as the render state asks: the whole frame, one field of it for a single-field
 /// render, or the whole frame with the other field filled in for an interlaced frame. Copies the rows and

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace ML {
 
@@ -112,7 +113,11 @@ KX_Err FX40CB_extract_planes(KX_ProgressInfo, const KX_LayerDef* inWorld, uint32
         const int32_t width = std::max(As16Bit(inWorld->width), 0);
         const int32_t height = std::max(As16Bit(inWorld->height), 0);
         const int32_t stride = PlaneRowBytes(inMask, width);
-        TlHandle handle = TlNewHandle(static_cast<uint32_t>(stride) * static_cast<uint32_t>(height));
+        // The handle functions count in 32 bits: a block that would wrap is one the host cannot give.
+        const uint64_t bytes = uint64_t{static_cast<uint32_t>(stride)} * static_cast<uint32_t>(height);
+        if (bytes > std::numeric_limits<uint32_t>::max())
+            return KX_Err_OUT_OF_MEMORY;
+        TlHandle handle = TlNewHandle(static_cast<uint32_t>(bytes));
         if (!handle)
             return KX_Err_OUT_OF_MEMORY;
         auto* planes = reinterpret_cast<uint8_t*>(*handle);

@@ -13,10 +13,21 @@ namespace {
 
 using ModuleRef = zumcore::classref::InterfaceRef<FXVideoFilterModule>;
 
-// The module of the effect's type; empty when it is gone. No factory breaks the input contract.
-ModuleRef ModuleOf(const FXEffectReference& inEffect)
+/// A declaration for the whole effect type: the factory is asked for first, so that without one (after shut-down)
+/// every declaration fails, then the reference is checked, then inBody gets the module of the effect's type, empty
+/// when that is gone.
+template <size_t N, class Body>
+KX_Err ModuleWideCall(const char (&inName)[N], KX_ProgressInfo inEffectRef, Body&& inBody)
 {
-    return FXVideoFilterFactory::Instance()->FindModuleByIndex(inEffect.GetModuleID());
+    return GuardedCall(inName, KX_Err(KX_Err_GENERIC), [&]() -> KX_Err {
+        // Throws when there is none.
+        const zumcore::classref::InterfaceRef<FXVideoFilterFactory> factory = FXVideoFilterFactory::Instance();
+        const FXEffectReference* effect = hostcall_detail::CheckEffectRef(inEffectRef);
+        if (!effect)
+            return KX_Err_BAD_ARGUMENT;
+        inBody(factory->FindModuleByIndex(effect->GetModuleID()));
+        return KX_Err_NONE;
+    });
 }
 
 KX_Err FromFrameLibrary(int32_t inResult)
@@ -31,32 +42,31 @@ enum class TransitionParam
     End,
 };
 
-void SetTransitionParam(const FXEffectReference& inEffect, TransitionParam inWhich, int32_t inIndex)
+void SetTransitionParam(const ModuleRef& inModule, TransitionParam inWhich, int32_t inIndex)
 {
-    const ModuleRef module = ModuleOf(inEffect);
-    if (!module)
+    if (!inModule)
         return;
     const auto index = static_cast<uint32_t>(inIndex);
-    module->SetTransitionParams(inWhich == TransitionParam::Input ? index : module->GetTransitionInputParam(),
-                                inWhich == TransitionParam::Start ? index : module->GetTransitionStartParam(),
-                                inWhich == TransitionParam::End ? index : module->GetTransitionEndParam());
+    inModule->SetTransitionParams(inWhich == TransitionParam::Input ? index : inModule->GetTransitionInputParam(),
+                                  inWhich == TransitionParam::Start ? index : inModule->GetTransitionStartParam(),
+                                  inWhich == TransitionParam::End ? index : inModule->GetTransitionEndParam());
 }
 
 } // namespace
 
 KX_Err FXKOTA_AddSupportedPixelFormat(KX_ProgressInfo inEffectRef, uint32_t inPixelFormat)
 {
-    return HostCall("ML::FXKOTA_AddSupportedPixelFormat", inEffectRef, [&](FXEffectReference& effect) {
+    return ModuleWideCall("ML::FXKOTA_AddSupportedPixelFormat", inEffectRef, [&](const ModuleRef& inModule) {
         // A declaration that cannot be kept must not pass as kept: a missing module throws here.
-        ModuleOf(effect)->AddSupportedPixelFormat(MF::SDKToBEPixelFormat(inPixelFormat));
+        inModule->AddSupportedPixelFormat(MF::SDKToBEPixelFormat(inPixelFormat));
     });
 }
 
 KX_Err FXKOTA_ClearSupportedPixelFormats(KX_ProgressInfo inEffectRef)
 {
-    return HostCall("ML::FXKOTA_ClearSupportedPixelFormats", inEffectRef, [&](FXEffectReference& effect) {
-        if (const ModuleRef module = ModuleOf(effect))
-            module->ClearSupportedPixelFormats();
+    return ModuleWideCall("ML::FXKOTA_ClearSupportedPixelFormats", inEffectRef, [&](const ModuleRef& inModule) {
+        if (inModule)
+            inModule->ClearSupportedPixelFormats();
     });
 }
 
@@ -102,10 +112,10 @@ KX_Err FXKOTA_ConvertColorToPixelFormattedData(uint32_t inPixelFormat, float inA
 KX_Err FXKOTA_AddSupportedBackgroundTransferMode(KX_ProgressInfo inEffectRef, int32_t inTransferMode,
                                                  uint32_t inPixelFormat)
 {
-    return HostCall("ML::FXKOTA_AddSupportedBackgroundTransferMode", inEffectRef, [&](FXEffectReference& effect) {
+    return ModuleWideCall("ML::FXKOTA_AddSupportedBackgroundTransferMode", inEffectRef, [&](const ModuleRef& inModule) {
         // A negative mode reads as a large one, which the module refuses like any mode out of range.
-        ModuleOf(effect)->AddSupportedBackgroundTransferMode(static_cast<uint32_t>(inTransferMode),
-                                                             MF::SDKToBEPixelFormat(inPixelFormat));
+        inModule->AddSupportedBackgroundTransferMode(static_cast<uint32_t>(inTransferMode),
+                                                     MF::SDKToBEPixelFormat(inPixelFormat));
     });
 }
 
@@ -120,22 +130,23 @@ KX_Err FXKOTA_GetBackgroundFrame(KX_ProgressInfo inEffectRef, KX_LayerDef** outW
 
 KX_Err FXKOTA_RegisterTransitionInputParam(KX_ProgressInfo inEffectRef, int32_t inParamIndex)
 {
-    return HostCall("ML::FXKOTA_RegisterTransitionInputParam", inEffectRef, [&](FXEffectReference& effect) {
-        SetTransitionParam(effect, TransitionParam::Input, inParamIndex);
+    return ModuleWideCall("ML::FXKOTA_RegisterTransitionInputParam", inEffectRef, [&](const ModuleRef& inModule) {
+        SetTransitionParam(inModule, TransitionParam::Input, inParamIndex);
     });
 }
 
 KX_Err FXKOTA_RegisterTransitionStartParam(KX_ProgressInfo inEffectRef, int32_t inParamIndex)
 {
-    return HostCall("ML::FXKOTA_RegisterTransitionStartParam", inEffectRef, [&](FXEffectReference& effect) {
-        SetTransitionParam(effect, TransitionParam::Start, inParamIndex);
+    return ModuleWideCall("ML::FXKOTA_RegisterTransitionStartParam", inEffectRef, [&](const ModuleRef& inModule) {
+        SetTransitionParam(inModule, TransitionParam::Start, inParamIndex);
     });
 }
 
 KX_Err FXKOTA_RegisterTransitionEndParam(KX_ProgressInfo inEffectRef, int32_t inParamIndex)
 {
-    return HostCall("ML::FXKOTA_RegisterTransitionEndParam", inEffectRef,
-                    [&](FXEffectReference& effect) { SetTransitionParam(effect, TransitionParam::End, inParamIndex); });
+    return ModuleWideCall("ML::FXKOTA_RegisterTransitionEndParam", inEffectRef, [&](const ModuleRef& inModule) {
+        SetTransitionParam(inModule, TransitionParam::End, inParamIndex);
+    });
 }
 
 const KX_PixelFormatSuite1 kPixelFormatSuite1 = {
