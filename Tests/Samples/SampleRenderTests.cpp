@@ -22,6 +22,7 @@
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FastExitSequenceSetdownMap.h"
 #include "Src/FXSupport/Parameters/FXParameter.h"
+#include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
@@ -219,9 +220,13 @@ enum LayerMode : int32_t
 };
 constexpr int32_t kLaterFrames = 4;
 
+/// The transfer mode the host offers backgrounds in.
+constexpr int32_t kBackgroundMode = 2;
+
 struct Extras
 {
     LayerMode mLayer = kNoLayer;
+    bool mBackground = false;
     bool mCheckbox = false;
     int32_t mMargin = 0;
 };
@@ -324,6 +329,7 @@ protected:
         ASSERT_EQ(Call<int32_t (*)(const char*)>("TestUseSample")(inSample.c_str()), 1) << inSample;
         Call<void (*)(int32_t, int32_t, int32_t)>("TestSetExtras")(inExtras.mLayer, inExtras.mCheckbox,
                                                                    inExtras.mMargin);
+        Call<void (*)(int32_t)>("TestSetBackgroundMode")(inExtras.mBackground ? kBackgroundMode : kNoCommand);
         mFieldType = inFieldType;
         auto plugin = ML::PluginImpl::Create(mLibraryPath);
         const auto lists = plugin->GetTaRLs();
@@ -397,7 +403,7 @@ protected:
     }
 
     int32_t Render(int32_t inFrame, const FrameRef& inSource, FrameRef& outFrame, ML::FXVideoFilter* inFilter = nullptr,
-                   InterfaceRef<UnknownBase> inInputRender = {})
+                   InterfaceRef<UnknownBase> inInputRender = {}, const FrameRef& inBackground = {})
     {
         if (!inInputRender)
             inInputRender = InterfaceRef<UnknownBase>(ML::CreateTrackItemInputRender(mItem));
@@ -409,8 +415,8 @@ protected:
         request.SetPixelAspectRatio({1, 1});
         ML::FXVideoFilter& filter = inFilter ? *inFilter : *mFilter;
         const TickTime time = Frames(inFrame);
-        return filter.RenderFilter(time, time, k25, 0, kItemFrames, inSource, {}, inInputRender, {}, request, mParams,
-                                   outFrame);
+        return filter.RenderFilter(time, time, k25, 0, kItemFrames, inSource, inBackground, inInputRender, {}, request,
+                                   mParams, outFrame);
     }
 
     std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
@@ -568,6 +574,32 @@ TEST_F(SampleRender, OwnInputAtAnotherTimeThroughTheRenderersReference)
     const FrameRef later = Source(kFrame + kLaterFrames);
     ASSERT_EQ(testclips::FrameIndexOf(later), kFrame + kLaterFrames);
     ExpectModel(out, later, InvertModel());
+}
+
+TEST_F(SampleRender, SampleDrawsIntoTheBackgroundTheHostOffers)
+{
+    // The fixture declares the background's mode through the suite and hands the sample the background world as
+    // its output; the result is the background frame, with the sample's pixels in it.
+    for (const bool gain : {false, true})
+    {
+        SCOPED_TRACE(gain ? "gain" : "invert");
+        Start(gain ? kGain : kInvert, Extras{.mBackground = true});
+        constexpr int32_t kFrame = 4;
+        const FrameRef source = Source(kFrame);
+        const FrameRef background = Source(kFrame + 1);
+        FrameRef out;
+        ASSERT_EQ(Render(kFrame, source, out, nullptr, {}, background), ML::FXVideoFilter::kResult_Success);
+        EXPECT_EQ(Call<int32_t (*)()>("TestBackgroundModeSeen")(), kBackgroundMode);
+        EXPECT_EQ(out.GetObject(), background.GetObject());
+        ExpectModel(out, source, gain ? GainModel([](int32_t) { return 1.0; }) : InvertModel());
+        // Outside a render there is no background.
+        KX_LayerDef* world = reinterpret_cast<KX_LayerDef*>(&out);
+        int32_t mode = 0;
+        EXPECT_EQ(ML::FXKOTA_GetBackgroundFrame(mFilter->GetEffectReference().AsProgressInfo(), &world, &mode),
+                  KX_Err_NONE);
+        EXPECT_EQ(world, nullptr);
+        EXPECT_EQ(mode, ML::FXEffectReference::kTransferMode_None);
+    }
 }
 
 TEST_F(SampleRender, SequenceDataSurvivesSaveAndReload)

@@ -1,12 +1,14 @@
 /* A fixture around a sample effect: it loads the sample's library, hands every command on to it and logs each
    with the in-data's field. As the test asks, it also keeps sequence data (a counter, live as "LIVE" and the
-   value, flat as "FLAT" and the value), adds a layer parameter whose picture it hands the sample as its input (or
-   hands it its own input layer checked out kLaterFrames frames on),
-   adds a checkbox that changes nothing, asks for a larger output in which the sample draws at a margin, and
+   value, flat as "FLAT" and the value); hands the sample, as its input, the picture of a layer parameter it adds
+   or its own input layer checked out kLaterFrames frames on; lets it draw into the background the host offers;
+   adds a checkbox that changes nothing; asks for a larger output in which the sample draws at a margin; and
    fails or crashes in one command. */
 #include "EffectInData.h"
 #include "EffectParams.h"
+#include "EffectPixelSuites.h"
 #include "EffectProtocol.h"
+#include "EffectSuites.h"
 #include "LegacySDK.h"
 
 #include <dlfcn.h>
@@ -44,6 +46,8 @@ static int32_t sWithCheckbox;
 static int32_t sMargin;
 static int32_t sInitialValue;
 static int32_t sLastRenderValue = -1;
+static int32_t sBackgroundMode = kNoCommand; /* the transfer mode declared; kNoCommand for none */
+static int32_t sBackgroundModeSeen;
 
 int32_t TestUseSample(const char* inPath)
 {
@@ -68,6 +72,16 @@ void TestSetExtras(int32_t inWithLayer, int32_t inWithCheckbox, int32_t inMargin
 void TestSetInitialValue(int32_t inValue)
 {
     sInitialValue = inValue;
+}
+/* Declares the transfer mode for 8-bit BGRA backgrounds at set-up, and draws into the background at render. */
+void TestSetBackgroundMode(int32_t inMode)
+{
+    sBackgroundMode = inMode;
+}
+/* The transfer mode the last render was handed with its background. */
+int32_t TestBackgroundModeSeen(void)
+{
+    return __atomic_load_n(&sBackgroundModeSeen, __ATOMIC_SEQ_CST);
 }
 /* The sequence data value the last render found; -1 when it found none. */
 int32_t TestLastRenderValue(void)
@@ -169,6 +183,20 @@ static KX_Err Render(struct KX_InData* inData, KX_OutData* outData, struct KX_Pa
         inParams[0] = &layer;
     }
     KX_LayerDef target = *inOutput;
+    if (sBackgroundMode != kNoCommand)
+    {
+        const KX_BackgroundFrameSuite1* suite = 0;
+        if (inData->basic_suite->AcquireSuite(kKXBackgroundFrameSuite, 1, (const void**)&suite) != 0)
+            return KX_Err_BAD_ARGUMENT;
+        KX_LayerDef* background = 0;
+        int32_t mode = kNoCommand;
+        suite->get_background_frame(inData->effect_ref, &background, &mode);
+        inData->basic_suite->ReleaseSuite(kKXBackgroundFrameSuite, 1);
+        __atomic_store_n(&sBackgroundModeSeen, mode, __ATOMIC_SEQ_CST);
+        if (!background)
+            return KX_Err_BAD_ARGUMENT;
+        target = *background;
+    }
     if (sMargin > 0)
     {
         const intptr_t pixelBytes = inOutput->pixel_format == (int32_t)kTlPixelFormat_BGRA_4444_32f ? 16 : 4;
@@ -208,6 +236,16 @@ EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outData, str
         const KX_Err result = sSample(inCommand, inData, outData, inParams, inOutput, inExtra);
         if (sMargin > 0)
             outData->out_flags |= KX_OutFlag_OUTPUT_MAY_EXPAND;
+        if (result == KX_Err_NONE && sBackgroundMode != kNoCommand)
+        {
+            const KX_BackgroundFrameSuite1* suite = 0;
+            if (inData->basic_suite->AcquireSuite(kKXBackgroundFrameSuite, 1, (const void**)&suite) != 0)
+                return KX_Err_BAD_ARGUMENT;
+            const KX_Err added = suite->add_supported_background_transfer_mode(inData->effect_ref, sBackgroundMode,
+                                                                               kTlPixelFormat_BGRA_4444_8u);
+            inData->basic_suite->ReleaseSuite(kKXBackgroundFrameSuite, 1);
+            return added;
+        }
         return result;
     }
     case KX_Cmd_PARAMS_SETUP:
