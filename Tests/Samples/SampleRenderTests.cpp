@@ -543,22 +543,28 @@ TEST_F(SampleRender, ExpandingBuffer)
 TEST_F(SampleRender, AnotherTrackAsALayer)
 {
     // The fixture checks its layer parameter out and hands that picture to Invert as its input: the upper track,
-    // which shows the file kUpperInPoint frames later, and then the effect's own track.
-    Start(kInvert, Extras{.mLayer = kLayerParam});
-    constexpr int32_t kFrame = 3;
-    const FrameRef source = Source(kFrame);
-    const FrameRef upper = Source(kFrame + kUpperInPoint);
-    FrameRef out;
-    ASSERT_EQ(Render(kFrame, source, out), ML::FXVideoFilter::kResult_Success);
-    ExpectModel(out, upper, InvertModel());
-    EXPECT_EQ(LoggedCommands(), kWholeFrame);
+    // which shows the file kUpperInPoint frames later, and then the effect's own track. Fields check the layer
+    // out for each field, at the field's time.
+    for (const FieldType order : {zummediatypes::kFieldType_Progressive, zummediatypes::kFieldType_UpperFirst})
+    {
+        SCOPED_TRACE(order);
+        Start(kInvert, Extras{.mLayer = kLayerParam}, order);
+        constexpr int32_t kFrame = 3;
+        const FrameRef source = Source(kFrame);
+        source->SetFieldType(order);
+        const FrameRef upper = Source(kFrame + kUpperInPoint);
+        FrameRef out;
+        ASSERT_EQ(Render(kFrame, source, out), ML::FXVideoFilter::kResult_Success);
+        ExpectModel(out, upper, InvertModel());
+        EXPECT_EQ(LoggedCommands().size(), order == zummediatypes::kFieldType_Progressive ? 3u : 6u);
 
-    BE::Ref<BE::IComponentParamEditor> editor(mParams.front());
-    BE::ExecuteAction(BE::Ref<BE::IExecutor>(mSequence),
-                      editor->CreateSetKeyframeAction(Key(TickTime(), ML::kFXLayer_Own), false), u"Test.Layer",
-                      u"Own Layer");
-    ASSERT_EQ(Render(kFrame, source, out), ML::FXVideoFilter::kResult_Success);
-    ExpectModel(out, source, InvertModel());
+        BE::Ref<BE::IComponentParamEditor> editor(mParams.front());
+        BE::ExecuteAction(BE::Ref<BE::IExecutor>(mSequence),
+                          editor->CreateSetKeyframeAction(Key(TickTime(), ML::kFXLayer_Own), false), u"Test.Layer",
+                          u"Own Layer");
+        ASSERT_EQ(Render(kFrame, source, out), ML::FXVideoFilter::kResult_Success);
+        ExpectModel(out, source, InvertModel());
+    }
 }
 
 TEST_F(SampleRender, OwnInputAtAnotherTimeThroughTheRenderersReference)
