@@ -1,5 +1,6 @@
 #include "Host/ModuleSession.h"
 
+#include "Platform/Core/AppStateManager.h"
 #include "Platform/Core/InitializerRegistry.h"
 #include "Platform/PluginLoader/PluginLoader.h"
 
@@ -35,6 +36,9 @@ ModuleSession::~ModuleSession()
 {
     if (mStarted)
     {
+        // The application is quitting: what lives until then (live plug-in data among it) goes now, while the
+        // module still runs.
+        zumcore::appstatemanager::SetAppState(zumcore::appstatemanager::kAppState_Quitting);
         ML::TerminatePluginModuleFactories();
         zumcore::config::InitializerRegistry::RunTerminators();
     }

@@ -11,7 +11,9 @@
 enum
 {
     kGainParam = 1, /* parameter 0 is the input layer */
-    kGainParamID = 1
+    kGainParamID = 1,
+    kAlphaOfBGRA = 3, /* where alpha sits among a pixel's four channels */
+    kAlphaOfARGB = 0
 };
 
 static const float kMaxChannel8 = 255.0f;
@@ -51,19 +53,20 @@ static uint8_t Scale8(uint8_t value, float gain)
     return scaled >= kMaxChannel8 ? (uint8_t)kMaxChannel8 : (uint8_t)scaled;
 }
 
-static void Render8(const KX_LayerDef* input, KX_LayerDef* output, float gain)
+/* 8-bit pixels are blue, green, red, alpha in memory when the host took the declared format, and alpha, red,
+   green, blue in its own 8-bit worlds. */
+static void Render8(const KX_LayerDef* input, KX_LayerDef* output, float gain, int32_t alpha)
 {
+    enum
+    {
+        kChannels = 4
+    };
     for (int32_t y = 0; y < output->height; ++y)
     {
-        const KX_Pixel* in = (const KX_Pixel*)((const char*)input->data + (intptr_t)y * input->rowbytes);
-        KX_Pixel* out = (KX_Pixel*)((char*)output->data + (intptr_t)y * output->rowbytes);
-        for (int32_t x = 0; x < output->width; ++x)
-        {
-            out[x].alpha = in[x].alpha;
-            out[x].red = Scale8(in[x].red, gain);
-            out[x].green = Scale8(in[x].green, gain);
-            out[x].blue = Scale8(in[x].blue, gain);
-        }
+        const uint8_t* in = (const uint8_t*)input->data + (intptr_t)y * input->rowbytes;
+        uint8_t* out = (uint8_t*)output->data + (intptr_t)y * output->rowbytes;
+        for (int32_t x = 0; x < output->width * kChannels; ++x)
+            out[x] = x % kChannels == alpha ? in[x] : Scale8(in[x], gain);
     }
 }
 
@@ -84,6 +87,18 @@ static void Render32f(const KX_LayerDef* input, KX_LayerDef* output, float gain)
     }
 }
 
+/* The host says which of the declared formats a world is in; a host without the suite has 8-bit ARGB worlds. */
+static KX_Err OutputPixelFormat(const KX_InData* in_data, const KX_LayerDef* world, uint32_t* format)
+{
+    const KX_PixelFormatSuite1* formats = 0;
+    *format = (uint32_t)kTlPixelFormat_ARGB_4444_8u;
+    if (in_data->basic_suite->AcquireSuite(kKXPixelFormatSuite, 1, (const void**)&formats) != 0)
+        return KX_Err_NONE;
+    const KX_Err result = formats->get_pixel_format(world, format);
+    in_data->basic_suite->ReleaseSuite(kKXPixelFormatSuite, 1);
+    return result;
+}
+
 KX_Err EffectMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_ParamDef** params, KX_LayerDef* output,
                   void* extra)
 {
@@ -96,10 +111,15 @@ KX_Err EffectMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_
     case KX_Cmd_RENDER:
     {
         const float gain = (float)params[kGainParam]->u.float_slider.value;
-        if (output->pixel_format == (int32_t)kTlPixelFormat_BGRA_4444_32f)
+        uint32_t format = 0;
+        const KX_Err asked = OutputPixelFormat(in_data, output, &format);
+        if (asked != KX_Err_NONE)
+            return asked;
+        if (format == (uint32_t)kTlPixelFormat_BGRA_4444_32f)
             Render32f(&params[0]->u.layer, output, gain);
         else
-            Render8(&params[0]->u.layer, output, gain);
+            Render8(&params[0]->u.layer, output, gain,
+                    format == (uint32_t)kTlPixelFormat_BGRA_4444_8u ? kAlphaOfBGRA : kAlphaOfARGB);
         return KX_Err_NONE;
     }
     default: return KX_Err_NONE;

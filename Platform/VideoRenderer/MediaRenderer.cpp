@@ -327,4 +327,44 @@ int32_t RenderMediaFrame(const RenderFrameRequest& inRequest, InterfaceRef<MF::I
     return kRenderFrameResult_Rendered;
 }
 
+namespace {
+
+class TrackItemInputRender final : public SubTreeRender
+{
+public:
+    explicit TrackItemInputRender(std::weak_ptr<zumcore::classref::UnknownBase> inItem) : mItem(std::move(inItem)) {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<SubTreeRender>(this, inIID);
+    }
+
+    int32_t Render(const TickTime& inTime, InterfaceRef<MF::IVideoFrame>& outFrame, PixelFormat inPixelFormat,
+                   int32_t inWidth, int32_t inHeight, float /*inRenderScale*/, bool /*inTransitionInput*/) override
+    {
+        outFrame.Reset();
+        const BE::Ref<BE::ITrackItem> item(mItem);
+        if (!item || inWidth < 1 || inHeight < 1)
+            return kMediaRenderResult_UnknownSource;
+        RenderFrameRequest request;
+        request.source = InterfaceRef<zumcore::classref::UnknownBase>(item);
+        request.time = inTime;
+        request.pixelFormats = {inPixelFormat};
+        request.outputRect = {0, 0, inWidth, inHeight};
+        return RenderMediaFrame(request, outFrame);
+    }
+
+private:
+    std::weak_ptr<zumcore::classref::UnknownBase> mItem;
+};
+
+} // namespace
+
+InterfaceRef<SubTreeRender> CreateTrackItemInputRender(const InterfaceRef<BE::ITrackItem>& inItem)
+{
+    if (!inItem)
+        return {};
+    return InterfaceRef<SubTreeRender>(zumcore::classref::MakeShared<TrackItemInputRender>(inItem.GetWeakReference()));
+}
+
 } // namespace ML

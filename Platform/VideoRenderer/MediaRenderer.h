@@ -14,6 +14,11 @@
 // callers that render effects apply them to these pictures.
 
 #include "Platform/VideoRenderer/RenderFrame.h"
+#include "Platform/VideoRenderer/SubTreeRender.h"
+
+namespace BE {
+struct ITrackItem;
+} // namespace BE
 
 namespace ML {
 
@@ -32,5 +37,12 @@ enum : int32_t
 /// or of the importer. [any thread]
 int32_t RenderMediaFrame(const RenderFrameRequest& inRequest,
                          zumcore::classref::InterfaceRef<MF::IVideoFrame>& outFrame);
+
+/// The input of an effect on inItem, for a layer checkout of the effect's own layer at another time: the item's
+/// picture at a sequence time, in the sequence's frame, converted to the size and format asked for. The item is
+/// held weakly, since the effect keeps the reference; once it is gone a render answers
+/// kMediaRenderResult_UnknownSource. Effects are not applied, so a checkout through it always ends. [any thread]
+zumcore::classref::InterfaceRef<SubTreeRender>
+CreateTrackItemInputRender(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inItem);
 
 } // namespace ML

@@ -78,6 +78,8 @@ public:
             VF::DisposeKX_WorldFromVideoFrame(&mWorld);
         mBound = false;
     }
+    /// Hands the world to a record that releases it itself.
+    void Detach() { mBound = false; }
     bool IsBound() const { return mBound; }
     KX_LayerDef* Get() { return mBound ? &mWorld : nullptr; }
 
@@ -319,9 +321,10 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
         mInData.SetNumParams(list->GetNumParams() + 1);
     }
 
-    // The input layer: a world over the source, unless the checkout already gave it pixels.
+    // The input layer: a world over the source, unless the checkout already gave it pixels. A world made here
+    // passes to the record, whose release at the end of the frame is the only one.
     KX_ParamDef* input = params.InputLayer();
-    if (input && !input->u.layer.data)
+    if (input && !input->u.layer.data && !input->u.layer.gpu_frame)
     {
         const bool made = eightBitOnly ? inputWorld.MakeEightBit(inSource) &&
                                              CopyFrameToEightBitWorld(inSource, inputWorld.Get(), mRenderState)
@@ -338,6 +341,7 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
         layer.layer_value = value;
         layer.layer_hint = hint;
         layer.default_value = defaultValue;
+        inputWorld.Detach();
     }
 
     zummediatypes::TickTime remainder;

@@ -378,8 +378,17 @@ bool CachedIsFastExitEnabled()
 
 FastExitSequenceSetdownMap* FastExitSequenceSetdownMap::AccessLocked()
 {
-    if (!sRegistry && !sRegistryEnded && !zumcore::appstatemanager::WillTerminate())
-        sRegistry = new FastExitSequenceSetdownMap();
+    namespace app = zumcore::appstatemanager;
+    if (sRegistry || sRegistryEnded || app::WillTerminate() || app::HasReachedAppStateAlready(app::kAppState_Quitting))
+        return sRegistry;
+    auto registry = std::make_unique<FastExitSequenceSetdownMap>();
+    // The application ends the registry as it quits; once it has begun to, no registry is made again.
+    if (!app::DestroyOnAppState(app::kAppState_Quitting, &FastExitSequenceSetdownMap::DestroyProcessMap))
+    {
+        sRegistryEnded = true;
+        return nullptr;
+    }
+    sRegistry = registry.release();
     return sRegistry;
 }
 

@@ -5,8 +5,10 @@
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/Core/Localizer.h"
 #include "Platform/PluginSupport/CodePage.h"
+#include "Platform/Project/Project.h"
 #include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Effect/FXRenderState.h"
+#include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 #include "Src/FXSupport/Suites/HostCall.h"
@@ -29,6 +31,8 @@ namespace {
 constexpr TickTime kLatestCheckoutTime{100LL * 3600 * zummediatypes::kTicksPerSecond};
 /// Frames of a checkout last what the effect's frames last; without a rate, 1001/30000 s.
 constexpr zummediatypes::FrameRate kDefaultFrameDuration{8475667200};
+/// The layer time of a checkout that is not of a layer: long before any clip.
+constexpr TickTime kNoLayerTime{-101606400000000000LL};
 /// Answer of checkout_param when a layer's pixels could not be allocated.
 constexpr KX_Err kCheckoutOutOfMemory = KX_Err_OUT_OF_MEMORY;
 /// Set while known plug-ins are only listed: their parameters are not wanted then.
@@ -46,6 +50,47 @@ bool IsOutOfCheckoutRange(TickTime inTime)
 TickTime CheckoutTime(int32_t inTime, uint32_t inTimeScale)
 {
     return zummediatypes::RatioTimeToTime(boost::rational<int64_t>(inTime, static_cast<int64_t>(inTimeScale)));
+}
+
+/// Where a layer checkout finds its picture: the master clip's video, or the sequence's tracks at the media time
+/// of the key time, as whole frames or as the field of a frame that the time falls in.
+void PlaceLayerCheckout(const FXEffectReference& inEffect, FXLayerCheckout& ioLayer, FXRenderState& ioState,
+                        TickTime& ioKeyTime, zumcore::classref::InterfaceRef<BE::IClip>& ioVideoClip)
+{
+    if (const zumcore::classref::InterfaceRef<BE::IMasterClip> masterClip = inEffect.GetMasterClip())
+    {
+        ioLayer.mFrameDuration = GetMasterClipFrameRate(masterClip);
+        if (zumcore::classref::InterfaceRef<BE::IVideoClip> clip = GetVideoClip(masterClip))
+            ioVideoClip = zumcore::classref::InterfaceRef<BE::IClip>(clip);
+    }
+    else
+    {
+        BE::Ref<BE::ISequence> sequence = inEffect.GetSequence();
+        if (!sequence)
+            if (const zumcore::classref::InterfaceRef<BE::ITrackItem> item = inEffect.GetTrackItem())
+                sequence = item->GetSequence();
+        if (sequence)
+        {
+            const BE::Ref<BE::IVideoTrackGroup> group(sequence->GetTrackGroup(BE::kMediaType_Video));
+            if (group)
+                ioLayer.mFrameDuration = group->GetFrameRate();
+        }
+        ioLayer.mSequence = std::move(sequence);
+    }
+    ioLayer.mOwnTrackID = static_cast<uint32_t>(inEffect.GetTrackID());
+    ioLayer.mLayerTime = FXVideoFilter::CalculateMediaTime(inEffect, ioKeyTime);
+    if (inEffect.GetRenderFieldSetting() == zummediatypes::kFieldType_Progressive)
+    {
+        ioState.SetFieldMode(kFXFieldMode_WholeFrame);
+        return;
+    }
+    const zummediatypes::FrameRate frame = ioLayer.mFrameDuration;
+    const zummediatypes::FrameRate halfFrame =
+        frame == zummediatypes::kFrameRate_Zero ? frame : zummediatypes::FrameRate(frame.GetTicksPerFrame() / 2);
+    ioState.SetFieldMode(ioLayer.mLayerTime.ToFrame64(halfFrame) & 1 ? kFXFieldMode_SecondField
+                                                                     : kFXFieldMode_FirstField);
+    ioLayer.mLayerTime = ioLayer.mLayerTime.AlignToFrame(frame);
+    ioKeyTime = ioKeyTime.AlignToFrame(frame);
 }
 
 /// Texts handed to plug-ins by str_lookup. They live as long as the module, since plug-ins keep the pointers;
@@ -100,26 +145,33 @@ KX_Err FXInData::CBCheckoutParam(KX_ProgressInfo inEffectRef, int32_t inIndex, i
                 return KX_Err_INDEX_OUT_OF_RANGE;
             FXEffectModuleRef module = effect.GetModule();
             ZUM_CONTRACT(module);
+            zumcore::classref::InterfaceRef<IFXEffectModuleSetup> setup(module);
+            const int32_t transitionInput = setup ? setup->GetTransitionInputParamIndex() : 0;
 
-            // A checked-out layer is one picture: whole frames, in 8 bits unless asked otherwise.
+            // A checked-out layer is one picture: whole frames unless the render is made of fields.
             FXRenderState layerState = effect.GetRenderState();
             layerState.SetFieldType(zummediatypes::kFieldType_Progressive);
-            zumcore::classref::InterfaceRef<IFXEffectModuleSetup> setup(module);
+
+            FXLayerCheckout layer;
+            layer.mFrameDuration = kDefaultFrameDuration;
+            layer.mLayerTime = kNoLayerTime;
+            zumcore::classref::InterfaceRef<BE::IClip> videoClip(effect.GetVideoClip());
+            if (param->GetParamType() == KX_Param_LAYER)
+                PlaceLayerCheckout(effect, layer, layerState, keyTime, videoClip);
+            const FXRect rect = FXVideoFilter::CalculateLayerRect(effect, layerState);
+            if (effect.GetFrameDuration() != zummediatypes::kFrameRate_Zero)
+                layer.mFrameDuration = effect.GetFrameDuration();
             if (!setup || !setup->GetCheckedOutFramesMatchRenderPixelFormat())
                 layerState.SetPixelFormat(zummediatypes::kPixelFormat_ARGB_4444_8u);
 
-            FXLayerCheckout layer;
-            layer.mLayerTime = keyTime;
+            // The incoming picture of a transition is at hand only at the time being rendered.
+            if (inIndex != 0 && inIndex == transitionInput && effect.GetCurrentTime() == time)
+                layer.mInputFrame = effect.GetGPUFrameReference();
+            layer.mRenderReference = zumcore::classref::InterfaceRef<SubTreeRender>(
+                inIndex == 0 && transitionInput != 0 ? effect.GetGPURenderReference() : effect.GetRenderReference());
             layer.mRenderState = &layerState;
-            layer.mOwnTrackID = static_cast<uint32_t>(effect.GetTrackID());
-            layer.mFrameDuration = effect.GetFrameDuration() == zummediatypes::kFrameRate_Zero
-                                       ? kDefaultFrameDuration
-                                       : effect.GetFrameDuration();
             layer.mRenderLayers = true;
-            layer.mSequence = effect.GetSequence();
-            layer.mVideoClip = BE::Ref<BE::IClip>(effect.GetVideoClip());
-            layer.mRenderReference = zumcore::classref::InterfaceRef<SubTreeRender>(effect.GetRenderReference());
-            const FXRect rect = effect.GetLayerRect();
+            layer.mVideoClip = std::move(videoClip);
             const FXLayerRect layerRect{rect.x, rect.y, rect.width, rect.height};
             const BE::Ref<BE::IComponentParam> componentParam =
                 inIndex == 0 ? BE::Ref<BE::IComponentParam>()
