@@ -2,6 +2,7 @@
 
 #include "API/Inc/Plugin/EffectSuites.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
+#include "Src/FXSupport/Pixels/BlurSuite.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
@@ -34,10 +35,8 @@ constexpr KX_WorldSuite2 kWorldSuite2 = {
 };
 
 constexpr SuiteRegistration kUtilityCallbackSuites[] = {
-    {kKXIterate8Suite, 1, &kIterate8Suite},
-    {kKXIterate8Suite, 2, &kIterate8Suite},
-    {kKXHandleSuite, 2, &kHandleSuite2},
-    {kKXWorldSuite, 2, &kWorldSuite2},
+    {kKXIterate8Suite, 1, &kIterate8Suite}, {kKXIterate8Suite, 2, &kIterate8Suite}, {kKXHandleSuite, 2, &kHandleSuite2},
+    {kKXWorldSuite, 2, &kWorldSuite2},      {kFLTBlurSuite, 1, &kBlurSuite1},
 };
 
 // What the master registration publishes itself, after the registrars, in this order.

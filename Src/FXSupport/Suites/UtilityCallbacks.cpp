@@ -6,6 +6,7 @@
 #include "Platform/PluginSupport/CodePage.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Pixels/FillCallback.h"
+#include "Src/FXSupport/Pixels/GaussianBlur.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
@@ -53,6 +54,10 @@ CallbackVariants VariantsFor(int32_t inSelector)
     {
     case KX_CallbackSelector_APP: return Always(AsAny(&FX40CB_app));
     case KX_CallbackSelector_GAUSSIAN_VALUE: return Always(AsAny(&KXp_GaussianValue));
+    case KX_CallbackSelector_FAST_BLUR:
+        return {AsAny(&FX40CB_fast_blur_premul), AsAny(&FX40CB_fast_blur_straight), AsAny(&FX40CB_fast_blur_premul),
+                AsAny(&FX40CB_fast_blur_straight)};
+    case KX_CallbackSelector_GAUSSIAN_KERNEL: return Always(AsAny(&FX40CB_gaussian_kernel));
     case KX_CallbackSelector_INSERT_PLANES: return Always(AsAny(&FX40CB_insert_planes));
     case KX_CallbackSelector_EXTRACT_PLANES: return Always(AsAny(&FX40CB_extract_planes));
     case KX_CallbackSelector_PAINT_SPOT: return Always(AsAny(&FX40CB_paint_spot));
@@ -113,6 +118,7 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
 {
     outCallbacks = KX_UtilCallbacks{};
     outCallbacks.fill = &FX40CB_fill;
+    outCallbacks.gaussian_kernel = &FX40CB_gaussian_kernel;
     outCallbacks.iterate = &FX40CB_iterate;
     outCallbacks.new_world = &FX40CB_new_world;
     outCallbacks.dispose_world = &FX40CB_dispose_world;
