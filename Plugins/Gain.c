@@ -14,6 +14,13 @@ enum
     kGainParamID = 1
 };
 
+/* Where alpha lies in an 8-bit pixel of each order. */
+enum
+{
+    kARGBAlphaOffset = 0,
+    kBGRAAlphaOffset = 3
+};
+
 static const float kMaxChannel8 = 255.0f;
 
 static KX_Err DeclarePixelFormats(const KX_InData* in_data)
@@ -26,6 +33,19 @@ static KX_Err DeclarePixelFormats(const KX_InData* in_data)
     formats->add_supported_pixel_format(in_data->effect_ref, kTlPixelFormat_BGRA_4444_32f);
     in_data->basic_suite->ReleaseSuite(kKXPixelFormatSuite, 1);
     return KX_Err_NONE;
+}
+
+/* The format of a world the host hands us; 8-bit ARGB from a host without the suite. */
+static uint32_t WorldPixelFormat(const KX_InData* in_data, const KX_LayerDef* world)
+{
+    uint32_t format = (uint32_t)kTlPixelFormat_ARGB_4444_8u;
+    const KX_PixelFormatSuite1* formats = 0;
+    if (in_data->basic_suite->AcquireSuite(kKXPixelFormatSuite, 1, (const void**)&formats) != 0)
+        return format;
+    if (formats->get_pixel_format(world, &format) != KX_Err_NONE)
+        format = (uint32_t)kTlPixelFormat_ARGB_4444_8u;
+    in_data->basic_suite->ReleaseSuite(kKXPixelFormatSuite, 1);
+    return format;
 }
 
 static KX_Err AddGainSlider(KX_InData* in_data)
@@ -51,19 +71,20 @@ static uint8_t Scale8(uint8_t value, float gain)
     return scaled >= kMaxChannel8 ? (uint8_t)kMaxChannel8 : (uint8_t)scaled;
 }
 
-static void Render8(const KX_LayerDef* input, KX_LayerDef* output, float gain)
+/* 8-bit pixels come in two orders: alpha, red, green, blue from a host that renders 8-bit only, and blue, green,
+   red, alpha when the host honours the declared BGRA format. Only the alpha's place differs in what we do. */
+static void Render8(const KX_LayerDef* input, KX_LayerDef* output, float gain, int32_t alpha_offset)
 {
+    enum
+    {
+        kChannels = 4
+    };
     for (int32_t y = 0; y < output->height; ++y)
     {
-        const KX_Pixel* in = (const KX_Pixel*)((const char*)input->data + (intptr_t)y * input->rowbytes);
-        KX_Pixel* out = (KX_Pixel*)((char*)output->data + (intptr_t)y * output->rowbytes);
-        for (int32_t x = 0; x < output->width; ++x)
-        {
-            out[x].alpha = in[x].alpha;
-            out[x].red = Scale8(in[x].red, gain);
-            out[x].green = Scale8(in[x].green, gain);
-            out[x].blue = Scale8(in[x].blue, gain);
-        }
+        const uint8_t* in = (const uint8_t*)input->data + (intptr_t)y * input->rowbytes;
+        uint8_t* out = (uint8_t*)output->data + (intptr_t)y * output->rowbytes;
+        for (int32_t x = 0; x < output->width * kChannels; ++x)
+            out[x] = x % kChannels == alpha_offset ? in[x] : Scale8(in[x], gain);
     }
 }
 
@@ -96,10 +117,13 @@ KX_Err EffectMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_
     case KX_Cmd_RENDER:
     {
         const float gain = (float)params[kGainParam]->u.float_slider.value;
-        if (output->pixel_format == (int32_t)kTlPixelFormat_BGRA_4444_32f)
+        const uint32_t format = WorldPixelFormat(in_data, output);
+        if (format == (uint32_t)kTlPixelFormat_BGRA_4444_32f)
             Render32f(&params[0]->u.layer, output, gain);
+        else if (format == (uint32_t)kTlPixelFormat_BGRA_4444_8u)
+            Render8(&params[0]->u.layer, output, gain, kBGRAAlphaOffset);
         else
-            Render8(&params[0]->u.layer, output, gain);
+            Render8(&params[0]->u.layer, output, gain, kARGBAlphaOffset);
         return KX_Err_NONE;
     }
     default: return KX_Err_NONE;
