@@ -21,6 +21,8 @@ constexpr std::array<int64_t, 5> kFailingCommands{5, 6, 10, 11, 12};
 constexpr std::string_view kCommandNames[] = {"sequence set-up", "sequence re-set-up", "", "", "", "frame set-up",
                                               "render",          "frame set-down"};
 constexpr int64_t kFirstNamedCommand = 5;
+/// The default text of the report that a fault or an exception inside a plug-in call leaves.
+constexpr std::string_view kCrashMessage = "=A low-level exception occurred.";
 
 thread_local const std::string* tCurrentEffect = nullptr;
 thread_local int64_t tCurrentFrame = -1;
@@ -108,9 +110,14 @@ void FailureWatch::OnErrorReport(const MF::ErrorReportEntry& inEntry)
         return;
     const std::u16string* effect = FindProperty<std::u16string>(inEntry.mProperties, "effect");
     const int64_t* code = FindProperty<int64_t>(inEntry.mProperties, "errorCode");
-    Fail(CurrentCall(effect ? ToUTF8(*effect) : std::string()) + ": the plug-in failed its " +
-         std::string(CommandName(*command)) + " command (command " + std::to_string(*command) + ", error " +
-         std::to_string(code ? *code : 0) + ")");
+    std::string line = CurrentCall(effect ? ToUTF8(*effect) : std::string());
+    if (inEntry.mMessageKey.ends_with(kCrashMessage))
+        line += ": the plug-in crashed in its " + std::string(CommandName(*command)) + " command (command " +
+                std::to_string(*command) + ")";
+    else
+        line += ": the plug-in failed its " + std::string(CommandName(*command)) + " command (command " +
+                std::to_string(*command) + ", error " + std::to_string(code ? *code : 0) + ")";
+    Fail(std::move(line));
 }
 
 void FailureWatch::OnCrashDialog(const ML::PluginCrashDialog& inDialog)
