@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     CLI::Option* discard = renderCommand->add_flag("--discard", render.mDiscard, "Render, and keep nothing");
     output->excludes(discard);
     renderCommand->add_option("--frames", render.mFrames, "Render only the first N frames")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::PositiveNumber);
     renderCommand->add_option("--threads", render.mThreads, "Render threads (default: one for each core)")
         ->check(CLI::PositiveNumber);
     CLI::Option* effect =

@@ -266,24 +266,33 @@ void RenderFrames(RenderJob& inJob)
     }
 }
 
+/// Writes the frames in order; false when the render stopped. Progress lines overwrite each other, and the last
+/// one ends its line, so that what follows starts on a line of its own.
 bool WriteFrames(RenderJob& inJob, FrameOutput& inOutput, std::ostream* inProgress)
 {
+    bool progressShown = false;
+    const auto endProgress = [&] {
+        if (progressShown)
+            *inProgress << '\n';
+    };
     for (int64_t index = 0; index < inJob.mFrameCount; ++index)
     {
         FrameRef frame;
-        if (!inJob.mPipeline.PopRendered(index, frame))
-            return false;
         std::string error;
-        if (!inOutput.Write(frame, error))
+        if (!inJob.mPipeline.PopRendered(index, frame) || !inOutput.Write(frame, error))
         {
-            inJob.mPipeline.Stop(std::move(error));
+            if (!error.empty())
+                inJob.mPipeline.Stop(std::move(error));
+            endProgress();
             return false;
         }
         if (inProgress && ((index + 1) % kProgressInterval == 0 || index + 1 == inJob.mFrameCount))
+        {
             *inProgress << "\rvantrel-host: frame " << index + 1 << " of " << inJob.mFrameCount << std::flush;
+            progressShown = true;
+        }
     }
-    if (inProgress)
-        *inProgress << '\n';
+    endProgress();
     return true;
 }
 
