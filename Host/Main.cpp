@@ -77,8 +77,7 @@ int main(int argc, char** argv)
         renderCommand->add_option("-o", render.mOutput, "OUTPUT: .mp4, .mkv (lossless RGB) or %04d.png");
     CLI::Option* discard = renderCommand->add_flag("--discard", render.mDiscard, "Render, and keep nothing");
     output->excludes(discard);
-    renderCommand->add_option("--frames", render.mFrames, "Render only the first N frames")
-        ->check(CLI::PositiveNumber);
+    renderCommand->add_option("--frames", render.mFrames, "Render only the first N frames")->check(CLI::PositiveNumber);
     renderCommand->add_option("--threads", render.mThreads, "Render threads (default: one for each core)")
         ->check(CLI::PositiveNumber);
     CLI::Option* effect =
