@@ -2,7 +2,6 @@
 
 #include <boost/nowide/utf/convert.hpp>
 
-#include <array>
 #include <string_view>
 #include <variant>
 
@@ -15,12 +14,16 @@ constexpr std::string_view kEffectTraceCategory = "FXVideoFilter";
 constexpr int32_t kFrameTraceLevel = 6;
 constexpr std::string_view kFrameSetupFailedTrace = "KX_Cmd_FRAME_SETUP failed.";
 
-/// The plug-in commands whose reported errors fail a render: sequence set-up and re-set-up, frame set-up,
-/// render and frame set-down. Errors of other commands are the plug-in's own business.
-constexpr std::array<int64_t, 5> kFailingCommands{5, 6, 10, 11, 12};
-constexpr std::string_view kCommandNames[] = {"sequence set-up", "sequence re-set-up", "", "", "", "frame set-up",
-                                              "render",          "frame set-down"};
-constexpr int64_t kFirstNamedCommand = 5;
+/// The plug-in commands whose reported errors fail a render, by the numbers of the effect protocol. Errors of
+/// other commands are the plug-in's own business.
+struct WatchedCommand
+{
+    int64_t mCommand;
+    std::string_view mName;
+};
+constexpr WatchedCommand kWatchedCommands[] = {
+    {5, "sequence set-up"}, {6, "sequence re-set-up"}, {10, "frame set-up"}, {11, "render"}, {12, "frame set-down"},
+};
 /// The default text of the report that a fault or an exception inside a plug-in call leaves.
 constexpr std::string_view kCrashMessage = "=A low-level exception occurred.";
 
@@ -32,12 +35,13 @@ std::string ToUTF8(const std::u16string& inText)
     return boost::nowide::utf::convert_string<char>(inText.data(), inText.data() + inText.size());
 }
 
+/// The command's name when it is one whose failure fails the render; empty otherwise.
 std::string_view CommandName(int64_t inCommand)
 {
-    const int64_t index = inCommand - kFirstNamedCommand;
-    if (index < 0 || index >= static_cast<int64_t>(std::size(kCommandNames)) || kCommandNames[index].empty())
-        return {};
-    return kCommandNames[index];
+    for (const WatchedCommand& watched : kWatchedCommands)
+        if (watched.mCommand == inCommand)
+            return watched.mName;
+    return {};
 }
 
 /// "EFFECT" or "EFFECT, frame N" for the call this thread is making.
@@ -106,7 +110,7 @@ std::string FailureWatch::FirstFailure() const
 void FailureWatch::OnErrorReport(const MF::ErrorReportEntry& inEntry)
 {
     const int64_t* command = FindProperty<int64_t>(inEntry.mProperties, "componentSelector");
-    if (!command || std::find(kFailingCommands.begin(), kFailingCommands.end(), *command) == kFailingCommands.end())
+    if (!command || CommandName(*command).empty())
         return;
     const std::u16string* effect = FindProperty<std::u16string>(inEntry.mProperties, "effect");
     const int64_t* code = FindProperty<int64_t>(inEntry.mProperties, "errorCode");
