@@ -9,6 +9,7 @@
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/System/Thread.h"
+#include "Platform/VideoRenderer/MediaRenderer.h"
 
 #include <boost/nowide/utf/convert.hpp>
 
@@ -190,6 +191,8 @@ struct RenderJob
     int64_t mFrameCount;
     std::vector<ChainedEffect>& mChain;
     BE::FilterRenderParameters mRequest;
+    /// Renders the clip's own picture at another time, for effects that check out their input layer then.
+    zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> mInputRender;
     FramePipeline& mPipeline;
     FailureWatch& mWatch;
 };
@@ -225,7 +228,8 @@ FrameRef RenderThroughChain(RenderJob& inJob, int64_t inIndex, FrameRef inFrame)
         try
         {
             result = effect.mFilter->RenderFilter(time, time, inJob.mInput.mFrameDuration, inIndex, inJob.mFrameCount,
-                                                  inFrame, {}, {}, {}, inJob.mRequest, effect.mParams, output);
+                                                  inFrame, {}, inJob.mInputRender, {}, inJob.mRequest, effect.mParams,
+                                                  output);
         }
         catch (const std::exception& exception)
         {
@@ -351,7 +355,10 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     request.SetWidth(input.mWidth);
     request.SetHeight(input.mHeight);
     request.SetPixelAspectRatio(input.mPixelAspectRatio);
-    RenderJob job{input, inOptions.mInput, frameCount, chain, request, pipeline, watch};
+    RenderJob job{input,      inOptions.mInput,
+                  frameCount, chain,
+                  request,    InterfaceRef<zumcore::classref::UnknownBase>(ML::CreateTrackItemInputRender(item)),
+                  pipeline,   watch};
     {
         std::vector<zumcore::system::Thread> workers;
         workers.push_back(zumcore::system::StartThread([&] { Decode(job); }));
