@@ -3,6 +3,7 @@
 // render is measured against one copy of a 1080p 8-bit frame; the render on eight threads against eight bare
 // threads doing the pixel work that the render cannot avoid.
 
+#include "BareKernels.h"
 #include "BenchPlugins.h"
 
 #include "API/Inc/Filter/Vantrel.h"
@@ -422,19 +423,6 @@ __attribute__((noinline)) KX_Err InvertPixel(void*, int32_t, int32_t, KX_Pixel* 
 // Read through a volatile, so that the loop cannot see which function it calls.
 KX_PixelFunction volatile sInvertPixel = &InvertPixel;
 
-/// 8-bit BGRA and ARGB hold the same four bytes in reverse order.
-void ReverseBytes(const uint8_t* inSource, uint8_t* outDestination)
-{
-    const size_t pixels = kFullFrameBytes / kBytesPerPixel;
-    for (size_t i = 0; i < pixels; ++i)
-    {
-        uint32_t pixel;
-        std::memcpy(&pixel, inSource + i * kBytesPerPixel, sizeof(pixel));
-        pixel = __builtin_bswap32(pixel);
-        std::memcpy(outDestination + i * kBytesPerPixel, &pixel, sizeof(pixel));
-    }
-}
-
 /// What one render of the sample cannot avoid: a zeroed output frame and two zeroed 8-bit worlds, the input
 /// converted into one, the pixel function over every pixel, and the result converted back.
 struct BareRender
@@ -449,7 +437,7 @@ struct BareRender
         std::memset(mFrame.data(), 0, kFullFrameBytes);
         std::memset(mInWorld.data(), 0, kFullFrameBytes);
         std::memset(mOutWorld.data(), 0, kFullFrameBytes);
-        ReverseBytes(mSource.data(), mInWorld.data());
+        ReverseBytes(mSource.data(), mInWorld.data(), kFullFrameBytes / kBytesPerPixel);
         const KX_PixelFunction function = sInvertPixel;
         auto* in = reinterpret_cast<KX_Pixel*>(mInWorld.data());
         auto* out = reinterpret_cast<KX_Pixel*>(mOutWorld.data());
@@ -460,7 +448,7 @@ struct BareRender
                 if (function(nullptr, x, y, in + at, out + at) != KX_Err_NONE)
                     break;
             }
-        ReverseBytes(mOutWorld.data(), mFrame.data());
+        ReverseBytes(mOutWorld.data(), mFrame.data(), kFullFrameBytes / kBytesPerPixel);
         benchmark::ClobberMemory();
     }
 };

@@ -8,23 +8,35 @@
 #include "LegacySDK.h"
 
 #include <stddef.h>
+#include <string.h>
 
 enum
 {
-    kBytesPerPixel = 4,
-    kAllBits = 0xFF
+    kBytesPerPixel = 4
 };
+
+/* Sixteen bytes at a time, so that the kernel runs at the speed of memory and the host's share stands out. */
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
 void BenchInvertBytes(const KX_LayerDef* input, KX_LayerDef* output)
 {
     const int32_t width = input->width < output->width ? input->width : output->width;
     const int32_t height = input->height < output->height ? input->height : output->height;
+    const size_t rowBytes = (size_t)width * kBytesPerPixel;
+    const size_t wholeVectors = rowBytes / sizeof(Bytes16);
     for (int32_t y = 0; y < height; ++y)
     {
         const uint8_t* in = (const uint8_t*)input->data + (ptrdiff_t)y * input->rowbytes;
         uint8_t* out = (uint8_t*)output->data + (ptrdiff_t)y * output->rowbytes;
-        for (int32_t x = 0; x < width * kBytesPerPixel; ++x)
-            out[x] = (uint8_t)(in[x] ^ kAllBits);
+        for (size_t i = 0; i < wholeVectors; ++i)
+        {
+            Bytes16 bytes;
+            memcpy(&bytes, in + i * sizeof(Bytes16), sizeof bytes);
+            bytes = ~bytes;
+            memcpy(out + i * sizeof(Bytes16), &bytes, sizeof bytes);
+        }
+        for (size_t x = wholeVectors * sizeof(Bytes16); x < rowBytes; ++x)
+            out[x] = (uint8_t)~in[x];
     }
 }
 
