@@ -104,6 +104,58 @@ FrameRef MakeSource(int32_t inWidth, int32_t inHeight)
     return frame;
 }
 
+/// Whether every byte of inOut is that of inSource inverted, or with inKeepAlpha the colour bytes are and alpha
+/// stayed: a render that did nothing must not pass for a fast one.
+bool IsInverted(const FrameRef& inSource, const FrameRef& inOut, bool inKeepAlpha)
+{
+    if (!inOut || inOut->GetBounds() != inSource->GetBounds())
+        return false;
+    constexpr size_t kAlphaByte = 3; // of 8-bit BGRA
+    auto* source = zumcore::classref::QueryInterfacePointer<VF::IVideoFrameMemoryAccess>(inSource);
+    auto* out = zumcore::classref::QueryInterfacePointer<VF::IVideoFrameMemoryAccess>(inOut);
+    auto* sourceRows = zumcore::classref::QueryInterfacePointer<VF::IVideoFrame2DPixelMemoryAccess>(inSource);
+    auto* outRows = zumcore::classref::QueryInterfacePointer<VF::IVideoFrame2DPixelMemoryAccess>(inOut);
+    const MF::FrameRect bounds = inSource->GetBounds();
+    for (int32_t y = 0; y < bounds.Height(); ++y)
+    {
+        const uint8_t* from = source->GetPixels() + ptrdiff_t(y) * sourceRows->GetRowBytes();
+        const uint8_t* to = out->GetPixels() + ptrdiff_t(y) * outRows->GetRowBytes();
+        for (size_t x = 0; x < size_t(bounds.Width()) * kBytesPerPixel; ++x)
+        {
+            const bool alpha = inKeepAlpha && x % kBytesPerPixel == kAlphaByte;
+            if (to[x] != (alpha ? from[x] : uint8_t(~from[x])))
+                return false;
+        }
+    }
+    return true;
+}
+
+/// A function of a loaded plug-in library, for calling it directly; the library is kept open as long as it.
+template <class Function>
+class LibraryFunction
+{
+public:
+    LibraryFunction(const std::filesystem::path& inLibrary, const char* inName)
+        : mLibrary(::dlopen(inLibrary.c_str(), RTLD_NOW))
+    {
+        if (mLibrary)
+            mFunction = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
+    }
+    ~LibraryFunction()
+    {
+        if (mLibrary)
+            ::dlclose(mLibrary);
+    }
+    LibraryFunction(const LibraryFunction&) = delete;
+    LibraryFunction& operator=(const LibraryFunction&) = delete;
+
+    Function Get() const { return mFunction; }
+
+private:
+    void* mLibrary;
+    Function mFunction = nullptr;
+};
+
 /// A scratch folder holding a copy of a benchmark plug-in beside a property list of the given effects.
 class BenchPluginFolder
 {
@@ -289,16 +341,14 @@ void TimeOverhead(benchmark::State& state, const char* inMatchName)
 {
     EffectOnClip effect(inMatchName, kFullWidth, kFullHeight);
     const FrameRef source = MakeSource(kFullWidth, kFullHeight);
-    // The scan loaded the copy; this handle only finds its kernel.
-    void* library = ::dlopen(StartedModule::Get().InvertBytesLibrary().c_str(), RTLD_NOW);
-    using Kernel = void (*)(const KX_LayerDef*, KX_LayerDef*);
-    const auto kernel = library ? reinterpret_cast<Kernel>(::dlsym(library, "BenchInvertBytes")) : nullptr;
-    if (!effect.IsValid() || !source || !kernel)
-    {
-        if (library)
-            ::dlclose(library);
+    // The scan loaded the library; this handle only finds its kernel.
+    const LibraryFunction<void (*)(const KX_LayerDef*, KX_LayerDef*)> kernel(StartedModule::Get().InvertBytesLibrary(),
+                                                                             "BenchInvertBytes");
+    if (!effect.IsValid() || !source || !kernel.Get())
         return state.SkipWithError("the effect could not be set up");
-    }
+    FrameRef out;
+    if (effect.Render(source, out) < 0 || !IsInverted(source, out, false))
+        return state.SkipWithError("the render did not invert the frame");
 
     std::vector<uint8_t> inPixels(kFullFrameBytes, 1);
     std::vector<uint8_t> outPixels(kFullFrameBytes, 0);
@@ -312,14 +362,13 @@ void TimeOverhead(benchmark::State& state, const char* inMatchName)
         world->height = kFullHeight;
     }
 
-    FrameRef out;
     for (auto _ : state)
     {
         out.Reset(); // the caller's release of the last frame is not the render's
         const Clock::time_point start = Clock::now();
         const int32_t result = effect.Render(source, out);
         const Clock::time_point rendered = Clock::now();
-        kernel(&input, &output);
+        kernel.Get()(&input, &output);
         benchmark::ClobberMemory();
         const Clock::time_point done = Clock::now();
         if (result < 0)
@@ -328,7 +377,6 @@ void TimeOverhead(benchmark::State& state, const char* inMatchName)
         state.SetIterationTime(std::max(overhead.count(), 0.0));
     }
     out.Reset();
-    ::dlclose(library);
 }
 
 void RenderNativeOurs(benchmark::State& state)
@@ -392,6 +440,9 @@ void RenderThreadsOurs(benchmark::State& state)
     if (!effect.IsValid() || !sources.back())
         return state.SkipWithError("the effect could not be set up");
     std::vector<FrameRef> outs(kThreads);
+    if (effect.Render(sources.front(), outs.front()) < 0 || !IsInverted(sources.front(), outs.front(), true))
+        return state.SkipWithError("the render did not invert the frame");
+    outs.front().Reset();
     std::atomic<int32_t> failures{0};
     Team team(kThreads, [&](size_t inIndex) {
         if (effect.Render(sources[inIndex], outs[inIndex]) < 0)
