@@ -161,8 +161,11 @@ bool CopyThroughRenderer(const CopyJob& inJob, int32_t inQuality)
 
     Span source = inJob.mSourceRect;
     Span dest = inJob.mDestRect;
+    const bool inside = Inside(source, inJob.mSource) && Inside(dest, inJob.mDestination);
     const bool sameSign = (inJob.mSource.rowbytes < 0) == (inJob.mDestination.rowbytes < 0);
-    if (Inside(source, inJob.mSource) && Inside(dest, inJob.mDestination) && sameSign)
+    if (inside && !sameSign)
+        return false;
+    if (inside)
     {
         // The renderer walks negative strides itself, so each block is addressed at its rectangle's corner.
         return IR_ScaleConvert(Corner(inJob.mSource, sourceFormat, source.left, source.top), inJob.mSource.rowbytes,
