@@ -86,50 +86,79 @@ void PremultiplyPixelsVector(const uint8_t* inSource, uint8_t* outDestination, s
     }
 }
 
-int32_t ConvolveRowSpanVector(const ConvolvePlan& inPlan, const uint8_t* const* inRows, uint8_t* outRow,
-                              int32_t inFirst, int32_t inEnd)
+void WidenToFloatsVector(const uint8_t* HWY_RESTRICT inBytes, float* HWY_RESTRICT outFloats, size_t inCount)
 {
-    const hn::ScalableTag<int32_t> d;
-    const hn::Rebind<float, decltype(d)> df;
-    const int32_t lanes = static_cast<int32_t>(hn::Lanes(d));
-    const auto mask = hn::Set(d, int32_t{kByteMask});
-    const auto zero = hn::Zero(d);
-    const auto one = hn::Set(d, 1);
-    const auto top = hn::Set(d, int32_t{kByteMask});
-    int32_t x = inFirst;
-    for (; x + lanes <= inEnd; x += lanes)
+    const hn::ScalableTag<float> df;
+    const hn::Rebind<int32_t, decltype(df)> di;
+    const hn::Rebind<uint8_t, decltype(df)> d8;
+    const size_t lanes = hn::Lanes(df);
+    size_t i = 0;
+    for (; i + lanes <= inCount; i += lanes)
+        hn::StoreU(hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, inBytes + i))), df, outFloats + i);
+    for (; i < inCount; ++i)
+        outFloats[i] = float(inBytes[i]);
+}
+
+// Vectors computed side by side, so that their sums do not wait on one another.
+constexpr int32_t kConvolveUnroll = 4;
+
+// The count is a constant, so that the sums stay in registers.
+template <int32_t inCount, class DF>
+HWY_INLINE void ConvolveVectors(DF df, const ConvolvePlan& inPlan, const float* const* inRows, uint8_t* outRow,
+                                int32_t inX)
+{
+    const hn::Rebind<int32_t, DF> di;
+    const hn::Rebind<uint8_t, DF> d8;
+    const int32_t lanes = static_cast<int32_t>(hn::Lanes(df));
+    const auto zero = hn::Zero(df);
+    hn::Vec<DF> sums[inCount];
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < inCount; ++k)
+        sums[k] = zero;
+    for (size_t t = 0; t < inPlan.mTapCount; ++t)
     {
-        auto sums = std::array<hn::Vec<decltype(d)>, kChannels>{zero, zero, zero, zero};
-        for (size_t t = 0; t < inPlan.mTapCount; ++t)
-        {
-            const ConvolveTap& tap = inPlan.mTaps[t];
-            const auto pixels = hn::LoadU(
-                d, reinterpret_cast<const int32_t*>(inRows[tap.mRow] + ptrdiff_t(x + tap.mColumn) * kChannels));
-            for (int channel = 0; channel < kChannels; ++channel)
-            {
-                const auto value = hn::And(hn::ShiftRightSame(pixels, 8 * channel), mask);
-                sums[channel] = hn::Add(sums[channel], hn::Mul(value, hn::Set(d, tap.mWeights[channel])));
-            }
-        }
-        auto result = zero;
-        for (int channel = 0; channel < kChannels; ++channel)
-        {
-            // Truncating division of |sum| by a reciprocal estimate, put right by one step either way.
-            const auto sum = sums[channel];
-            const auto divisor = hn::Set(d, inPlan.mDivisors[channel]);
-            const auto magnitude = hn::Abs(sum);
-            const auto inverse = hn::Set(df, 1.0f / static_cast<float>(inPlan.mDivisors[channel]));
-            auto quotient = hn::ConvertTo(d, hn::Mul(hn::ConvertTo(df, magnitude), inverse));
-            const auto remainder = hn::Sub(magnitude, hn::Mul(quotient, divisor));
-            quotient = hn::IfThenElse(hn::Gt(zero, remainder), hn::Sub(quotient, one), quotient);
-            quotient = hn::IfThenElse(hn::Gt(remainder, hn::Sub(divisor, one)), hn::Add(quotient, one), quotient);
-            const auto sign = hn::ShiftRight<31>(sum);
-            auto value = hn::Sub(hn::Xor(quotient, sign), sign);
-            value = inPlan.mKeepLowByte ? hn::And(value, mask) : hn::Min(hn::Max(value, zero), top);
-            result = hn::Or(result, hn::ShiftLeftSame(value, 8 * channel));
-        }
-        hn::StoreU(result, d, reinterpret_cast<int32_t*>(outRow + ptrdiff_t(x) * kChannels));
+        const ConvolveTap& tap = inPlan.mTaps[t];
+        const auto weights = hn::LoadU(df, tap.mWeights);
+        const float* at = inRows[tap.mRow] + ptrdiff_t(inX + tap.mColumn) * kChannels;
+#pragma GCC unroll 4
+        for (int32_t k = 0; k < inCount; ++k)
+            sums[k] = hn::MulAdd(hn::LoadU(df, at + k * lanes), weights, sums[k]);
     }
+    // Truncating division of |sum| by a reciprocal estimate, put right by one step either way; every
+    // intermediate is an integer below 2^24.
+    const auto one = hn::Set(df, 1.0f);
+    const auto divisor = hn::LoadU(df, inPlan.mDivisors);
+    const auto inverse = hn::LoadU(df, inPlan.mInverses);
+    const auto byteMask = hn::Set(di, int32_t{kByteMask});
+    const auto zeroInt = hn::Zero(di);
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < inCount; ++k)
+    {
+        const auto magnitude = hn::Abs(sums[k]);
+        auto quotient = hn::Trunc(hn::Mul(magnitude, inverse));
+        const auto remainder = hn::Sub(magnitude, hn::Mul(quotient, divisor));
+        quotient = hn::IfThenElse(hn::Lt(remainder, zero), hn::Sub(quotient, one), quotient);
+        quotient = hn::IfThenElse(hn::Ge(remainder, divisor), hn::Add(quotient, one), quotient);
+        auto value = hn::ConvertTo(di, hn::IfThenElse(hn::Lt(sums[k], zero), hn::Neg(quotient), quotient));
+        value = inPlan.mKeepLowByte ? hn::And(value, byteMask) : hn::Min(hn::Max(value, zeroInt), byteMask);
+        hn::StoreU(hn::DemoteTo(d8, value), d8, outRow + ptrdiff_t(inX) * kChannels + k * lanes);
+    }
+}
+
+int32_t ConvolveRowSpanVector(const ConvolvePlan& inPlan, const float* const* inRows, uint8_t* outRow, int32_t inFirst,
+                              int32_t inEnd)
+{
+    // Each lane holds one channel of one pixel, so a vector must be a whole number of pixels.
+    const hn::ScalableTag<float> df;
+    const int32_t lanes = static_cast<int32_t>(hn::Lanes(df));
+    if (lanes % kChannels != 0)
+        return inFirst;
+    const int32_t pixelsPerVector = lanes / kChannels;
+    int32_t x = inFirst;
+    for (; x + kConvolveUnroll * pixelsPerVector <= inEnd; x += kConvolveUnroll * pixelsPerVector)
+        ConvolveVectors<kConvolveUnroll>(df, inPlan, inRows, outRow, x);
+    for (; x + pixelsPerVector <= inEnd; x += pixelsPerVector)
+        ConvolveVectors<1>(df, inPlan, inRows, outRow, x);
     return x;
 }
 
@@ -142,6 +171,7 @@ namespace ML {
 HWY_EXPORT(BlendPremultipliedBytesVector);
 HWY_EXPORT(PremultiplyPixelsVector);
 HWY_EXPORT(ConvolveRowSpanVector);
+HWY_EXPORT(WidenToFloatsVector);
 
 void BlendPremultipliedBytes(const uint8_t* inFirst, const uint8_t* inSecond, uint8_t* outBytes, size_t inCount,
                              uint32_t inRatio)
@@ -154,7 +184,12 @@ void PremultiplyPixels(const uint8_t* inSource, uint8_t* outDestination, size_t 
     HWY_DYNAMIC_DISPATCH(PremultiplyPixelsVector)(inSource, outDestination, inPixels);
 }
 
-int32_t ConvolveRowSpan(const ConvolvePlan& inPlan, const uint8_t* const* inRows, uint8_t* outRow, int32_t inFirst,
+void WidenToFloats(const uint8_t* inBytes, float* outFloats, size_t inCount)
+{
+    HWY_DYNAMIC_DISPATCH(WidenToFloatsVector)(inBytes, outFloats, inCount);
+}
+
+int32_t ConvolveRowSpan(const ConvolvePlan& inPlan, const float* const* inRows, uint8_t* outRow, int32_t inFirst,
                         int32_t inEnd)
 {
     return HWY_DYNAMIC_DISPATCH(ConvolveRowSpanVector)(inPlan, inRows, outRow, inFirst, inEnd);

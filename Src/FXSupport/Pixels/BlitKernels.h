@@ -17,27 +17,35 @@ void BlendPremultipliedBytes(const uint8_t* inFirst, const uint8_t* inSecond, ui
 /// kept. inSource and outDestination are the same run or disjoint. [any thread]
 void PremultiplyPixels(const uint8_t* inSource, uint8_t* outDestination, size_t inPixels);
 
-/// One position of a convolution window, with its weight for each channel (alpha, red, green, blue).
+/// Lanes of the widest vector target, in 32-bit numbers: weights are laid out for it.
+inline constexpr size_t kConvolveWeightLanes = 16;
+
+/// One position of a convolution window, with its weights: alpha, red, green, blue, repeated across a vector.
 struct ConvolveTap
 {
     int32_t mRow = 0;    // index into the window's row pointers
     int32_t mColumn = 0; // offset in pixels from the pixel being computed
-    int32_t mWeights[4] = {};
+    float mWeights[kConvolveWeightLanes] = {};
 };
 
-/// A convolution whose sums fit 32 bits and whose quotients the vector division gets right.
+/// A convolution whose sums and divisors are integers below 2^24, which single precision holds exactly, and
+/// whose quotients stay below 2^22, which the vector division gets right.
 struct ConvolvePlan
 {
     const ConvolveTap* mTaps = nullptr;
     size_t mTapCount = 0;
-    int32_t mDivisors[4] = {}; // positive: a negative divisor's sign is moved into the weights
+    float mDivisors[kConvolveWeightLanes] = {}; // positive: a negative divisor's sign is moved into the weights
+    float mInverses[kConvolveWeightLanes] = {};
     bool mKeepLowByte = false; // else clamped to 0..255
 };
 
+/// Widens inCount channel bytes to floats, for the vector convolution. [any thread]
+void WidenToFloats(const uint8_t* inBytes, float* outFloats, size_t inCount);
+
 /// Computes pixels inFirst up to (not including) inEnd of a destination row whose windows lie wholly inside the
-/// source, whose rows the window's row pointers give; returns where it stopped (the rest, less than a vector, is
-/// the caller's). [any thread]
-int32_t ConvolveRowSpan(const ConvolvePlan& inPlan, const uint8_t* const* inRows, uint8_t* outRow, int32_t inFirst,
+/// source, from the window's source rows widened to floats; returns where it stopped (the rest, less than a
+/// vector, is the caller's). [any thread]
+int32_t ConvolveRowSpan(const ConvolvePlan& inPlan, const float* const* inRows, uint8_t* outRow, int32_t inFirst,
                         int32_t inEnd);
 
 } // namespace ML

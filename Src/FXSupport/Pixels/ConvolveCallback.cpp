@@ -16,18 +16,29 @@ namespace {
 using namespace blit;
 
 constexpr int32_t kChannels = kPixelBytes;
-// The vector division is exact while sums stay below this and quotients below kVectorQuotientLimit.
-constexpr int64_t kVectorSumLimit = int64_t{1} << 30;
+// The vector sums are exact while they stay below this, and its division while quotients stay below
+// kVectorQuotientLimit.
+constexpr int64_t kVectorSumLimit = int64_t{1} << 24;
 constexpr int64_t kVectorQuotientLimit = int64_t{1} << 22;
+// Wider windows are left to the plain path, whose memory does not grow with the window.
+constexpr int32_t kMaxVectorRadius = 64;
 // Kernels larger than any world could use are refused before their weights are counted.
 constexpr int32_t kMaxKernelSize = 1 << 15;
+
+// One window position with its weight for each channel.
+struct Tap
+{
+    int32_t mRow = 0;
+    int32_t mColumn = 0;
+    std::array<int32_t, kChannels> mWeights{};
+};
 
 // The window and its arithmetic for one call.
 struct Convolution
 {
     int32_t mRadiusX = 0;
     int32_t mRadiusY = 0;
-    std::vector<ConvolveTap> mTaps;
+    std::vector<Tap> mTaps;
     std::array<int64_t, kChannels> mDivisors{};
     bool mKeepLowByte = false;
     bool mVectorExact = false;
@@ -48,14 +59,15 @@ Convolution Prepare(uint32_t inFlags, int32_t inKernelSize, const std::array<con
     convolution.mTaps.reserve(size_t(entries));
     for (int32_t i = 0; i < entries; ++i)
     {
-        ConvolveTap tap;
+        Tap tap;
         tap.mColumn = oneDimensional ? (vertical ? 0 : i - radius) : i % inKernelSize - radius;
         tap.mRow = oneDimensional ? (vertical ? i : 0) : i / inKernelSize;
         for (int32_t c = 0; c < kChannels; ++c)
         {
-            tap.mWeights[c] = inKernels[size_t(c)][i];
-            sums[size_t(c)] += tap.mWeights[c];
-            magnitudes[size_t(c)] += std::abs(int64_t{tap.mWeights[c]});
+            const int32_t weight = inKernels[size_t(c)][i];
+            tap.mWeights[size_t(c)] = weight;
+            sums[size_t(c)] += weight;
+            magnitudes[size_t(c)] += std::abs(int64_t{weight});
         }
         convolution.mTaps.push_back(tap);
     }
@@ -69,8 +81,9 @@ Convolution Prepare(uint32_t inFlags, int32_t inKernelSize, const std::array<con
             convolution.mDivisors[c] = int64_t{entries} * kChannelMax;
         const int64_t largestSum = magnitudes[c] * kChannelMax;
         const int64_t divisor = std::abs(convolution.mDivisors[c]);
-        convolution.mVectorExact = convolution.mVectorExact && largestSum < kVectorSumLimit &&
-                                   divisor < kVectorSumLimit && largestSum / divisor < kVectorQuotientLimit;
+        convolution.mVectorExact = convolution.mVectorExact && radius <= kMaxVectorRadius &&
+                                   largestSum < kVectorSumLimit && divisor < kVectorSumLimit &&
+                                   largestSum / divisor < kVectorQuotientLimit;
     }
     convolution.mKeepLowByte = (inFlags & kKXConvolve_KeepLowByte) != 0;
     return convolution;
@@ -89,7 +102,7 @@ void ConvolvePixel(const Convolution& inConvolution, const KX_LayerDef& inSource
                    int32_t inX, int32_t inY, uint8_t* outPixel)
 {
     std::array<int64_t, kChannels> sums{};
-    for (const ConvolveTap& tap : inConvolution.mTaps)
+    for (const Tap& tap : inConvolution.mTaps)
     {
         const int32_t x = inX + tap.mColumn;
         const int32_t y = inY + tap.mRow - inConvolution.mRadiusY;
@@ -103,18 +116,25 @@ void ConvolvePixel(const Convolution& inConvolution, const KX_LayerDef& inSource
         outPixel[c] = Finish(sums[c], inConvolution.mDivisors[c], inConvolution.mKeepLowByte);
 }
 
-// The vector plan: divisors made positive by moving their sign into the weights.
+// The vector plan: each channel's numbers repeated across the lanes, divisors made positive by moving their sign
+// into the weights.
 ConvolvePlan VectorPlan(const Convolution& inConvolution, std::vector<ConvolveTap>& outTaps)
 {
     ConvolvePlan plan;
-    outTaps = inConvolution.mTaps;
-    for (size_t c = 0; c < kChannels; ++c)
+    outTaps.resize(inConvolution.mTaps.size());
+    for (size_t lane = 0; lane < kConvolveWeightLanes; ++lane)
     {
-        const bool negative = inConvolution.mDivisors[c] < 0;
-        plan.mDivisors[c] = int32_t(negative ? -inConvolution.mDivisors[c] : inConvolution.mDivisors[c]);
-        if (negative)
-            for (ConvolveTap& tap : outTaps)
-                tap.mWeights[c] = -tap.mWeights[c];
+        const size_t c = lane % kChannels;
+        const int64_t divisor = inConvolution.mDivisors[c];
+        plan.mDivisors[lane] = float(std::abs(divisor));
+        plan.mInverses[lane] = 1.0f / plan.mDivisors[lane];
+        for (size_t t = 0; t < outTaps.size(); ++t)
+        {
+            const Tap& tap = inConvolution.mTaps[t];
+            outTaps[t].mRow = tap.mRow;
+            outTaps[t].mColumn = tap.mColumn;
+            outTaps[t].mWeights[lane] = float(divisor < 0 ? -tap.mWeights[c] : tap.mWeights[c]);
+        }
     }
     plan.mTaps = outTaps.data();
     plan.mTapCount = outTaps.size();
@@ -122,25 +142,55 @@ ConvolvePlan VectorPlan(const Convolution& inConvolution, std::vector<ConvolveTa
     return plan;
 }
 
+// The source rows of the vector windows, widened once each: a ring holds the rows of the current window.
+class WidenedRows
+{
+public:
+    WidenedRows(const KX_LayerDef& inSource, int32_t inWindowRows, int32_t inWidth)
+        : mSource(inSource), mWindowRows(inWindowRows), mRowFloats(size_t(inWidth) * kChannels),
+          mFloats(size_t(inWindowRows) * mRowFloats), mHeld(size_t(inWindowRows), -1)
+    {}
+
+    const float* Get(int32_t inRow)
+    {
+        const size_t slot = size_t(inRow % mWindowRows);
+        float* floats = mFloats.data() + slot * mRowFloats;
+        if (mHeld[slot] != inRow)
+        {
+            WidenToFloats(Row(mSource, inRow), floats, mRowFloats);
+            mHeld[slot] = inRow;
+        }
+        return floats;
+    }
+
+private:
+    const KX_LayerDef& mSource;
+    int32_t mWindowRows;
+    size_t mRowFloats;
+    std::vector<float> mFloats;
+    std::vector<int32_t> mHeld;
+};
+
 void ConvolveWorld(const Convolution& inConvolution, const KX_LayerDef& inSource, const KX_LayerDef& outDestination)
 {
     const int32_t width = outDestination.width;
     const int32_t height = outDestination.height;
     const int32_t rx = inConvolution.mRadiusX;
     const int32_t ry = inConvolution.mRadiusY;
+    const bool vector = inConvolution.mVectorExact && width > 2 * rx && height > 2 * ry;
     std::vector<ConvolveTap> vectorTaps;
-    const ConvolvePlan plan = inConvolution.mVectorExact ? VectorPlan(inConvolution, vectorTaps) : ConvolvePlan{};
-    std::vector<const uint8_t*> window(size_t(2 * ry + 1));
+    const ConvolvePlan plan = vector ? VectorPlan(inConvolution, vectorTaps) : ConvolvePlan{};
+    WidenedRows widened(inSource, vector ? 2 * ry + 1 : 0, vector ? width : 0);
+    std::vector<const float*> window(vector ? size_t(2 * ry + 1) : 0);
 
     for (int32_t y = 0; y < height; ++y)
     {
         uint8_t* dest = Row(outDestination, y);
-        const bool innerRow = y >= ry && y < height - ry;
         int32_t x = 0;
-        if (innerRow && inConvolution.mVectorExact && width > 2 * rx)
+        if (vector && y >= ry && y < height - ry)
         {
             for (int32_t row = 0; row <= 2 * ry; ++row)
-                window[size_t(row)] = Row(inSource, y + row - ry);
+                window[size_t(row)] = widened.Get(y + row - ry);
             for (; x < rx; ++x)
                 ConvolvePixel(inConvolution, inSource, outDestination, x, y, dest + ptrdiff_t(x) * kPixelBytes);
             x = ConvolveRowSpan(plan, window.data(), dest, rx, width - rx);
