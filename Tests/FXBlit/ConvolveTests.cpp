@@ -56,6 +56,27 @@ TEST(Convolve, MatchesTheModelOnEveryTargetAndLayout)
     });
 }
 
+TEST(Convolve, InPlaceReadsThePixelsAsTheyWere)
+{
+    std::mt19937 random(17);
+    for (const Layout layout : kAllLayouts)
+    {
+        SCOPED_TRACE(NameOf(layout));
+        const Model::Kernels kernels = RandomKernels(random, 3, 0, 9);
+        TestWorld world(21, 7, layout);
+        world.Randomise(random);
+        TestWorld original(21, 7);
+        for (int32_t y = 0; y < 7; ++y)
+            for (int32_t x = 0; x < 21; ++x)
+                original.At(x, y) = world.At(x, y);
+        ASSERT_EQ(Convolve(world, world, kernels), KX_Err_NONE);
+        for (int32_t y = 0; y < 7; ++y)
+            for (int32_t x = 0; x < 21; ++x)
+                ASSERT_EQ(world.At(x, y), Model::Convolve(original, 21, 7, kernels, x, y)) << x << "," << y;
+        EXPECT_TRUE(world.MarkersIntact());
+    }
+}
+
 TEST(Convolve, AZeroSumDividesByOne)
 {
     Model::Kernels kernels;

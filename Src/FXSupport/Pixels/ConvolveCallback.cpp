@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace ML {
@@ -200,6 +202,42 @@ void ConvolveWorld(const Convolution& inConvolution, const KX_LayerDef& inSource
     }
 }
 
+// The bytes a world's pixels span in memory, first and one past the last.
+std::pair<uintptr_t, uintptr_t> SpanOf(const KX_LayerDef& inWorld)
+{
+    const auto first = reinterpret_cast<uintptr_t>(Row(inWorld, inWorld.rowbytes < 0 ? inWorld.height - 1 : 0));
+    const auto last = reinterpret_cast<uintptr_t>(Row(inWorld, inWorld.rowbytes < 0 ? 0 : inWorld.height - 1));
+    return {first, last + RowBytes(inWorld.width)};
+}
+
+bool Overlap(const KX_LayerDef& inA, const KX_LayerDef& inB)
+{
+    if (inA.width == 0 || inA.height == 0 || inB.width == 0 || inB.height == 0)
+        return false;
+    const auto [aFirst, aEnd] = SpanOf(inA);
+    const auto [bFirst, bEnd] = SpanOf(inB);
+    return aFirst < bEnd && bFirst < aEnd;
+}
+
+// A copy of the part of the source the destination reads, for a destination that would overwrite it.
+struct SourceCopy
+{
+    std::vector<uint8_t> mPixels;
+    KX_LayerDef mWorld{};
+
+    SourceCopy(const KX_LayerDef& inSource, int32_t inWidth, int32_t inHeight)
+        : mPixels(RowBytes(inWidth) * size_t(inHeight))
+    {
+        mWorld = inSource;
+        mWorld.data = reinterpret_cast<KX_Pixel*>(mPixels.data());
+        mWorld.rowbytes = int32_t(RowBytes(inWidth));
+        mWorld.width = inWidth;
+        mWorld.height = inHeight;
+        for (int32_t y = 0; y < inHeight; ++y)
+            std::memcpy(Row(mWorld, y), Row(inSource, y), RowBytes(inWidth));
+    }
+};
+
 } // namespace
 
 KX_Err FX40CB_convolve(KX_ProgressInfo, KX_LayerDef* inSource, const KX_Rect*, uint32_t inFlags, int32_t inKernelSize,
@@ -216,7 +254,14 @@ KX_Err FX40CB_convolve(KX_ProgressInfo, KX_LayerDef* inSource, const KX_Rect*, u
                             return KX_Err_BAD_ARGUMENT;
                         const Convolution convolution =
                             Prepare(inFlags, inKernelSize, {inAlphaKernel, inRedKernel, inGreenKernel, inBlueKernel});
-                        ConvolveWorld(convolution, *inSource, *outDestination);
+                        // Convolving in place must read the pixels as they were, not as the rows above became.
+                        if (Overlap(*inSource, *outDestination))
+                        {
+                            const SourceCopy copy(*inSource, outDestination->width, outDestination->height);
+                            ConvolveWorld(convolution, copy.mWorld, *outDestination);
+                        }
+                        else
+                            ConvolveWorld(convolution, *inSource, *outDestination);
                         return KX_Err_NONE;
                     });
 }

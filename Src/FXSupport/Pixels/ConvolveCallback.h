@@ -19,7 +19,8 @@ enum KXConvolveFlag : uint32_t
 
 /// Each destination pixel becomes the weighted sum of the source pixels around the same place, over the
 /// destination's size, divided and clamped as inFlags say; window positions outside the destination are left
-/// out. Kernels are read row by row, not flipped. The area is not read. KX_Err_BAD_ARGUMENT for a missing world,
+/// out. Kernels are read row by row, not flipped. Source and destination may be the same world. The area is not
+/// read. KX_Err_BAD_ARGUMENT for a missing world,
 /// pixels or kernel, a size that is not odd and positive, or a source smaller than the destination.
 /// [the plug-in's thread]
 KX_Err FX40CB_convolve(KX_ProgressInfo inEffectRef, KX_LayerDef* inSource, const KX_Rect* inArea, uint32_t inFlags,
