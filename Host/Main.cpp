@@ -3,16 +3,48 @@
 #include "Host/ExitCodes.h"
 #include "Host/ListCommand.h"
 #include "Host/ModuleSession.h"
+#include "Host/RenderCommand.h"
 #include "Platform/PluginSupport/StateFolder.h"
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* kModuleFile = "lib/libVantrel.so";
 constexpr const char* kSamplesFolder = "plugins";
+
+/// Groups each "--set" with the "--effect" before it, in the order the command line gave them; false, with one
+/// line, when a "--set" comes first or does not parse.
+bool GroupEffects(const CLI::App& inCommand, const CLI::Option* inEffect, const CLI::Option* inSet,
+                  const std::vector<std::string>& inEffects, const std::vector<std::string>& inSettings,
+                  std::vector<VantrelHost::EffectRequest>& outEffects, std::string& outError)
+{
+    size_t nextEffect = 0;
+    size_t nextSetting = 0;
+    for (const CLI::Option* option : inCommand.parse_order())
+    {
+        if (option == inEffect)
+            outEffects.push_back({inEffects.at(nextEffect++), {}});
+        else if (option == inSet)
+        {
+            const std::string& text = inSettings.at(nextSetting++);
+            if (outEffects.empty())
+            {
+                outError = "--set " + text + " comes before any --effect";
+                return false;
+            }
+            VantrelHost::ParameterSetting setting;
+            if (!VantrelHost::ParseParameterSetting(text, setting, outError))
+                return false;
+            outEffects.back().mSettings.push_back(std::move(setting));
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -35,20 +67,58 @@ int main(int argc, char** argv)
     listCommand->fallthrough();
     listCommand->add_flag("--json", list.mJSON, "Write JSON");
 
+    RenderOptions render;
+    std::vector<std::string> effects;
+    std::vector<std::string> settings;
+    CLI::App* renderCommand = app.add_subcommand("render", "Render a video file through effects");
+    renderCommand->fallthrough();
+    renderCommand->add_option("INPUT", render.mInput, "The video file to render")->required();
+    CLI::Option* output =
+        renderCommand->add_option("-o", render.mOutput, "OUTPUT: .mp4, .mkv (lossless RGB) or %04d.png");
+    CLI::Option* discard = renderCommand->add_flag("--discard", render.mDiscard, "Render, and keep nothing");
+    output->excludes(discard);
+    renderCommand->add_option("--frames", render.mFrames, "Render only the first N frames")->check(CLI::PositiveNumber);
+    renderCommand->add_option("--threads", render.mThreads, "Render threads (default: one for each core)")
+        ->check(CLI::PositiveNumber);
+    CLI::Option* effect =
+        renderCommand->add_option("--effect", effects, "An effect, by match name; effects apply in order")
+            ->allow_extra_args(false);
+    CLI::Option* set = renderCommand
+                           ->add_option("--set", settings,
+                                        "NAME=VALUE, or NAME=V0@SECONDS,V1@SECONDS for keyframes, for the effect "
+                                        "before it")
+                           ->allow_extra_args(false);
+
     try
     {
         app.parse(argc, argv);
+        if (renderCommand->parsed() && !render.mDiscard && render.mOutput.empty())
+            throw CLI::RequiredError("-o OUTPUT or --discard");
     }
     catch (const CLI::ParseError& error)
     {
         const int code = app.exit(error);
         return code == 0 ? kExit_Success : kExit_Usage;
     }
+    if (renderCommand->parsed())
+    {
+        std::string error;
+        if (!GroupEffects(*renderCommand, effect, set, effects, settings, render.mEffects, error))
+        {
+            std::cerr << "vantrel-host: " << error << '\n';
+            return kExit_Usage;
+        }
+    }
 
     const std::filesystem::path build = BuildFolder();
     if (!stateFolder.empty())
         ML::PluginSupport::SetStateFolder(stateFolder);
-    list.mPluginFolders = pluginFolders.empty() ? std::vector{build / kSamplesFolder} : pluginFolders;
+    pluginFolders = pluginFolders.empty() ? std::vector{build / kSamplesFolder} : pluginFolders;
+    list.mPluginFolders = pluginFolders;
+    render.mPluginFolders = pluginFolders;
+    // A file size limit then fails the write, which the output cleans up after, rather than ending the process
+    // with a partial file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     try
     {
@@ -59,6 +129,8 @@ int main(int argc, char** argv)
             std::cerr << "vantrel-host: " << error << '\n';
             return kExit_Failure;
         }
+        if (renderCommand->parsed())
+            return RunRender(render, std::cerr, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr);
         return RunList(list, std::cout, std::cerr);
     }
     catch (const std::exception& exception)

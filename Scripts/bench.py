@@ -28,7 +28,11 @@ def main():
     medians = {}
     for entry in json.loads(run.stdout)["benchmarks"]:
         if entry.get("aggregate_name") == "median":
-            medians[entry["run_name"]] = (entry["real_time"], entry["time_unit"])
+            # Benchmarks timed by wall clock or by hand carry the kind of time after their name.
+            run_name = entry["run_name"]
+            for suffix in ("/real_time", "/manual_time"):
+                run_name = run_name[: -len(suffix)] if run_name.endswith(suffix) else run_name
+            medians[run_name] = (entry["real_time"], entry["time_unit"])
 
     rows, misses = [], 0
     for run_name in sorted(medians):

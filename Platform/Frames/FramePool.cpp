@@ -9,9 +9,11 @@
 namespace VF {
 namespace {
 
-// Idle memory is bounded, so that a burst of large frames does not stay with the process.
+// Idle memory is bounded, so that a burst of large frames does not stay with the process. A render of an 8-bit
+// effect holds three blocks of the frame's size (output frame, input and output worlds), so the count per size
+// leaves room for that on many threads at once; the byte limit still bounds the whole.
 constexpr size_t kMaxIdleBytes = size_t(256) << 20;
-constexpr size_t kMaxIdleBlocksPerSize = 16;
+constexpr size_t kMaxIdleBlocksPerSize = 48;
 
 struct Pool
 {

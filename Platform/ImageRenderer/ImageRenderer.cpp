@@ -1,6 +1,7 @@
 #include "Platform/ImageRenderer/ImageRenderer.h"
 
 #include "Platform/ImageRenderer/PixelCodec.h"
+#include "Platform/ImageRenderer/RowKernels.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -50,17 +51,6 @@ bool IsByteReversal(IRPixelFormat inA, IRPixelFormat inB)
     const IRPixelFormat bgra = kPixelFormat_BGRA_4444_8u.GetCode();
     const IRPixelFormat argb = kPixelFormat_ARGB_4444_8u.GetCode();
     return (inA == bgra && inB == argb) || (inA == argb && inB == bgra);
-}
-
-void ReverseBytes(const uint8_t* inRow, uint8_t* outRow, int32_t inWidth)
-{
-    for (int32_t x = 0; x < inWidth; ++x)
-    {
-        uint32_t pixel;
-        std::memcpy(&pixel, inRow + 4 * x, 4);
-        pixel = __builtin_bswap32(pixel);
-        std::memcpy(outRow + 4 * x, &pixel, 4);
-    }
 }
 
 void DecodeBlock(const PixelCodec& inCodec, const void* inPixels, int32_t inRowBytes, cv::Mat& outImage)
@@ -161,7 +151,7 @@ int32_t IR_Convert(const void* inSource, int32_t inSourceRowBytes, IRPixelFormat
             if (from == to)
                 std::memmove(destination, source, static_cast<size_t>(inWidth) * from->bytesPerPixel);
             else if (IsByteReversal(from->code, to->code))
-                ReverseBytes(source, destination, inWidth);
+                IR::detail::ReverseBytesRow(source, destination, static_cast<size_t>(inWidth));
             else
             {
                 std::vector<RGBA>& row = RowScratch(inWidth);

@@ -1,8 +1,13 @@
 #include "Platform/Memory/Memory.h"
 #include "Src/FXSupport/FXInData.h"
+#include "Src/FXSupport/Pixels/BlendCallbacks.h"
+#include "Src/FXSupport/Pixels/ColorCallbacks.h"
+#include "Src/FXSupport/Pixels/ConvolveCallback.h"
+#include "Src/FXSupport/Pixels/CopyCallbacks.h"
 #include "Src/FXSupport/Pixels/FillCallback.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
+#include "Src/FXSupport/Pixels/PremultiplyCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
@@ -63,6 +68,20 @@ TEST(UtilityCallbacks, ANewInDataBlockHoldsEveryHostCallbackInItsSlotAndNullElse
         {464, AsAny(&ML::FX40CB_host_resize_handle)},
         {528, AsAny(&ML::FX90_CB_GetPixelData8)},
         {536, AsAny(&ML::FX90_CB_GetPixelData16)},
+        {40, AsAny(&ML::FX40CB_composite_rect_draft_straight)},
+        {48, AsAny(&ML::FX40CB_blend_straight)},
+        {56, AsAny(&ML::FX40CB_convolve)},
+        {64, AsAny(&ML::FX40CB_copy_draft)},
+        {96, AsAny(&ML::FX40CB_premultiply)},
+        {104, AsAny(&ML::FX40CB_premultiply_color)},
+        {368, AsAny(&ML::FX40CB_RGBtoHLS_straight)},
+        {376, AsAny(&ML::FX40CB_HLStoRGB_straight)},
+        {384, AsAny(&ML::FX40CB_RGBtoYIQ_straight)},
+        {392, AsAny(&ML::FX40CB_YIQtoRGB_straight)},
+        {400, AsAny(&ML::FX40CB_Luminance_straight)},
+        {408, AsAny(&ML::FX40CB_Hue_straight)},
+        {416, AsAny(&ML::FX40CB_Lightness_straight)},
+        {424, AsAny(&ML::FX40CB_Saturation_straight)},
     };
     ML::FXInData inData;
     const KX_UtilCallbacks* block = inData.GetInData()->utils;

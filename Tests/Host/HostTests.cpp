@@ -1,77 +1,16 @@
 // vantrel-host list, run as a separate process the way a user runs it.
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <sys/wait.h>
+#include "Host/HostFixture.h"
 
 namespace {
 
+using hosttests::HostRun;
+using hosttests::HostTest;
+using hosttests::ReadFile;
 namespace fs = std::filesystem;
 
-const fs::path kHost = VANTREL_HOST;
 const fs::path kPlugins = VANTREL_HOST_TEST_PLUGINS;
 const fs::path kBadPlugins = VANTREL_HOST_TEST_BAD_PLUGINS;
-// A sanitizer build's own fault handlers would end the host where its guard should report the plug-in.
-constexpr const char* kSanitizerOptions = "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1 "
-                                          "TSAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1 ";
-
-struct HostRun
-{
-    int mExitCode = -1;
-    std::string mOutput;
-    std::string mErrors;
-};
-
-std::string ReadFile(const fs::path& inPath)
-{
-    std::ifstream file(inPath);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-/// A state folder of the test's own, removed afterwards.
-class HostTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        mState = fs::temp_directory_path() / ("vantrel-host-test-" + std::to_string(::getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(mState);
-        fs::create_directories(mState);
-    }
-    void TearDown() override { fs::remove_all(mState); }
-
-    HostRun RunHost(const std::string& inArguments)
-    {
-        const fs::path errors = mState / "stderr.txt";
-        const std::string command = kSanitizerOptions + ("'" + kHost.string()) + "' " + inArguments + " --state '" +
-                                    mState.string() + "' 2>'" + errors.string() + "'";
-        HostRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        EXPECT_NE(pipe, nullptr);
-        if (!pipe)
-            return run;
-        char buffer[4096];
-        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            run.mOutput.append(buffer, read);
-        const int status = ::pclose(pipe);
-        run.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.mErrors = ReadFile(errors);
-        return run;
-    }
-
-    std::string ScanLog() { return ReadFile(mState / "vantrel-host.log"); }
-
-    fs::path mState;
-};
 
 // In the project's terms: the layer's "own layer" default (-1 to the plug-in) is 0xFFFFFFFE, the colour packs 16 bits
 // a channel (opaque red), and the point's default is a fraction of the layer (the plug-in gave percent).
@@ -147,7 +86,7 @@ TEST_F(HostTest, BadUsageAndFailuresHaveTheirExitCodes)
     };
     const Case cases[] = {
         {"", 2, "A subcommand is required"},
-        {"render in.mp4", 2, "A subcommand is required"},
+        {"render in.mp4", 2, "-o OUTPUT or --discard"},
         {"list --plugins /no/such/folder", 2, "/no/such/folder"},
     };
     for (const Case& testCase : cases)

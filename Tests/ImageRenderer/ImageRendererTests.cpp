@@ -135,6 +135,27 @@ TEST(ImageRenderer, ConversionsRoundTripBetweenEveryPairWithEitherRowOrder)
         }
 }
 
+TEST(ImageRenderer, EightBitByteReversalMatchesAPlainModelAtEveryRowLength)
+{
+    // Widths below, at and past one vector of every instruction set, with a tail; and a row converted in place.
+    for (const int32_t width : {1, 3, 4, 7, 8, 15, 16, 17, 31, 33, 100, 1921})
+        for (const bool inPlace : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << width << (inPlace ? " in place" : ""));
+            std::vector<uint8_t> source(size_t(width) * 4);
+            for (size_t i = 0; i < source.size(); ++i)
+                source[i] = static_cast<uint8_t>(i * 37 + 11);
+            std::vector<uint8_t> expected(source.size());
+            for (size_t i = 0; i < source.size(); ++i)
+                expected[i] = source[i - i % 4 + 3 - i % 4];
+            std::vector<uint8_t> destination = inPlace ? source : std::vector<uint8_t>(source.size(), 0xEE);
+            const uint8_t* from = inPlace ? destination.data() : source.data();
+            ASSERT_EQ(IR_Convert(from, 0, kBGRA8, destination.data(), 0, kARGB8, width, 1, kRenderQuality_High),
+                      kIRResult_Ok);
+            EXPECT_EQ(destination, expected);
+        }
+}
+
 TEST(ImageRenderer, ConversionsLayChannelsOutAsTheFormatsSay)
 {
     const uint8_t bgra[4] = {10, 20, 30, 40};

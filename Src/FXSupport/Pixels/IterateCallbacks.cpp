@@ -97,19 +97,23 @@ KX_Err IteratePixels(KX_InData* inData, int32_t inProgressBase, int32_t inProgre
                      const Span& inSpan, void* inRefcon, KX_PixelFunction inFunction, KX_LayerDef& ioDestination)
 {
     RowProgress progress(inData, inProgressBase, inProgressFinal, inSpan.top);
+    // The bounds are held in locals: read through the reference, they would be read again after every call of
+    // the plug-in's function, which might have written to them for all the compiler knows.
+    const int32_t left = inSpan.left;
+    const int32_t right = inSpan.right;
     for (int32_t y = inSpan.top; y < inSpan.bottom; ++y)
     {
-        KX_Pixel* out = PixelAt(ioDestination, inSpan.left, y);
+        KX_Pixel* out = PixelAt(ioDestination, left, y);
         if (inSource)
         {
-            KX_Pixel* in = PixelAt(*inSource, inSpan.left, y);
-            for (int32_t x = inSpan.left; x < inSpan.right; ++x, ++in, ++out)
+            KX_Pixel* in = PixelAt(*inSource, left, y);
+            for (int32_t x = left; x < right; ++x, ++in, ++out)
                 if (const KX_Err result = inFunction(inRefcon, x, y, in, out))
                     return result;
         }
         else
         {
-            for (int32_t x = inSpan.left; x < inSpan.right; ++x, ++out)
+            for (int32_t x = left; x < right; ++x, ++out)
                 if (const KX_Err result = inFunction(inRefcon, x, y, nullptr, out))
                     return result;
         }

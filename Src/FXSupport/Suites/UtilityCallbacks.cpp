@@ -5,10 +5,15 @@
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginSupport/CodePage.h"
 #include "Src/FXSupport/FXEffectReference.h"
+#include "Src/FXSupport/Pixels/BlendCallbacks.h"
+#include "Src/FXSupport/Pixels/ColorCallbacks.h"
+#include "Src/FXSupport/Pixels/ConvolveCallback.h"
+#include "Src/FXSupport/Pixels/CopyCallbacks.h"
 #include "Src/FXSupport/Pixels/FillCallback.h"
 #include "Src/FXSupport/Pixels/GaussianBlur.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
+#include "Src/FXSupport/Pixels/PremultiplyCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
@@ -47,6 +52,31 @@ CallbackVariants Always(KX_AnyFunction inFunction)
     return {inFunction, inFunction, inFunction, inFunction};
 }
 
+// A callback whose quality does not matter: premultiplied and straight.
+CallbackVariants ByAlpha(KX_AnyFunction inPremultiplied, KX_AnyFunction inStraight)
+{
+    return {inPremultiplied, inStraight, inPremultiplied, inStraight};
+}
+
+// The copy: the mosaic effect gets copies of its own, whose hard edges it relies on.
+CallbackVariants CopyVariants(bool inMosaic)
+{
+    if (inMosaic)
+        return {AsAny(&FX40CB_MOSAIC_copy_draft), AsAny(&FX40CB_MOSAIC_copy_draft), AsAny(&FX40CB_copy_best_premul),
+                AsAny(&FX40CB_MOSAIC_copy_best_straight)};
+    return {AsAny(&FX40CB_copy_draft), AsAny(&FX40CB_copy_draft), AsAny(&FX40CB_copy_best_premul),
+            AsAny(&FX40CB_copy_best_straight)};
+}
+
+// Only the copy asks which effect is calling; a reference with bad markers is no mosaic.
+bool IsMosaic(KX_ProgressInfo inEffectRef)
+{
+    if (!inEffectRef)
+        return false;
+    FXEffectReference* effect = hostcall_detail::CheckEffectRef(inEffectRef);
+    return effect && effect->IsMosaicEffect();
+}
+
 // Empty for a selector the host has no function for.
 CallbackVariants VariantsFor(int32_t inSelector)
 {
@@ -68,6 +98,28 @@ CallbackVariants VariantsFor(int32_t inSelector)
     case KX_CallbackSelector_ITERATE_ORIGIN: return Always(AsAny(&FX40CB_iterate_origin));
     case KX_CallbackSelector_ITERATE_LUT: return Always(AsAny(&FX40CB_iterate_lut));
     case KX_CallbackSelector_ITERATE_ORIGIN_NON_CLIP_SRC: return Always(AsAny(&FX40CB_iterate_origin_non_clip_src));
+    case KX_CallbackSelector_COMPOSITE_RECT:
+        return {AsAny(&FX40CB_composite_rect_draft_premul), AsAny(&FX40CB_composite_rect_draft_straight),
+                AsAny(&FX40CB_composite_rect_best_premul), AsAny(&FX40CB_composite_rect_best_straight)};
+    case KX_CallbackSelector_BLEND: return ByAlpha(AsAny(&FX40CB_blend_premul), AsAny(&FX40CB_blend_straight));
+    case KX_CallbackSelector_CONVOLVE: return Always(AsAny(&FX40CB_convolve));
+    case KX_CallbackSelector_PREMULTIPLY: return Always(AsAny(&FX40CB_premultiply));
+    case KX_CallbackSelector_PREMULTIPLY_COLOR: return Always(AsAny(&FX40CB_premultiply_color));
+    case KX_CallbackSelector_RGB_TO_HLS:
+        return ByAlpha(AsAny(&FX40CB_RGBtoHLS_premul), AsAny(&FX40CB_RGBtoHLS_straight));
+    case KX_CallbackSelector_HLS_TO_RGB:
+        return ByAlpha(AsAny(&FX40CB_HLStoRGB_premul), AsAny(&FX40CB_HLStoRGB_straight));
+    case KX_CallbackSelector_RGB_TO_YIQ:
+        return ByAlpha(AsAny(&FX40CB_RGBtoYIQ_premul), AsAny(&FX40CB_RGBtoYIQ_straight));
+    case KX_CallbackSelector_YIQ_TO_RGB:
+        return ByAlpha(AsAny(&FX40CB_YIQtoRGB_premul), AsAny(&FX40CB_YIQtoRGB_straight));
+    case KX_CallbackSelector_LUMINANCE:
+        return ByAlpha(AsAny(&FX40CB_Luminance_premul), AsAny(&FX40CB_Luminance_straight));
+    case KX_CallbackSelector_HUE: return ByAlpha(AsAny(&FX40CB_Hue_premul), AsAny(&FX40CB_Hue_straight));
+    case KX_CallbackSelector_LIGHTNESS:
+        return ByAlpha(AsAny(&FX40CB_Lightness_premul), AsAny(&FX40CB_Lightness_straight));
+    case KX_CallbackSelector_SATURATION:
+        return ByAlpha(AsAny(&FX40CB_Saturation_premul), AsAny(&FX40CB_Saturation_straight));
     default: return {};
     }
 }
@@ -156,15 +208,31 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
     outCallbacks.iterate_generic = &FX40CB_iterate_generic;
     outCallbacks.get_pixel_data8 = &FX90_CB_GetPixelData8;
     outCallbacks.get_pixel_data16 = &FX90_CB_GetPixelData16;
+    outCallbacks.composite_rect = &FX40CB_composite_rect_draft_straight;
+    outCallbacks.blend = &FX40CB_blend_straight;
+    outCallbacks.convolve = &FX40CB_convolve;
+    outCallbacks.copy = &FX40CB_copy_draft;
+    outCallbacks.premultiply = &FX40CB_premultiply;
+    outCallbacks.premultiply_color = &FX40CB_premultiply_color;
+    outCallbacks.RGBtoHLS = &FX40CB_RGBtoHLS_straight;
+    outCallbacks.HLStoRGB = &FX40CB_HLStoRGB_straight;
+    outCallbacks.RGBtoYIQ = &FX40CB_RGBtoYIQ_straight;
+    outCallbacks.YIQtoRGB = &FX40CB_YIQtoRGB_straight;
+    outCallbacks.Luminance = &FX40CB_Luminance_straight;
+    outCallbacks.Hue = &FX40CB_Hue_straight;
+    outCallbacks.Lightness = &FX40CB_Lightness_straight;
+    outCallbacks.Saturation = &FX40CB_Saturation_straight;
 }
 
-KX_Err FX40CB_get_callback_addr(KX_ProgressInfo, int32_t inQuality, uint32_t inModeFlags, int32_t inSelector,
-                                KX_AnyFunction* outFunction)
+KX_Err FX40CB_get_callback_addr(KX_ProgressInfo inEffectRef, int32_t inQuality, uint32_t inModeFlags,
+                                int32_t inSelector, KX_AnyFunction* outFunction)
 {
     return HostCall("ML::FX40CB_get_callback_addr", Required(outFunction), [&]() -> KX_Err {
         const bool best = inQuality != KX_Quality_DRAFT;
         const bool straight = (inModeFlags & KX_CallbackMode_STRAIGHT_ALPHA) != 0;
-        *outFunction = VariantsFor(inSelector).Pick(best, straight);
+        const CallbackVariants variants =
+            inSelector == KX_CallbackSelector_COPY ? CopyVariants(IsMosaic(inEffectRef)) : VariantsFor(inSelector);
+        *outFunction = variants.Pick(best, straight);
         return *outFunction ? KX_Err_NONE : KX_Err_NOT_IMPLEMENTED;
     });
 }

@@ -1,0 +1,381 @@
+#include "Host/RenderCommand.h"
+
+#include "Host/EffectChain.h"
+#include "Host/ExitCodes.h"
+#include "Host/FailureWatch.h"
+#include "Host/OutputFile.h"
+#include "Platform/Importer/Importer.h"
+#include "Platform/PluginLoader/PluginLoader.h"
+#include "Platform/Project/FilterRenderParameters.h"
+#include "Platform/Project/SequenceBuilder.h"
+#include "Platform/System/Thread.h"
+#include "Platform/VideoRenderer/MediaRenderer.h"
+
+#include <boost/nowide/utf/convert.hpp>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+namespace VantrelHost {
+
+namespace {
+
+using zumcore::classref::InterfaceRef;
+using FrameRef = InterfaceRef<MF::IVideoFrame>;
+using zummediatypes::FrameRate;
+using zummediatypes::TickTime;
+
+/// What the importer assumes of a file that states no rate or size.
+constexpr FrameRate kDefaultVideoRate{zummediatypes::kTicksPerSecond / 25};
+constexpr FrameRate kDefaultAudioRate{zummediatypes::kTicksPerSecond / 48000};
+constexpr zumcore::geom::RectT<int32_t> kDefaultFrameRect{0, 0, 1920, 1080};
+/// Frames decoded but not yet written, for each render thread: enough to keep every thread busy while the
+/// writer catches up, and a bound on memory whatever the clip's length.
+constexpr int64_t kFramesInFlightPerThread = 2;
+/// Frames between two progress lines.
+constexpr int64_t kProgressInterval = 10;
+
+zumcore::utility::WideString ToWide(const std::string& inText)
+{
+    const std::u16string wide =
+        boost::nowide::utf::convert_string<char16_t>(inText.data(), inText.data() + inText.size());
+    return zumcore::utility::WideString(wide.begin(), wide.end());
+}
+
+/// The input as the project sees it.
+struct OpenedInput
+{
+    InterfaceRef<BE::IMedia> mMedia;
+    InterfaceRef<ML::IVideoFrameSource> mFrames;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    FrameRate mFrameDuration = kDefaultVideoRate;
+    zummediatypes::PixelAspectRatio mPixelAspectRatio{1, 1};
+    int64_t mFrameCount = 0;
+};
+
+bool OpenInput(const std::filesystem::path& inPath, OpenedInput& outInput, std::string& outError)
+{
+    const auto fail = [&](const std::string& inWhat) {
+        outError = inPath.string() + ": " + inWhat;
+        return false;
+    };
+    InterfaceRef<ML::IMediaInfoFactory> factory(ML::ImporterFactory::Create());
+    InterfaceRef<BE::IMediaInfo> info;
+    int32_t streams = 0;
+    const MF::BinaryData settings;
+    const std::map<zumcore::utility::WideString, zumcore::utility::WideString> metadata;
+    int32_t result = factory->GetMediaInfo(ToWide(inPath.string()), kDefaultVideoRate, kDefaultAudioRate,
+                                           kDefaultFrameRect, zummediatypes::kPixelAspectRatio_Square, false, streams,
+                                           info, settings, metadata, false, false);
+    if (result < 0)
+        return fail(ML::DescribeImporterResult(result));
+    if (!info || !info->HasStream(MF::kMediaType_Video))
+        return fail("the file has no video");
+    const InterfaceRef<MF::ISource> source = info->GetStreamSource(MF::kMediaType_Video);
+    outInput.mFrames = InterfaceRef<ML::IVideoFrameSource>(source);
+    const InterfaceRef<BE::IVideoSource> video(source);
+    if (!outInput.mFrames || !video)
+        return fail("the file has no video");
+    result = BE::MediaFactory::CreateFileMedia(info, settings, metadata, kDefaultVideoRate, false, true, -1, 0,
+                                               outInput.mMedia);
+    if (result < 0 || !outInput.mMedia)
+        return fail("the file's media could not be made");
+    outInput.mWidth = video->GetFrameRect().Width();
+    outInput.mHeight = video->GetFrameRect().Height();
+    outInput.mFrameDuration = video->GetFrameRate();
+    if (outInput.mFrameDuration == zummediatypes::kFrameRate_Zero)
+        outInput.mFrameDuration = kDefaultVideoRate;
+    outInput.mPixelAspectRatio = video->GetPixelAspectRatio();
+    outInput.mFrameCount = outInput.mFrames->GetFrameCount();
+    if (outInput.mFrameCount <= 0 || outInput.mWidth <= 0 || outInput.mHeight <= 0)
+        return fail("the file has no pictures");
+    return true;
+}
+
+/// Frames on their way from the decoder through the render threads to the writer. Frames leave in the order
+/// they came; at most mWindow of them are between decoder and writer at any time.
+class FramePipeline
+{
+public:
+    FramePipeline(int64_t inWindow, FailureWatch& inWatch) : mWindow(inWindow), mWatch(inWatch) {}
+
+    /// Waits for room; false once the render stops. [decoder]
+    bool WaitForRoom()
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait(lock, [&] { return mStopped || mInFlight < mWindow; });
+        return !mStopped;
+    }
+    void PushDecoded(int64_t inIndex, FrameRef inFrame)
+    {
+        std::lock_guard lock(mMutex);
+        mDecoded.emplace_back(inIndex, std::move(inFrame));
+        ++mInFlight;
+        mChanged.notify_all();
+    }
+    void EndOfInput()
+    {
+        std::lock_guard lock(mMutex);
+        mInputEnded = true;
+        mChanged.notify_all();
+    }
+    /// The next decoded frame; false when there is none left or the render stops. [render threads]
+    bool PopDecoded(int64_t& outIndex, FrameRef& outFrame)
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait(lock, [&] { return mStopped || !mDecoded.empty() || mInputEnded; });
+        if (mStopped || mDecoded.empty())
+            return false;
+        outIndex = mDecoded.front().first;
+        outFrame = std::move(mDecoded.front().second);
+        mDecoded.pop_front();
+        return true;
+    }
+    void PushRendered(int64_t inIndex, FrameRef inFrame)
+    {
+        std::lock_guard lock(mMutex);
+        mRendered.emplace(inIndex, std::move(inFrame));
+        mChanged.notify_all();
+    }
+    /// Frame inIndex once it is rendered; false when the render stops first. [writer]
+    bool PopRendered(int64_t inIndex, FrameRef& outFrame)
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait(lock, [&] { return mStopped || mRendered.contains(inIndex); });
+        if (mStopped)
+            return false;
+        auto found = mRendered.find(inIndex);
+        outFrame = std::move(found->second);
+        mRendered.erase(found);
+        --mInFlight;
+        mChanged.notify_all();
+        return true;
+    }
+    /// Stops every stage, keeping the failure's line. [any stage]
+    void Stop(std::string inLine)
+    {
+        mWatch.Fail(std::move(inLine));
+        Stop();
+    }
+    void Stop()
+    {
+        std::lock_guard lock(mMutex);
+        mStopped = true;
+        mDecoded.clear();
+        mRendered.clear();
+        mChanged.notify_all();
+    }
+
+private:
+    const int64_t mWindow;
+    FailureWatch& mWatch;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::deque<std::pair<int64_t, FrameRef>> mDecoded;
+    std::map<int64_t, FrameRef> mRendered;
+    int64_t mInFlight = 0;
+    bool mInputEnded = false;
+    bool mStopped = false;
+};
+
+struct RenderJob
+{
+    const OpenedInput& mInput;
+    const std::filesystem::path& mInputPath;
+    int64_t mFrameCount;
+    std::vector<ChainedEffect>& mChain;
+    BE::FilterRenderParameters mRequest;
+    /// Renders the clip's own picture at another time, for effects that check out their input layer then.
+    zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> mInputRender;
+    FramePipeline& mPipeline;
+    FailureWatch& mWatch;
+};
+
+void Decode(RenderJob& inJob)
+{
+    for (int64_t index = 0; index < inJob.mFrameCount && inJob.mPipeline.WaitForRoom(); ++index)
+    {
+        FrameRef frame;
+        const int32_t result = inJob.mInput.mFrames->GetFrame(TickTime(index, inJob.mInput.mFrameDuration),
+                                                              zummediatypes::kPixelFormat_BGRA_4444_8u, frame);
+        if (result < 0 || !frame)
+        {
+            inJob.mPipeline.Stop(inJob.mInputPath.string() + ", frame " + std::to_string(index) + ": " +
+                                 ML::DescribeImporterResult(result < 0 ? result : ML::kImporterResult_DecodeFailed));
+            return;
+        }
+        inJob.mPipeline.PushDecoded(index, std::move(frame));
+    }
+    inJob.mPipeline.EndOfInput();
+}
+
+/// The frame through every effect of the chain; empty after a failure, which the pipeline then holds.
+FrameRef RenderThroughChain(RenderJob& inJob, int64_t inIndex, FrameRef inFrame)
+{
+    const TickTime time(inIndex, inJob.mInput.mFrameDuration);
+    for (ChainedEffect& effect : inJob.mChain)
+    {
+        const std::string where = effect.mMatchName + ", frame " + std::to_string(inIndex);
+        FailureWatch::SetCurrentCall(&effect.mMatchName, inIndex);
+        FrameRef output;
+        int32_t result = 0;
+        try
+        {
+            result = effect.mFilter->RenderFilter(time, time, inJob.mInput.mFrameDuration, inIndex, inJob.mFrameCount,
+                                                  inFrame, {}, inJob.mInputRender, {}, inJob.mRequest, effect.mParams,
+                                                  output);
+        }
+        catch (const std::exception& exception)
+        {
+            inJob.mPipeline.Stop(where + ": the render failed: " + exception.what());
+            result = -1;
+        }
+        catch (...)
+        {
+            inJob.mPipeline.Stop(where + ": the render failed with an unknown exception");
+            result = -1;
+        }
+        FailureWatch::SetCurrentCall(nullptr, -1);
+        if (inJob.mWatch.HasFailed())
+        {
+            inJob.mPipeline.Stop();
+            return {};
+        }
+        if (result < 0 || !output)
+        {
+            inJob.mPipeline.Stop(where + ": the render failed (result " + std::to_string(result) + ")");
+            return {};
+        }
+        inFrame = std::move(output);
+    }
+    return inFrame;
+}
+
+void RenderFrames(RenderJob& inJob)
+{
+    int64_t index = 0;
+    FrameRef frame;
+    while (inJob.mPipeline.PopDecoded(index, frame))
+    {
+        FrameRef rendered = RenderThroughChain(inJob, index, std::move(frame));
+        if (!rendered)
+            return;
+        inJob.mPipeline.PushRendered(index, std::move(rendered));
+    }
+}
+
+/// Writes the frames in order; false when the render stopped. Progress lines overwrite each other, and the last
+/// one ends its line, so that what follows starts on a line of its own.
+bool WriteFrames(RenderJob& inJob, FrameOutput& inOutput, std::ostream* inProgress)
+{
+    bool progressShown = false;
+    const auto endProgress = [&] {
+        if (progressShown)
+            *inProgress << '\n';
+    };
+    for (int64_t index = 0; index < inJob.mFrameCount; ++index)
+    {
+        FrameRef frame;
+        std::string error;
+        if (!inJob.mPipeline.PopRendered(index, frame) || !inOutput.Write(frame, error))
+        {
+            if (!error.empty())
+                inJob.mPipeline.Stop(std::move(error));
+            endProgress();
+            return false;
+        }
+        if (inProgress && ((index + 1) % kProgressInterval == 0 || index + 1 == inJob.mFrameCount))
+        {
+            *inProgress << "\rvantrel-host: frame " << index + 1 << " of " << inJob.mFrameCount << std::flush;
+            progressShown = true;
+        }
+    }
+    endProgress();
+    return true;
+}
+
+int Fail(std::ostream& outErrors, const std::string& inLine, int inExitCode)
+{
+    outErrors << "vantrel-host: " << inLine << '\n';
+    return inExitCode;
+}
+
+} // namespace
+
+int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostream* inProgress)
+{
+    // Watch from the first plug-in call on: the sequence set-up happens when the effects are attached.
+    FailureWatch watch;
+    std::string error;
+    OpenedInput input;
+    if (!OpenInput(inOptions.mInput, input, error))
+        return Fail(outErrors, error, kExit_Failure);
+    const int64_t frameCount =
+        inOptions.mFrames >= 0 ? std::min(inOptions.mFrames, input.mFrameCount) : input.mFrameCount;
+
+    ML::ScanPluginFolders(inOptions.mPluginFolders);
+    const BE::Ref<BE::IProject> project = BE::CreateProject(u"Render");
+    const BE::Ref<BE::IMasterClip> clip = BE::CreateMasterClip(project, u"Input", input.mMedia);
+    BE::SequenceFormat format;
+    format.mWidth = input.mWidth;
+    format.mHeight = input.mHeight;
+    format.mFrameRate = input.mFrameDuration;
+    format.mPixelAspectRatio = input.mPixelAspectRatio;
+    BE::SequenceBuilder edit(project, u"Render", format);
+    edit.AddVideoTracks(1);
+    const BE::Ref<BE::ITrackItem> item =
+        edit.AddClip(0, clip, {.mDuration = TickTime(frameCount, input.mFrameDuration)});
+
+    std::vector<ChainedEffect> chain;
+    switch (BuildEffectChain(inOptions.mEffects, edit.GetSequence(), item, chain, error))
+    {
+    case ChainResult::kBuilt: break;
+    case ChainResult::kBadUsage: return Fail(outErrors, error, kExit_Usage);
+    case ChainResult::kFailed: return Fail(outErrors, error, kExit_Failure);
+    }
+    if (watch.HasFailed())
+        return Fail(outErrors, watch.FirstFailure(), kExit_Failure);
+
+    const OutputKind kind = inOptions.mDiscard ? OutputKind::kDiscard : OutputKindOf(inOptions.mOutput);
+    std::unique_ptr<FrameOutput> output =
+        OpenOutput(kind, inOptions.mOutput, input.mWidth, input.mHeight, input.mFrameDuration, error);
+    if (!output)
+        return Fail(outErrors, error, kind == OutputKind::kNone ? kExit_Usage : kExit_Failure);
+
+    const uint32_t threads =
+        std::max(1u, inOptions.mThreads ? inOptions.mThreads : std::thread::hardware_concurrency());
+    FramePipeline pipeline(static_cast<int64_t>(threads) * kFramesInFlightPerThread, watch);
+    BE::FilterRenderParameters request;
+    request.SetWidth(input.mWidth);
+    request.SetHeight(input.mHeight);
+    request.SetPixelAspectRatio(input.mPixelAspectRatio);
+    RenderJob job{input,      inOptions.mInput,
+                  frameCount, chain,
+                  request,    InterfaceRef<zumcore::classref::UnknownBase>(ML::CreateTrackItemInputRender(item)),
+                  pipeline,   watch};
+    {
+        std::vector<zumcore::system::Thread> workers;
+        workers.push_back(zumcore::system::StartThread([&] { Decode(job); }));
+        for (uint32_t index = 0; index < threads; ++index)
+            workers.push_back(zumcore::system::StartThread([&] { RenderFrames(job); }));
+        WriteFrames(job, *output, inProgress);
+        // Whether done or failed, the other stages end here and are joined.
+        pipeline.Stop();
+    }
+    if (!watch.HasFailed() && !output->Finish(error))
+        watch.Fail(error);
+    if (watch.HasFailed())
+    {
+        output.reset();
+        return Fail(outErrors, watch.FirstFailure(), kExit_Failure);
+    }
+    return kExit_Success;
+}
+
+} // namespace VantrelHost
