@@ -277,10 +277,12 @@ TEST_F(DirectionalBlurTest, AnObliqueBlurSpreadsAlongItsAngle)
             return blurred[size_t(std::lround(inY) * 41 + std::lround(inX))].alpha;
         };
         const double a = test.angle * std::acos(-1.0) / 180.0;
-        // Six pixels out along the angle there is picture; as far out across it there is none.
-        EXPECT_GT(at(20 + 6 * std::sin(a), 20 + 6 * std::cos(a)), 0);
-        EXPECT_GT(at(20 - 6 * std::sin(a), 20 - 6 * std::cos(a)), 0);
-        EXPECT_EQ(at(20 + 6 * std::cos(a), 20 - 6 * std::sin(a)), 0);
+        // Six pixels out along the angle there is picture; as far out across it there is none. Rows run
+        // downward, so a positive angle leans the blur from the lower left to the upper right.
+        EXPECT_GT(at(20 - 6 * std::sin(a), 20 + 6 * std::cos(a)), 0);
+        EXPECT_GT(at(20 + 6 * std::sin(a), 20 - 6 * std::cos(a)), 0);
+        EXPECT_EQ(at(20 + 6 * std::cos(a), 20 + 6 * std::sin(a)), 0);
+        EXPECT_EQ(at(20 - 6 * std::cos(a), 20 - 6 * std::sin(a)), 0);
 
         // The context hears of every work line twice: once shearing, once shearing back.
         int32_t x = 0, y = 0;
