@@ -309,17 +309,9 @@ TEST(GaussianKernel, KernelsFollowTheProfileAndNormaliseToTheirCount)
     EXPECT_EQ(ML::FX40CB_gaussian_kernel(nullptr, 1.0, 0, 1.0, &diameter, nullptr), KX_Err_BAD_ARGUMENT);
 }
 
-TEST(GaussianKernel, TheBlockAndTheLookupHandOutTheBlurs)
+TEST(FastBlurLookup, GivesTheFormForTheAlphaModeAtEitherQuality)
 {
-    KX_UtilCallbacks block{};
-    ML::InstallUtilCallbacks(block);
-    EXPECT_EQ(block.gaussian_kernel, &ML::FX40CB_gaussian_kernel);
-
     KX_AnyFunction function = nullptr;
-    EXPECT_EQ(
-        ML::FX40CB_get_callback_addr(nullptr, KX_Quality_DRAFT, 0, KX_CallbackSelector_GAUSSIAN_KERNEL, &function),
-        KX_Err_NONE);
-    EXPECT_EQ(function, reinterpret_cast<KX_AnyFunction>(&ML::FX40CB_gaussian_kernel));
     for (const int32_t quality : {KX_Quality_DRAFT, KX_Quality_BEST})
     {
         EXPECT_EQ(ML::FX40CB_get_callback_addr(nullptr, quality, 0, KX_CallbackSelector_FAST_BLUR, &function),

@@ -5,6 +5,7 @@
 #include "Src/FXSupport/Pixels/ConvolveCallback.h"
 #include "Src/FXSupport/Pixels/CopyCallbacks.h"
 #include "Src/FXSupport/Pixels/FillCallback.h"
+#include "Src/FXSupport/Pixels/GaussianBlur.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/PremultiplyCallbacks.h"
@@ -82,6 +83,7 @@ TEST(UtilityCallbacks, ANewInDataBlockHoldsEveryHostCallbackInItsSlotAndNullElse
         {408, AsAny(&ML::FX40CB_Hue_straight)},
         {416, AsAny(&ML::FX40CB_Lightness_straight)},
         {424, AsAny(&ML::FX40CB_Saturation_straight)},
+        {80, AsAny(&ML::FX40CB_gaussian_kernel)},
     };
     ML::FXInData inData;
     const KX_UtilCallbacks* block = inData.GetInData()->utils;
@@ -123,6 +125,7 @@ TEST(UtilityCallbacks, LookupHandsOutTheFunctionsItHasAndRefusesTheRest)
         {KX_CallbackSelector_ITERATE_ORIGIN, AsAny(&ML::FX40CB_iterate_origin)},
         {KX_CallbackSelector_ITERATE_LUT, AsAny(&ML::FX40CB_iterate_lut)},
         {KX_CallbackSelector_ITERATE_ORIGIN_NON_CLIP_SRC, AsAny(&ML::FX40CB_iterate_origin_non_clip_src)},
+        {KX_CallbackSelector_GAUSSIAN_KERNEL, AsAny(&ML::FX40CB_gaussian_kernel)},
     };
     for (const auto& [selector, wanted] : fixed)
         for (int32_t quality : {int32_t(KX_Quality_DRAFT), int32_t(KX_Quality_BEST), 7})
