@@ -6,6 +6,7 @@
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
 #include <cstdint>
@@ -155,6 +156,21 @@ private:
     KX_UtilCallbacks mCallbacks{};
     KX_InData mRecord{};
 };
+
+/// Runs inCheck once on each vector target the processor has, then goes back to the best.
+template <class Check>
+void OnEveryTarget(Check inCheck)
+{
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets())
+    {
+        hwy::SetSupportedTargetsForTest(target);
+        hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+        SCOPED_TRACE(hwy::TargetName(target));
+        inCheck();
+    }
+    hwy::SetSupportedTargetsForTest(0);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+}
 
 /// The Gaussian profile the host's kernels come from.
 inline double GaussianValue(double inX)

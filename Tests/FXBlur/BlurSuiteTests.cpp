@@ -198,6 +198,9 @@ TEST(BlurSuite, DirectionalBlurRefusesBadInputAndANonPositiveLengthTouchesNothin
               KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(ML::DirectionalBlur(nullptr, nullptr, nan, 1, 5, 0, &source.World(), &destination.World()),
               KX_Err_BAD_ARGUMENT);
+    for (const double angle : {0.0, 30.0})
+        EXPECT_EQ(ML::DirectionalBlur(nullptr, nullptr, 1, 1, 1e9, angle, &source.World(), &destination.World()),
+                  KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(ML::DirectionalBlur(nullptr, nullptr, 1, 1, 5, 0, nullptr, &destination.World()), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(ML::DirectionalBlur(nullptr, nullptr, 1, 1, 5, 0, &source.World(), nullptr), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(destination.Pixels(), std::vector<KX_Pixel>(36));

@@ -52,30 +52,29 @@ TEST_F(FastBlurTest, SmallRadiiEqualThePlainModelOnEveryLayout)
     };
     std::mt19937 random(6105);
     const FastBlur blur = Lookup(false);
-    for (const Case& test : cases)
-    {
-        for (const Layout layout : kAllLayouts)
-        {
-            for (const auto& [width, height] : {std::pair{17, 9}, std::pair{1, 5}, std::pair{6, 1}})
-            {
-                SCOPED_TRACE(::testing::Message()
-                             << "radius " << test.radius << " quality " << test.quality << " flags " << test.flags
-                             << " layout " << int(layout) << " size " << width << "x" << height);
-                TestWorld world(width, height, layout);
-                world.FillRandom(random);
-                std::vector<KX_Pixel> expected = world.Pixels();
-                ModelGaussianBlur(expected, width, height, test.radius, test.flags | KX_FastBlur_EDGE_NORMALIZE);
+    OnEveryTarget([&] {
+        for (const Case& test : cases)
+            for (const Layout layout : kAllLayouts)
+                for (const auto& [width, height] :
+                     {std::pair{17, 9}, std::pair{67, 3}, std::pair{1, 5}, std::pair{6, 1}})
+                {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "radius " << test.radius << " quality " << test.quality << " flags " << test.flags
+                                 << " layout " << int(layout) << " size " << width << "x" << height);
+                    TestWorld world(width, height, layout);
+                    world.FillRandom(random);
+                    std::vector<KX_Pixel> expected = world.Pixels();
+                    ModelGaussianBlur(expected, width, height, test.radius, test.flags | KX_FastBlur_EDGE_NORMALIZE);
 
-                BlurInData inData(test.quality);
-                KX_OutData outData{};
-                KX_BlurProgress progress{};
-                ASSERT_EQ(blur(inData.Record(), &outData, test.radius, &progress, test.flags, &world.World()),
-                          KX_Err_NONE);
-                EXPECT_EQ(world.Pixels(), expected);
-                EXPECT_TRUE(world.MarkersIntact());
-            }
-        }
-    }
+                    BlurInData inData(test.quality);
+                    KX_OutData outData{};
+                    KX_BlurProgress progress{};
+                    ASSERT_EQ(blur(inData.Record(), &outData, test.radius, &progress, test.flags, &world.World()),
+                              KX_Err_NONE);
+                    EXPECT_EQ(world.Pixels(), expected);
+                    EXPECT_TRUE(world.MarkersIntact());
+                }
+    });
 }
 
 TEST_F(FastBlurTest, AtTheEdgesOnlyTheNeighboursTakenDivide)

@@ -300,10 +300,13 @@ KX_Err BlurSheared(CopyFunction inCopy, FLT_BlurContext* inContext, const ShearP
 KX_Err DirectionalBlurBody8(FLT_BlurContext* inContext, double inHorizontalFactor, double inVerticalFactor,
                             double inLength, double inAngle, const KX_LayerDef& inSource, KX_LayerDef& outDestination)
 {
+    const ShearPlan plan = PlanShear(inHorizontalFactor, inVerticalFactor, inLength, inAngle);
+    // The renderer's kernel reaches the radius on either side: beyond 16 bits it could not be held.
+    if (!(plan.radius <= kMaxBlurRadius))
+        return KX_Err_BAD_ARGUMENT;
     const CopyFunction copy = DraftCopy();
     if (!copy)
         return KX_Err_NOT_IMPLEMENTED;
-    const ShearPlan plan = PlanShear(inHorizontalFactor, inVerticalFactor, inLength, inAngle);
     if (plan.step == 0)
         return BlurUnsheared(copy, inContext, plan, inSource, outDestination);
     return BlurSheared(copy, inContext, plan, inHorizontalFactor, inVerticalFactor, inLength, inSource, outDestination);

@@ -22,8 +22,8 @@ KX_Err BoxBlur(void* inContext, const KX_LayerDef* inSource, float inRadiusX, fl
 KX_Err ComputeDirectionalBlurRadii(double inHorizontalFactor, double inVerticalFactor, double inAngle, double inLength,
                                    int32_t* outRadiusX, int32_t* outRadiusY);
 /// Blurs the 8-bit inSource along the angle into outDestination, placed by the worlds' origins; a length of 0
-/// or less touches nothing. KX_Err_BAD_ARGUMENT for a missing world or input that is not finite,
-/// KX_Err_OUT_OF_MEMORY without work worlds.
+/// or less touches nothing. KX_Err_BAD_ARGUMENT for a missing world, input that is not finite or a blur radius
+/// above kMaxBlurRadius; KX_Err_OUT_OF_MEMORY without work worlds.
 KX_Err DirectionalBlur(FLT_BlurContext* inContext, void* inReserved, double inHorizontalFactor, double inVerticalFactor,
                        double inLength, double inAngle, const KX_LayerDef* inSource, KX_LayerDef* outDestination);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Base/FloatToInt.h"
 #include "Platform/ImageRenderer/ImageRenderer.h"
+#include "Src/FXSupport/Pixels/BlurKernels.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
@@ -31,6 +32,8 @@ constexpr int kChannels = 4;
 constexpr int kChannelValues = 256;
 constexpr uint8_t kFullChannel = 255;
 constexpr int32_t kCentreWeight = 255;
+// Integers below this are exact in single precision.
+constexpr uint64_t kLargestExactSum = uint64_t{1} << 24;
 
 constexpr int32_t kPremultiply = 1;
 constexpr int32_t kUnpremultiply = 0;
@@ -95,17 +98,16 @@ public:
     const char* Build(double inRadius, int32_t inReach)
     {
         mReach = inReach;
-        std::vector<int32_t> weights;
-        if (!Allocate(weights, size_t(inReach + 1)))
+        if (!Allocate(mWeights, size_t(inReach + 1)))
             return kNoKernel;
         if (!Allocate(mProducts, size_t(inReach + 1) * kChannelValues))
             return kNoTable;
         mKernelSum = 0;
         for (int32_t k = 0; k <= inReach; ++k)
         {
-            weights[size_t(k)] =
+            const int32_t weight =
                 k == 0 ? kCentreWeight : FloatToInt<int32_t>(KXp_GaussianValue(k / (inRadius + 1.0)) * 255.0);
-            const int32_t weight = weights[size_t(k)];
+            mWeights[size_t(k)] = weight;
             mKernelSum += uint64_t(weight) * (k == 0 ? 1 : 2);
             uint16_t* products = &mProducts[size_t(k) * kChannelValues];
             for (int v = 0; v < kChannelValues; ++v)
@@ -117,47 +119,68 @@ public:
     int32_t Reach() const { return mReach; }
     uint64_t KernelSum() const { return mKernelSum; }
     const uint16_t* Products(int32_t inTap) const { return &mProducts[size_t(inTap) * kChannelValues]; }
+    const int32_t* Weights() const { return mWeights.data(); }
+    /// Whether every sum of a full kernel is exact in single precision, as the vector kernel needs.
+    bool FitsVectors() const { return mKernelSum * kFullChannel < kLargestExactSum; }
 
 private:
     int32_t mReach = 0;
     uint64_t mKernelSum = 0;
+    std::vector<int32_t> mWeights;
     std::vector<uint16_t> mProducts;
 };
 
-// Blurs one line of inCount pixels read from inLine (an unblurred copy) into outLine, inStep bytes apart.
-void BlurLine(const GaussianTaps& inTaps, uint32_t inFlags, const KX_Pixel* inLine, int32_t inCount, uint8_t* outLine,
-              ptrdiff_t inStep)
+// One pixel of a line: the neighbours the line has, and at the edges, with the flag, a divisor of only the
+// weights taken.
+KX_Pixel BlurPixel(const GaussianTaps& inTaps, uint32_t inFlags, const KX_Pixel* inLine, int32_t inCount, int32_t inX)
 {
-    const bool normaliseAtEdges = (inFlags & KX_FastBlur_EDGE_NORMALIZE) != 0;
-    for (int32_t x = 0; x < inCount; ++x)
+    uint64_t sums[kChannels];
+    const uint16_t* centre = inTaps.Products(0);
+    const uint8_t* pixel = &inLine[inX].alpha;
+    for (int c = 0; c < kChannels; ++c)
+        sums[c] = centre[pixel[c]];
+    uint64_t weight = centre[kFullChannel];
+    for (int32_t k = 1; k <= inTaps.Reach(); ++k)
     {
-        uint64_t sums[kChannels];
-        const uint16_t* centre = inTaps.Products(0);
-        const uint8_t* pixel = &inLine[x].alpha;
-        for (int c = 0; c < kChannels; ++c)
-            sums[c] = centre[pixel[c]];
-        uint64_t weight = centre[kFullChannel];
-        for (int32_t k = 1; k <= inTaps.Reach(); ++k)
+        const uint16_t* products = inTaps.Products(k);
+        for (const int32_t at : {inX + k, inX - k})
         {
-            const uint16_t* products = inTaps.Products(k);
-            for (const int32_t at : {x + k, x - k})
-            {
-                if (at < 0 || at >= inCount)
-                    continue;
-                const uint8_t* neighbour = &inLine[at].alpha;
-                for (int c = 0; c < kChannels; ++c)
-                    sums[c] += products[neighbour[c]];
-                weight += products[kFullChannel];
-            }
+            if (at < 0 || at >= inCount)
+                continue;
+            const uint8_t* neighbour = &inLine[at].alpha;
+            for (int c = 0; c < kChannels; ++c)
+                sums[c] += products[neighbour[c]];
+            weight += products[kFullChannel];
         }
-        const uint64_t divisor = normaliseAtEdges ? weight / kFullChannel : inTaps.KernelSum();
-        KX_Pixel result = inLine[x];
-        uint8_t* channels = &result.alpha;
-        for (int c = 0; c < kChannels; ++c)
-            if (inFlags & (KX_FastBlur_ALPHA << c))
-                channels[c] = uint8_t(sums[c] / divisor);
-        std::memcpy(outLine + inStep * x, &result, sizeof result);
     }
+    const uint64_t divisor = (inFlags & KX_FastBlur_EDGE_NORMALIZE) ? weight / kFullChannel : inTaps.KernelSum();
+    KX_Pixel result = inLine[inX];
+    uint8_t* channels = &result.alpha;
+    for (int c = 0; c < kChannels; ++c)
+        if (inFlags & (KX_FastBlur_ALPHA << c))
+            channels[c] = uint8_t(sums[c] / divisor);
+    return result;
+}
+
+// Blurs one line of inCount pixels read from inLine (an unblurred copy) into outLine. Where every tap lies inside
+// the line the weights taken are the whole kernel, so there the vector kernel divides by the kernel sum.
+void BlurLine(const GaussianTaps& inTaps, uint32_t inFlags, const KX_Pixel* inLine, int32_t inCount, KX_Pixel* outLine)
+{
+    const int32_t reach = inTaps.Reach();
+    int32_t scalarFrom = 0;
+    if (inCount > 2 * reach && inTaps.FitsVectors())
+    {
+        const auto* in = reinterpret_cast<const uint8_t*>(inLine);
+        const size_t first = size_t(reach) * sizeof(KX_Pixel);
+        const size_t done =
+            BlurLineInterior(in, reinterpret_cast<uint8_t*>(outLine), first, size_t(inCount - reach) * sizeof(KX_Pixel),
+                             inTaps.Weights(), reach, uint32_t(inTaps.KernelSum()), inFlags & KX_FastBlur_ALL_CHANNELS);
+        for (int32_t x = 0; x < reach; ++x)
+            outLine[x] = BlurPixel(inTaps, inFlags, inLine, inCount, x);
+        scalarFrom = reach + int32_t(done / sizeof(KX_Pixel));
+    }
+    for (int32_t x = scalarFrom; x < inCount; ++x)
+        outLine[x] = BlurPixel(inTaps, inFlags, inLine, inCount, x);
 }
 
 KX_Err ReportProgress(const KX_InData& inData, int32_t inCurrent, int32_t inTotal)
@@ -170,9 +193,9 @@ KX_Err BlurRows(const KX_InData& inData, const GaussianTaps& inTaps, uint32_t in
 {
     for (int32_t y = 0; y < ioWorld.height; ++y)
     {
-        uint8_t* row = Row(ioWorld, y);
+        auto* row = reinterpret_cast<KX_Pixel*>(Row(ioWorld, y));
         std::memcpy(ioScratch.data(), row, size_t(ioWorld.width) * sizeof(KX_Pixel));
-        BlurLine(inTaps, inFlags, ioScratch.data(), ioWorld.width, row, sizeof(KX_Pixel));
+        BlurLine(inTaps, inFlags, ioScratch.data(), ioWorld.width, row);
         if (const KX_Err stopped = ReportProgress(inData, ioProgress.base + 1 + y, ioProgress.total))
             return stopped;
     }
@@ -185,10 +208,14 @@ KX_Err BlurColumns(const KX_InData& inData, const GaussianTaps& inTaps, uint32_t
 {
     for (int32_t x = 0; x < ioWorld.width; ++x)
     {
+        // The column is gathered into the first half of the scratch and blurred into the second.
         uint8_t* column = Row(ioWorld, 0) + ptrdiff_t(x) * ptrdiff_t(sizeof(KX_Pixel));
-        for (int32_t y = 0; y < ioWorld.height; ++y)
-            std::memcpy(&ioScratch[size_t(y)], column + ptrdiff_t(ioWorld.rowbytes) * y, sizeof(KX_Pixel));
-        BlurLine(inTaps, inFlags, ioScratch.data(), ioWorld.height, column, ioWorld.rowbytes);
+        const size_t height = size_t(ioWorld.height);
+        for (size_t y = 0; y < height; ++y)
+            std::memcpy(&ioScratch[y], column + ptrdiff_t(ioWorld.rowbytes) * ptrdiff_t(y), sizeof(KX_Pixel));
+        BlurLine(inTaps, inFlags, ioScratch.data(), ioWorld.height, ioScratch.data() + height);
+        for (size_t y = 0; y < height; ++y)
+            std::memcpy(column + ptrdiff_t(ioWorld.rowbytes) * ptrdiff_t(y), &ioScratch[height + y], sizeof(KX_Pixel));
         if (const KX_Err stopped = ReportProgress(inData, inProgress.base + 1 + x, inProgress.total))
             return stopped;
     }
@@ -221,7 +248,7 @@ KX_Err RunGaussianEngine(KX_InData& inData, KX_OutData* outData, KX_LayerDef& in
     if (ioDestination.width == 0 || ioDestination.height == 0)
         return KX_Err_NONE;
     std::vector<KX_Pixel> scratch;
-    if (!Allocate(scratch, size_t(std::max(ioDestination.width, ioDestination.height))))
+    if (!Allocate(scratch, 2 * size_t(std::max(ioDestination.width, ioDestination.height))))
         return OutOfMemory(outData, kNoScanline);
     if (inFlags & KX_FastBlur_HORIZONTAL)
     {
