@@ -14,4 +14,11 @@ namespace ML {
 size_t BlurLineInterior(const uint8_t* inLine, uint8_t* outLine, size_t inFirst, size_t inEnd, const int32_t* inWeights,
                         int32_t inReach, uint32_t inDivisor, uint32_t inChannels);
 
+/// Blurs across rows: byte i of outRow becomes (the sum over j of inWeights[j] inRows[j][i]) / inDivisor,
+/// truncated, when its channel's bit is in inChannels, else inCentre[i]. Sums must stay below 2^24. Handles whole
+/// vectors of the inBytes bytes only and answers the bytes done; the rest is the caller's. [any thread]
+size_t BlurAcrossRows(const uint8_t* const* inRows, const int32_t* inWeights, size_t inRowCount,
+                      const uint8_t* inCentre, uint8_t* outRow, size_t inBytes, uint32_t inDivisor,
+                      uint32_t inChannels);
+
 } // namespace ML

@@ -32,6 +32,8 @@ constexpr int kChannels = 4;
 constexpr int kChannelValues = 256;
 constexpr uint8_t kFullChannel = 255;
 constexpr int32_t kCentreWeight = 255;
+// Columns blurred together: the strip of all rows stays in the cache.
+constexpr int32_t kStripPixels = 64;
 // Integers below this are exact in single precision.
 constexpr uint64_t kLargestExactSum = uint64_t{1} << 24;
 
@@ -203,21 +205,74 @@ KX_Err BlurRows(const KX_InData& inData, const GaussianTaps& inTaps, uint32_t in
     return KX_Err_NONE;
 }
 
-KX_Err BlurColumns(const KX_InData& inData, const GaussianTaps& inTaps, uint32_t inFlags,
-                   const KX_BlurProgress& inProgress, std::vector<KX_Pixel>& ioScratch, const KX_LayerDef& ioWorld)
+// The taps of one row of a pass across rows: the rows the world has around it, their weights and divisor.
+struct RowTaps
 {
-    for (int32_t x = 0; x < ioWorld.width; ++x)
+    std::vector<const uint8_t*> mRows;
+    std::vector<int32_t> mWeights;
+    uint32_t mDivisor = 1;
+};
+
+void GatherRowTaps(const GaussianTaps& inTaps, uint32_t inFlags, const uint8_t* inBlock, size_t inBlockRowBytes,
+                   int32_t inHeight, int32_t inRow, RowTaps& outTaps)
+{
+    outTaps.mRows.clear();
+    outTaps.mWeights.clear();
+    uint32_t taken = 0;
+    for (int32_t k = -inTaps.Reach(); k <= inTaps.Reach(); ++k)
     {
-        // The column is gathered into the first half of the scratch and blurred into the second.
-        uint8_t* column = Row(ioWorld, 0) + ptrdiff_t(x) * ptrdiff_t(sizeof(KX_Pixel));
-        const size_t height = size_t(ioWorld.height);
-        for (size_t y = 0; y < height; ++y)
-            std::memcpy(&ioScratch[y], column + ptrdiff_t(ioWorld.rowbytes) * ptrdiff_t(y), sizeof(KX_Pixel));
-        BlurLine(inTaps, inFlags, ioScratch.data(), ioWorld.height, ioScratch.data() + height);
-        for (size_t y = 0; y < height; ++y)
-            std::memcpy(column + ptrdiff_t(ioWorld.rowbytes) * ptrdiff_t(y), &ioScratch[height + y], sizeof(KX_Pixel));
-        if (const KX_Err stopped = ReportProgress(inData, inProgress.base + 1 + x, inProgress.total))
-            return stopped;
+        const int32_t row = inRow + k;
+        if (row < 0 || row >= inHeight)
+            continue;
+        const int32_t weight = inTaps.Weights()[std::abs(k)];
+        outTaps.mRows.push_back(inBlock + inBlockRowBytes * size_t(row));
+        outTaps.mWeights.push_back(weight);
+        taken += uint32_t(weight);
+    }
+    outTaps.mDivisor = (inFlags & KX_FastBlur_EDGE_NORMALIZE) ? taken : uint32_t(inTaps.KernelSum());
+}
+
+// Blurs the columns a strip at a time: the strip's unblurred rows are gathered into ioBlock and each row of the
+// world is then a weighted sum of whole rows of the block, which runs along memory instead of down it. Progress is
+// reported for each column of a strip once the strip is done.
+KX_Err BlurColumns(const KX_InData& inData, const GaussianTaps& inTaps, uint32_t inFlags,
+                   const KX_BlurProgress& inProgress, std::vector<KX_Pixel>& ioBlock, RowTaps& ioTaps,
+                   const KX_LayerDef& ioWorld)
+{
+    const uint32_t channels = inFlags & KX_FastBlur_ALL_CHANNELS;
+    auto* block = reinterpret_cast<uint8_t*>(ioBlock.data());
+    for (int32_t left = 0; left < ioWorld.width; left += kStripPixels)
+    {
+        const int32_t strip = std::min(kStripPixels, ioWorld.width - left);
+        const size_t stripBytes = size_t(strip) * sizeof(KX_Pixel);
+        const ptrdiff_t offset = ptrdiff_t(left) * ptrdiff_t(sizeof(KX_Pixel));
+        for (int32_t y = 0; y < ioWorld.height; ++y)
+            std::memcpy(block + stripBytes * size_t(y), Row(ioWorld, y) + offset, stripBytes);
+        for (int32_t y = 0; y < ioWorld.height; ++y)
+        {
+            GatherRowTaps(inTaps, inFlags, block, stripBytes, ioWorld.height, y, ioTaps);
+            const uint8_t* centre = block + stripBytes * size_t(y);
+            uint8_t* out = Row(ioWorld, y) + offset;
+            const size_t count = ioTaps.mRows.size();
+            size_t i = inTaps.FitsVectors() ? BlurAcrossRows(ioTaps.mRows.data(), ioTaps.mWeights.data(), count, centre,
+                                                             out, stripBytes, ioTaps.mDivisor, channels)
+                                            : 0;
+            for (; i < stripBytes; ++i)
+            {
+                if (!(channels & (1u << (i % kChannels))))
+                {
+                    out[i] = centre[i];
+                    continue;
+                }
+                uint64_t sum = 0;
+                for (size_t j = 0; j < count; ++j)
+                    sum += uint64_t(ioTaps.mWeights[j]) * ioTaps.mRows[j][i];
+                out[i] = uint8_t(sum / ioTaps.mDivisor);
+            }
+        }
+        for (int32_t x = left; x < left + strip; ++x)
+            if (const KX_Err stopped = ReportProgress(inData, inProgress.base + 1 + x, inProgress.total))
+                return stopped;
     }
     return KX_Err_NONE;
 }
@@ -247,8 +302,12 @@ KX_Err RunGaussianEngine(KX_InData& inData, KX_OutData* outData, KX_LayerDef& in
         return copied;
     if (ioDestination.width == 0 || ioDestination.height == 0)
         return KX_Err_NONE;
+    // One row for the pass along rows, one strip of columns for the pass across them.
     std::vector<KX_Pixel> scratch;
-    if (!Allocate(scratch, 2 * size_t(std::max(ioDestination.width, ioDestination.height))))
+    const size_t stripPixels = size_t(std::min(ioDestination.width, kStripPixels)) * size_t(ioDestination.height);
+    RowTaps rowTaps;
+    if (!Allocate(scratch, std::max(size_t(ioDestination.width), stripPixels)) ||
+        !Allocate(rowTaps.mRows, size_t(2 * reach + 1)) || !Allocate(rowTaps.mWeights, size_t(2 * reach + 1)))
         return OutOfMemory(outData, kNoScanline);
     if (inFlags & KX_FastBlur_HORIZONTAL)
     {
@@ -256,7 +315,7 @@ KX_Err RunGaussianEngine(KX_InData& inData, KX_OutData* outData, KX_LayerDef& in
             return result;
     }
     if (inFlags & KX_FastBlur_VERTICAL)
-        return BlurColumns(inData, taps, inFlags, ioProgress, scratch, ioDestination);
+        return BlurColumns(inData, taps, inFlags, ioProgress, scratch, rowTaps, ioDestination);
     return KX_Err_NONE;
 }
 
