@@ -8,6 +8,7 @@
 #include "Src/FXSupport/Pixels/FillCallback.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
+#include "Src/FXSupport/Pixels/TransferModes.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
@@ -63,6 +64,7 @@ CallbackVariants VariantsFor(int32_t inSelector)
     case KX_CallbackSelector_ITERATE_ORIGIN: return Always(AsAny(&FX40CB_iterate_origin));
     case KX_CallbackSelector_ITERATE_LUT: return Always(AsAny(&FX40CB_iterate_lut));
     case KX_CallbackSelector_ITERATE_ORIGIN_NON_CLIP_SRC: return Always(AsAny(&FX40CB_iterate_origin_non_clip_src));
+    case KX_CallbackSelector_TRANSFER_RECT: return Always(AsAny(&FX40CB_transfer_rect));
     default: return {};
     }
 }
@@ -118,6 +120,7 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
     outCallbacks.dispose_world = &FX40CB_dispose_world;
     outCallbacks.iterate_origin = &FX40CB_iterate_origin;
     outCallbacks.iterate_lut = &FX40CB_iterate_lut;
+    outCallbacks.transfer_rect = &FX40CB_transfer_rect;
     outCallbacks.host_new_handle = &FX40CB_host_new_handle;
     outCallbacks.host_lock_handle = &FX40CB_host_lock_handle;
     outCallbacks.host_unlock_handle = &FX40CB_host_unlock_handle;
