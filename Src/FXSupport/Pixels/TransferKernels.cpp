@@ -84,23 +84,61 @@ HWY_INLINE VI WithAlpha(VI inPixels, VI inAlpha)
     return hn::Or(hn::And(inPixels, K(int32_t(0xFFFFFF00u))), inAlpha);
 }
 
+// x * y for values in 0..32767: one multiply-add of 16-bit halves, whose upper halves are zero, where the target
+// has it; a full 32-bit multiply costs twice as much.
+HWY_INLINE VI Product(VI inX, VI inY)
+{
+#if HWY_TARGET == HWY_SCALAR
+    return hn::Mul(inX, inY);
+#else
+    const hn::Repartition<int16_t, DI> d16;
+    VI odd = hn::Zero(DI());
+    const VI even =
+        hn::ReorderWidenMulAccumulate(DI(), hn::BitCast(d16, inX), hn::BitCast(d16, inY), hn::Zero(DI()), odd);
+    return hn::Add(even, odd);
+#endif
+}
+
 // The multiply table: x * y / 255 rounded, for x and y in 0..255.
 HWY_INLINE VI Mul(VI inX, VI inY)
 {
-    const VI t = hn::Add(hn::Mul(inX, inY), K(128));
+    const VI t = hn::Add(Product(inX, inY), K(128));
     return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
 }
 
-// The divide table: inY scaled up by 255 / inX, truncated, at most 255; 255 for x = 0 except 0 at (0, 0). Single
-// precision gives the table's integer quotient for every pair.
-HWY_INLINE VI Div(VI inX, VI inY)
+// A divisor of the divide table, its reciprocal taken once for all the channels it divides.
+struct Divisor
+{
+    VI x;
+    VI nonZero;
+    hn::Vec<DF> reciprocal;
+};
+
+HWY_INLINE Divisor DivisorOf(VI inX)
 {
     const DF df;
-    const VI numerator = hn::Add(hn::Mul(inY, K(255)), hn::ShiftRight<1>(inX));
-    const VI divisor = hn::Max(inX, K(1));
-    const VI quotient = hn::ConvertTo(DI(), hn::Div(hn::ConvertTo(df, numerator), hn::ConvertTo(df, divisor)));
-    const auto zero = hn::Eq(inX, K(0));
+    const VI nonZero = hn::Max(inX, K(1));
+    return {inX, nonZero, hn::Div(hn::Set(df, 1.0f), hn::ConvertTo(df, nonZero))};
+}
+
+// The divide table: inY scaled up by 255 / x, truncated, at most 255; 255 for x = 0 except 0 at (0, 0). The
+// reciprocal's estimate of the quotient is off by at most one either way, and the remainder puts it right.
+HWY_INLINE VI Div(const Divisor& inX, VI inY)
+{
+    const DF df;
+    const VI numerator = hn::Add(Product(inY, K(255)), hn::ShiftRight<1>(inX.x));
+    const VI estimate =
+        hn::Min(hn::ConvertTo(DI(), hn::Mul(hn::ConvertTo(df, numerator), inX.reciprocal)), K(256));
+    const VI rest = hn::Sub(numerator, Product(estimate, inX.nonZero));
+    const VI quotient = hn::Sub(hn::Add(estimate, hn::VecFromMask(DI(), hn::Lt(rest, K(0)))),
+                                hn::VecFromMask(DI(), hn::Gt(rest, hn::Sub(inX.nonZero, K(1)))));
+    const auto zero = hn::Eq(inX.x, K(0));
     return hn::IfThenElse(zero, hn::IfThenElseZero(hn::Gt(inY, K(0)), K(255)), hn::Min(quotient, K(255)));
+}
+
+HWY_INLINE VI Div(VI inX, VI inY)
+{
+    return Div(DivisorOf(inX), inY);
 }
 
 // Truncating quotient of integers whose magnitudes stay below 2^24, where single precision is exact.
@@ -345,15 +383,14 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
     }
     else if constexpr (kMode == KX_Xfer_OVER)
     {
-        const VI onOpaque = Pack({full, MoveToward(d.r, s.r, a), MoveToward(d.g, s.g, a), MoveToward(d.b, s.b, a)});
+        // Over an opaque destination, and for an opaque source, the general formula gives what the plain rules
+        // do: mul(255, d) = d, and div(255, v) = v.
         const VI coverage = hn::Sub(full, Mul(hn::Sub(full, a), hn::Sub(full, d.a)));
-        auto channel = [&](VI inS, VI inD) { return Div(coverage, MoveToward(Mul(d.a, inD), inS, a)); };
+        const Divisor byCoverage = DivisorOf(coverage);
+        auto channel = [&](VI inS, VI inD) { return Div(byCoverage, MoveToward(Mul(d.a, inD), inS, a)); };
         result = Pack({coverage, channel(s.r, d.r), channel(s.g, d.g), channel(s.b, d.b)});
-        result = hn::IfThenElse(hn::Eq(d.a, full), onOpaque, result);
-        auto copies = hn::Eq(a, full);
         if (inBlend.fullOpacity && !inBlend.masked)
-            copies = hn::Or(copies, hn::Eq(d.a, K(0)));
-        result = hn::IfThenElse(copies, inSourcePixels, result);
+            result = hn::IfThenElse(hn::Eq(d.a, K(0)), inSourcePixels, result);
     }
     else if constexpr (kMode >= KX_Xfer_ADD && kMode <= KX_Xfer_DIFFERENCE)
     {
@@ -415,11 +452,12 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
         const VI sourceAlpha = Mul(inBlend.op, s.a);
         const VI destAlpha = hn::IfThenElse(hn::Gt(hn::Add(a, d.a), full), hn::Sub(full, a), d.a);
         const VI sum = hn::Add(a, destAlpha);
+        const Divisor bySum = DivisorOf(sum);
         auto channel = [&](VI inS, VI inD) {
             VI added = Mul(sourceAlpha, Mul(inBlend.op, inS));
             if (inBlend.masked)
                 added = Mul(added, m);
-            return Div(sum, hn::Add(Mul(inD, destAlpha), added));
+            return Div(bySum, hn::Add(Mul(inD, destAlpha), added));
         };
         result = Pack({sum, channel(s.r, d.r), channel(s.g, d.g), channel(s.b, d.b)});
     }
@@ -437,35 +475,42 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
     return result;
 }
 
-// Runs inStep over whole vectors of the row, then once over its short end copied aside, so that no lane reads
-// or writes outside the caller's rows.
+// Runs inStep over whole vectors of the row; its short end is copied aside first, so that no lane reads or
+// writes outside the caller's rows. One call of inStep, so that it is inlined once.
 template <class Step>
-HWY_INLINE void ForEachVector(size_t inCount, const KX_Pixel* inSource, const KX_Pixel* inMask, KX_Pixel* ioDestination,
-                              Step&& inStep)
+HWY_INLINE void ForEachVector(size_t inCount, const KX_Pixel* inSource, const KX_Pixel* inMask,
+                              KX_Pixel* ioDestination, Step&& inStep)
 {
     const DI di;
     const size_t lanes = hn::Lanes(di);
-    size_t i = 0;
-    for (; i + lanes <= inCount; i += lanes)
+    HWY_ALIGN int32_t sourceEnd[kMaxLanes] = {};
+    HWY_ALIGN int32_t maskEnd[kMaxLanes] = {};
+    HWY_ALIGN int32_t destinationEnd[kMaxLanes] = {};
+    const size_t whole = inCount - inCount % lanes;
+    const size_t rest = inCount - whole;
+    if (rest != 0)
     {
-        const VI source = inSource ? hn::LoadU(di, reinterpret_cast<const int32_t*>(inSource + i)) : hn::Zero(di);
-        const VI mask = inMask ? hn::LoadU(di, reinterpret_cast<const int32_t*>(inMask + i)) : hn::Zero(di);
-        int32_t* out = reinterpret_cast<int32_t*>(ioDestination + i);
-        hn::StoreU(inStep(source, mask, hn::LoadU(di, out)), di, out);
+        if (inSource)
+            std::memcpy(sourceEnd, inSource + whole, rest * sizeof(KX_Pixel));
+        if (inMask)
+            std::memcpy(maskEnd, inMask + whole, rest * sizeof(KX_Pixel));
+        std::memcpy(destinationEnd, ioDestination + whole, rest * sizeof(KX_Pixel));
     }
-    if (i == inCount)
-        return;
-    const size_t rest = inCount - i;
-    HWY_ALIGN int32_t source[kMaxLanes] = {};
-    HWY_ALIGN int32_t mask[kMaxLanes] = {};
-    HWY_ALIGN int32_t destination[kMaxLanes] = {};
-    if (inSource)
-        std::memcpy(source, inSource + i, rest * sizeof(KX_Pixel));
-    if (inMask)
-        std::memcpy(mask, inMask + i, rest * sizeof(KX_Pixel));
-    std::memcpy(destination, ioDestination + i, rest * sizeof(KX_Pixel));
-    hn::Store(inStep(hn::Load(di, source), hn::Load(di, mask), hn::Load(di, destination)), di, destination);
-    std::memcpy(ioDestination + i, destination, rest * sizeof(KX_Pixel));
+    const int32_t* source = reinterpret_cast<const int32_t*>(inSource);
+    const int32_t* mask = reinterpret_cast<const int32_t*>(inMask);
+    int32_t* destination = reinterpret_cast<int32_t*>(ioDestination);
+    for (size_t i = 0; i < inCount; i += lanes)
+    {
+        const bool end = i == whole;
+        const int32_t* s = end ? sourceEnd : source ? source + i : nullptr;
+        const int32_t* m = end ? maskEnd : mask ? mask + i : nullptr;
+        int32_t* d = end ? destinationEnd : destination + i;
+        const VI sv = s ? hn::LoadU(di, s) : hn::Zero(di);
+        const VI mv = m ? hn::LoadU(di, m) : hn::Zero(di);
+        hn::StoreU(inStep(sv, mv, hn::LoadU(di, d)), di, d);
+    }
+    if (rest != 0)
+        std::memcpy(ioDestination + whole, destinationEnd, rest * sizeof(KX_Pixel));
 }
 
 template <int kMode>
@@ -502,26 +547,28 @@ HWY_INLINE VI ConvertMatte(VI inPixels)
     const VI middle = K(128);
     const Px p = Unpack(inPixels);
     const VI a = p.a;
+    const Divisor byAlpha = DivisorOf(a);
     auto channel = [&](VI c) {
         if constexpr (kConversion == MatteConversion::kPremultiplyBlack)
             return Mul(a, c);
         else if constexpr (kConversion == MatteConversion::kUnpremultiplyBlack ||
                            kConversion == MatteConversion::kUnpremultiplyBlackInPlace)
-            return Div(a, c);
+            return Div(byAlpha, c);
         else if constexpr (kConversion == MatteConversion::kPremultiplyWhite)
             return hn::Sub(full, Mul(a, hn::Sub(full, c)));
         else if constexpr (kConversion == MatteConversion::kUnpremultiplyWhite)
-            return hn::Sub(full, Div(a, hn::Sub(full, c)));
+            return hn::Sub(full, Div(byAlpha, hn::Sub(full, c)));
         else if constexpr (kConversion == MatteConversion::kPremultiplyGrey)
             return hn::IfThenElse(hn::Lt(c, middle), hn::Add(c, Mul(hn::Sub(full, a), hn::Sub(middle, c))),
                                   hn::Add(middle, Mul(a, hn::Sub(c, middle))));
         else
         {
-            const VI up = Div(a, hn::Sub(c, middle));
-            const VI down = Div(a, hn::Sub(middle, c));
-            const VI light = hn::IfThenElse(hn::Lt(up, K(127)), hn::Add(middle, up), full);
-            const VI dark = hn::IfThenElseZero(hn::Lt(down, middle), hn::Sub(middle, down));
-            return hn::IfThenElse(hn::Lt(c, middle), dark, light);
+            // One quotient per channel: the distance from the middle, on whichever side the colour lies.
+            const auto dark = hn::Lt(c, middle);
+            const VI t = Div(byAlpha, hn::Abs(hn::Sub(c, middle)));
+            const VI light = hn::IfThenElse(hn::Lt(t, K(127)), hn::Add(middle, t), full);
+            const VI darkened = hn::IfThenElseZero(hn::Lt(t, middle), hn::Sub(middle, t));
+            return hn::IfThenElse(dark, darkened, light);
         }
     };
     const VI result = Pack({a, channel(p.r), channel(p.g), channel(p.b)});
