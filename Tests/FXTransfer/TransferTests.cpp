@@ -175,6 +175,28 @@ TEST_F(Transfer, MatteConversionsMatchTheModel)
     EXPECT_EQ(ML::PremultiplyScanline(nullptr, 4, nullptr, nullptr), 1);
 }
 
+// The kernels compute the multiply and divide tables' entries; every pair of the tables, on every target.
+TEST_F(Transfer, KernelsComputeEveryEntryOfTheTables)
+{
+    std::vector<KX_Pixel> pairs(65536);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = KX_Pixel{uint8_t(i >> 8), uint8_t(i), uint8_t(255 - (i & 0xFF)), uint8_t(i * 7)};
+    OnEveryTarget([&] {
+        std::vector<KX_Pixel> products(pairs.size());
+        std::vector<KX_Pixel> quotients(pairs.size());
+        ASSERT_EQ(ML::PremultiplyScanline(nullptr, int32_t(pairs.size()), pairs.data(), products.data()), 0);
+        ASSERT_EQ(ML::UnpremultiplyScanline(nullptr, int32_t(pairs.size()), pairs.data(), quotients.data()), 0);
+        for (size_t i = 0; i < pairs.size(); ++i)
+            for (int c = 0; c < 3; ++c)
+            {
+                const uint8_t* in = &pairs[i].red;
+                const int a = pairs[i].alpha;
+                ASSERT_EQ((&products[i].red)[c], mModel.Mul(a, in[c])) << a << " " << int(in[c]);
+                ASSERT_EQ((&quotients[i].red)[c], mModel.Div(a, in[c])) << a << " " << int(in[c]);
+            }
+    });
+}
+
 // Whole transfers through the callback block, on worlds of every layout, against the model.
 TEST_F(Transfer, TransferRectMatchesTheModelOnRandomWorlds)
 {

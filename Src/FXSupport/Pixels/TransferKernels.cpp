@@ -106,34 +106,34 @@ HWY_INLINE VI Mul(VI inX, VI inY)
     return hn::ShiftRight<8>(hn::Add(t, hn::ShiftRight<8>(t)));
 }
 
-// A divisor of the divide table, its reciprocal taken once for all the channels it divides.
+// A divisor of the divide table, with its reciprocal taken once for all the channels it divides. A divisor of 0
+// divides as 1, which gives the table's 255 for any y > 0 and 0 for y = 0 after the clamp.
 struct Divisor
 {
-    VI x;
-    VI nonZero;
+    VI half;
     hn::Vec<DF> reciprocal;
 };
 
 HWY_INLINE Divisor DivisorOf(VI inX)
 {
     const DF df;
-    const VI nonZero = hn::Max(inX, K(1));
-    return {inX, nonZero, hn::Div(hn::Set(df, 1.0f), hn::ConvertTo(df, nonZero))};
+    return {hn::ShiftRight<1>(inX), hn::Div(hn::Set(df, 1.0f), hn::ConvertTo(df, hn::Max(inX, K(1))))};
 }
 
-// The divide table: inY scaled up by 255 / x, truncated, at most 255; 255 for x = 0 except 0 at (0, 0). The
-// reciprocal's estimate of the quotient is off by at most one either way, and the remainder puts it right.
+// The divide table: (255 y + x / 2) / x truncated, at most 255. The quotient q = n / x of the integers below it
+// is either whole or at least 1/255 short of the next whole number, and the reciprocal's estimate is within
+// 2^-22 of it while q < 257; so the estimate raised by 2^-12 truncates to q, and the truncation is done by
+// rounding it less a half with the float's own spacing of 1 at 1.5 * 2^23.
 HWY_INLINE VI Div(const Divisor& inX, VI inY)
 {
     const DF df;
-    const VI numerator = hn::Add(Product(inY, K(255)), hn::ShiftRight<1>(inX.x));
-    const VI estimate =
-        hn::Min(hn::ConvertTo(DI(), hn::Mul(hn::ConvertTo(df, numerator), inX.reciprocal)), K(256));
-    const VI rest = hn::Sub(numerator, Product(estimate, inX.nonZero));
-    const VI quotient = hn::Sub(hn::Add(estimate, hn::VecFromMask(DI(), hn::Lt(rest, K(0)))),
-                                hn::VecFromMask(DI(), hn::Gt(rest, hn::Sub(inX.nonZero, K(1)))));
-    const auto zero = hn::Eq(inX.x, K(0));
-    return hn::IfThenElse(zero, hn::IfThenElseZero(hn::Gt(inY, K(0)), K(255)), hn::Min(quotient, K(255)));
+    constexpr float kRaise = 1.0f / 4096.0f - 0.5f;
+    constexpr float kWhole = 12582912.0f; // 1.5 * 2^23
+    const VI numerator = hn::Add(Product(inY, K(255)), inX.half);
+    const auto estimate = hn::Add(hn::Mul(hn::ConvertTo(df, numerator), inX.reciprocal), hn::Set(df, kRaise));
+    const VI quotient =
+        hn::Sub(hn::BitCast(DI(), hn::Add(estimate, hn::Set(df, kWhole))), hn::BitCast(DI(), hn::Set(df, kWhole)));
+    return hn::Min(quotient, K(255));
 }
 
 HWY_INLINE VI Div(VI inX, VI inY)
@@ -166,13 +166,90 @@ HWY_INLINE hn::Vec<DU> DivWide(hn::Vec<DU> inNumerator, hn::Vec<DU> inDenominato
     return hn::IfThenElse(under, q, hn::Add(q, hn::Set(du, 1u)));
 }
 
-// x moved toward y by t: x + mul(y - x, t), the step taken on the distance's magnitude.
-HWY_INLINE VI MoveToward(VI inX, VI inY, VI inT)
+// ---- Two channels in one lane, 16 bits each: half the work for the multiplications of byte values ----------
+
+HWY_INLINE VI LogicalShiftRight8(VI inValue)
 {
-    const VI difference = hn::Sub(inY, inX);
-    const VI step = Mul(hn::Abs(difference), inT);
-    return hn::IfThenElse(hn::Lt(difference, K(0)), hn::Sub(inX, step), hn::Add(inX, step));
+    return hn::BitCast(DI(), hn::ShiftRight<8>(hn::BitCast(DU(), inValue)));
 }
+
+// Red and blue, and alpha and green, of each pixel as pairs; a byte value in both halves.
+HWY_INLINE VI RedBlue(VI inPixels)
+{
+    return hn::And(LogicalShiftRight8(inPixels), K(0x00FF00FF));
+}
+HWY_INLINE VI AlphaGreen(VI inPixels)
+{
+    return hn::And(inPixels, K(0x00FF00FF));
+}
+HWY_INLINE VI BothHalves(VI inByte)
+{
+    return hn::Or(inByte, hn::ShiftLeft<16>(inByte));
+}
+HWY_INLINE VI LowHalf(VI inPair)
+{
+    return hn::And(inPair, K(0xFFFF));
+}
+HWY_INLINE VI HighHalf(VI inPair)
+{
+    return hn::ShiftRight<16>(inPair);
+}
+
+// A constant in the lanes of V.
+template <class V>
+HWY_INLINE V Kv(int32_t inValue)
+{
+    const hn::DFromV<V> d;
+    return hn::Set(d, static_cast<hn::TFromD<decltype(d)>>(inValue));
+}
+
+#if HWY_TARGET != HWY_SCALAR
+// A channel in each 16-bit lane, for the formulas that only multiply, add and compare byte values.
+using D16 = hn::Repartition<int16_t, DI>;
+using V16 = hn::Vec<D16>;
+
+// mul on 16-bit lanes: t = x y + 128 fits, and (t + (t >> 8)) >> 8 is the high half of t * 257.
+HWY_INLINE V16 Mul(V16 inX, V16 inY)
+{
+    const hn::RebindToUnsigned<D16> du16;
+    const auto t = hn::Add(hn::Mul(hn::BitCast(du16, inX), hn::BitCast(du16, inY)), hn::Set(du16, uint16_t{128}));
+    return hn::BitCast(D16(), hn::MulHigh(t, hn::Set(du16, uint16_t{257})));
+}
+#endif
+
+// x moved toward y by t: x + mul(y - x, t), the step taken on the distance's magnitude.
+template <class V>
+HWY_INLINE V MoveToward(V inX, V inY, V inT)
+{
+    const V difference = hn::Sub(inY, inX);
+    const V step = Mul(hn::Abs(difference), inT);
+    return hn::IfThenElse(hn::Lt(difference, Kv<V>(0)), hn::Sub(inX, step), hn::Add(inX, step));
+}
+
+#if HWY_TARGET == HWY_SCALAR
+HWY_INLINE VI Pair(VI inLow, VI inHigh)
+{
+    return hn::Or(LowHalf(inLow), hn::ShiftLeft<16>(inHigh));
+}
+HWY_INLINE VI MulPairs(VI inX, VI inY)
+{
+    return Pair(Mul(LowHalf(inX), LowHalf(inY)), Mul(HighHalf(inX), HighHalf(inY)));
+}
+HWY_INLINE VI MoveTowardPairs(VI inX, VI inY, VI inT)
+{
+    return Pair(MoveToward(LowHalf(inX), LowHalf(inY), LowHalf(inT)),
+                MoveToward(HighHalf(inX), HighHalf(inY), HighHalf(inT)));
+}
+#else
+HWY_INLINE VI MulPairs(VI inX, VI inY)
+{
+    return hn::BitCast(DI(), Mul(hn::BitCast(D16(), inX), hn::BitCast(D16(), inY)));
+}
+HWY_INLINE VI MoveTowardPairs(VI inX, VI inY, VI inT)
+{
+    return hn::BitCast(DI(), MoveToward(hn::BitCast(D16(), inX), hn::BitCast(D16(), inY), hn::BitCast(D16(), inT)));
+}
+#endif
 
 HWY_INLINE VI Max3(VI inA, VI inB, VI inC)
 {
@@ -273,11 +350,12 @@ struct Blend
     bool fullOpacity;
 };
 
-// The separable modes whose colour depends on s, d and the effective alpha alone.
-template <int kMode>
-HWY_INLINE VI SeparableChannel(VI s, VI d, VI a)
+// The separable modes whose colour depends on s, d and the effective alpha alone, on lanes of any width that
+// holds their values.
+template <int kMode, class V>
+HWY_INLINE V SeparableChannel(V s, V d, V a)
 {
-    const VI full = K(255);
+    const V full = Kv<V>(255);
     const auto opaque = hn::Eq(a, full);
     if constexpr (kMode == KX_Xfer_ADD)
         return hn::Min(full, hn::Add(d, Mul(a, s)));
@@ -288,16 +366,16 @@ HWY_INLINE VI SeparableChannel(VI s, VI d, VI a)
                               hn::Add(d, Mul(a, Mul(s, hn::Sub(full, d)))));
     else if constexpr (kMode == KX_Xfer_OVERLAY)
     {
-        const VI dark = Mul(s, hn::Add(d, d));
-        const VI light = hn::Sub(full, Mul(hn::Sub(full, s), hn::ShiftLeft<1>(hn::Sub(full, d))));
-        return MoveToward(d, hn::IfThenElse(hn::Lt(d, K(128)), dark, light), a);
+        const V dark = Mul(s, hn::Add(d, d));
+        const V light = hn::Sub(full, Mul(hn::Sub(full, s), hn::ShiftLeft<1>(hn::Sub(full, d))));
+        return MoveToward(d, hn::IfThenElse(hn::Lt(d, Kv<V>(128)), dark, light), a);
     }
     else if constexpr (kMode == KX_Xfer_SOFT_LIGHT || kMode == KX_Xfer_HARD_LIGHT)
     {
-        const auto low = hn::Lt(s, K(128));
+        const auto low = hn::Lt(s, Kv<V>(128));
         // The doubled channel as a byte: 255 - 2s below the middle, 2s - 256 from it on.
-        const VI factor = hn::IfThenElse(low, hn::Sub(full, hn::Add(s, s)), hn::Sub(hn::Add(s, s), K(256)));
-        VI curve;
+        const V factor = hn::IfThenElse(low, hn::Sub(full, hn::Add(s, s)), hn::Sub(hn::Add(s, s), Kv<V>(256)));
+        V curve;
         if constexpr (kMode == KX_Xfer_SOFT_LIGHT)
         {
             const WideSoftLightTables& tables = WideSoftLight();
@@ -308,7 +386,7 @@ HWY_INLINE VI SeparableChannel(VI s, VI d, VI a)
         {
             curve = hn::IfThenElse(low, d, hn::Sub(full, d));
         }
-        const VI amount = Mul(Mul(factor, curve), a);
+        const V amount = Mul(Mul(factor, curve), a);
         return hn::IfThenElse(low, hn::Sub(d, amount), hn::Add(d, amount));
     }
     else if constexpr (kMode == KX_Xfer_DARKEN)
@@ -323,14 +401,42 @@ HWY_INLINE VI SeparableChannel(VI s, VI d, VI a)
         return hn::Sub(full, Div(hn::Sub(full, Mul(a, hn::Sub(full, s))), hn::Sub(full, d)));
     else if constexpr (kMode == KX_Xfer_EXCLUSION)
     {
-        const VI product = Mul(s, d);
-        const VI rest = hn::Sub(s, product);
-        const VI difference = hn::Sub(rest, product);
-        const VI amount = Mul(hn::Abs(difference), a);
-        return hn::IfThenElse(hn::Lt(difference, K(0)), hn::Sub(d, amount), hn::Add(d, amount));
+        const V product = Mul(s, d);
+        const V rest = hn::Sub(s, product);
+        const V difference = hn::Sub(rest, product);
+        const V amount = Mul(hn::Abs(difference), a);
+        return hn::IfThenElse(hn::Lt(difference, Kv<V>(0)), hn::Sub(d, amount), hn::Add(d, amount));
     }
     else
         static_assert(kMode < 0, "not a separable mode");
+}
+
+// The separable modes that only multiply, add and compare: two channels a lane where the target allows.
+template <int kMode>
+constexpr bool kPairsChannels = kMode == KX_Xfer_ADD || kMode == KX_Xfer_MULTIPLY || kMode == KX_Xfer_SCREEN ||
+                                kMode == KX_Xfer_OVERLAY || kMode == KX_Xfer_HARD_LIGHT || kMode == KX_Xfer_DARKEN ||
+                                kMode == KX_Xfer_LIGHTEN || kMode == KX_Xfer_DIFFERENCE || kMode == KX_Xfer_EXCLUSION;
+
+// Red, green and blue through inFormula, the destination alpha kept.
+template <bool kPaired, class F>
+HWY_INLINE VI EachColour(VI inSourcePixels, VI inDestPixels, VI inAlpha, F&& inFormula)
+{
+#if HWY_TARGET != HWY_SCALAR
+    if constexpr (kPaired)
+    {
+        const D16 d16;
+        const V16 alpha = hn::BitCast(d16, BothHalves(inAlpha));
+        const VI redBlue = hn::BitCast(
+            DI(), inFormula(hn::BitCast(d16, RedBlue(inSourcePixels)), hn::BitCast(d16, RedBlue(inDestPixels)), alpha));
+        const VI alphaGreen = hn::BitCast(DI(), inFormula(hn::BitCast(d16, AlphaGreen(inSourcePixels)),
+                                                          hn::BitCast(d16, AlphaGreen(inDestPixels)), alpha));
+        return hn::Or(hn::Or(hn::And(inDestPixels, K(0xFF)), hn::ShiftLeft<8>(hn::And(redBlue, K(0x00FF00FF)))),
+                      hn::And(alphaGreen, K(0x00FF0000)));
+    }
+#endif
+    const Px s = Unpack(inSourcePixels);
+    const Px d = Unpack(inDestPixels);
+    return Pack({d.a, inFormula(s.r, d.r, inAlpha), inFormula(s.g, d.g, inAlpha), inFormula(s.b, d.b, inAlpha)});
 }
 
 // The modes whose colour is computed even where the source is transparent.
@@ -368,7 +474,8 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
     const VI full = K(255);
     const Px s = Unpack(inSourcePixels);
     const Px d = Unpack(inDestPixels);
-    VI a = Mul(inBlend.op, s.a);
+    // mul(255, x) = x.
+    VI a = inBlend.fullOpacity ? s.a : Mul(inBlend.op, s.a);
     if (inBlend.masked)
         a = Mul(a, m);
 
@@ -384,17 +491,24 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
     else if constexpr (kMode == KX_Xfer_OVER)
     {
         // Over an opaque destination, and for an opaque source, the general formula gives what the plain rules
-        // do: mul(255, d) = d, and div(255, v) = v.
+        // do: mul(255, d) = d, and div(255, v) = v. The colours move as pairs; the quotients need a lane each.
         const VI coverage = hn::Sub(full, Mul(hn::Sub(full, a), hn::Sub(full, d.a)));
         const Divisor byCoverage = DivisorOf(coverage);
-        auto channel = [&](VI inS, VI inD) { return Div(byCoverage, MoveToward(Mul(d.a, inD), inS, a)); };
-        result = Pack({coverage, channel(s.r, d.r), channel(s.g, d.g), channel(s.b, d.b)});
+        const VI destAlpha = BothHalves(d.a);
+        const VI alpha = BothHalves(a);
+        const VI redBlue = MoveTowardPairs(MulPairs(destAlpha, RedBlue(inDestPixels)), RedBlue(inSourcePixels), alpha);
+        const VI green =
+            HighHalf(MoveTowardPairs(MulPairs(destAlpha, AlphaGreen(inDestPixels)), AlphaGreen(inSourcePixels), alpha));
+        result = Pack(
+            {coverage, Div(byCoverage, LowHalf(redBlue)), Div(byCoverage, green), Div(byCoverage, HighHalf(redBlue))});
         if (inBlend.fullOpacity && !inBlend.masked)
             result = hn::IfThenElse(hn::Eq(d.a, K(0)), inSourcePixels, result);
     }
     else if constexpr (kMode >= KX_Xfer_ADD && kMode <= KX_Xfer_DIFFERENCE)
     {
-        result = Pack(Colours(s, d, [&](VI inS, VI inD) { return SeparableChannel<kMode>(inS, inD, a); }));
+        result = EachColour<kPairsChannels<kMode>>(inSourcePixels, inDestPixels, a, [](auto inS, auto inD, auto inA) {
+            return SeparableChannel<kMode>(inS, inD, inA);
+        });
     }
     else if constexpr (kMode >= KX_Xfer_HUE && kMode <= KX_Xfer_LUMINOSITY)
     {
@@ -463,7 +577,9 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
     }
     else if constexpr (kMode == KX_Xfer_COLOR_DODGE || kMode == KX_Xfer_COLOR_BURN || kMode == KX_Xfer_EXCLUSION)
     {
-        result = Pack(Colours(s, d, [&](VI inS, VI inD) { return SeparableChannel<kMode>(inS, inD, a); }));
+        result = EachColour<kPairsChannels<kMode>>(inSourcePixels, inDestPixels, a, [](auto inS, auto inD, auto inA) {
+            return SeparableChannel<kMode>(inS, inD, inA);
+        });
     }
     else
     {
@@ -478,8 +594,8 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
 // Runs inStep over whole vectors of the row; its short end is copied aside first, so that no lane reads or
 // writes outside the caller's rows. One call of inStep, so that it is inlined once.
 template <class Step>
-HWY_INLINE void ForEachVector(size_t inCount, const KX_Pixel* inSource, const KX_Pixel* inMask,
-                              KX_Pixel* ioDestination, Step&& inStep)
+HWY_INLINE void ForEachVector(size_t inCount, const KX_Pixel* inSource, const KX_Pixel* inMask, KX_Pixel* ioDestination,
+                              Step&& inStep)
 {
     const DI di;
     const size_t lanes = hn::Lanes(di);
