@@ -117,12 +117,17 @@ struct Divisor
 HWY_INLINE Divisor DivisorOf(VI inX)
 {
     const DF df;
-    return {hn::ShiftRight<1>(inX), hn::Div(hn::Set(df, 1.0f), hn::ConvertTo(df, hn::Max(inX, K(1))))};
+    // The processor's estimate of the reciprocal and one Newton step: within 2^-21 of it relatively, close enough
+    // for the quotients below, which the tests check for every pair of bytes.
+    const auto x = hn::ConvertTo(df, hn::Max(inX, K(1)));
+    const auto estimate = hn::ApproximateReciprocal(x);
+    const auto reciprocal = hn::Mul(estimate, hn::Sub(hn::Set(df, 2.0f), hn::Mul(x, estimate)));
+    return {hn::ShiftRight<1>(inX), reciprocal};
 }
 
 // The divide table: (255 y + x / 2) / x truncated, at most 255. The quotient q = n / x of the integers below it
-// is either whole or at least 1/255 short of the next whole number, and the reciprocal's estimate is within
-// 2^-22 of it while q < 257; so the estimate raised by 2^-12 truncates to q, and the truncation is done by
+// is either whole or at least 1/255 short of the next whole number, and the estimate from the reciprocal is within
+// 2^-13 of it while q < 257; so the estimate raised by 2^-12 truncates to q, and the truncation is done by
 // rounding it less a half with the float's own spacing of 1 at 1.5 * 2^23.
 HWY_INLINE VI Div(const Divisor& inX, VI inY)
 {
@@ -345,7 +350,6 @@ HWY_INLINE Px ClipColour(const Px& inPixel, VI inTarget)
 struct Blend
 {
     VI op;
-    bool masked;
     bool rgbOnly;
     bool fullOpacity;
 };
@@ -446,10 +450,10 @@ constexpr bool kBlendsTransparent =
     kMode == KX_Xfer_MULTIPLY_ALPHA_LUMA || kMode == KX_Xfer_ADDITIVE_PREMUL || kMode == KX_Xfer_COLOR_DODGE ||
     kMode == KX_Xfer_COLOR_BURN;
 
-template <int kMode>
+template <int kMode, bool kMasked>
 HWY_INLINE VI Behind(const Blend& inBlend, VI inSourcePixels, const Px& s, const Px& d, VI m, VI inDestPixels)
 {
-    const VI sourceAlpha = inBlend.masked ? Mul(s.a, m) : s.a;
+    const VI sourceAlpha = kMasked ? Mul(s.a, m) : s.a;
     const VI colours = WithAlpha(inSourcePixels, K(0));
     const VI onEmpty = inBlend.rgbOnly ? colours : hn::Or(colours, Mul(inBlend.op, sourceAlpha));
     // Weights of 32-bit unsigned products: the destination's 65025 dA, the source's (255 - dA) sA op.
@@ -468,7 +472,7 @@ HWY_INLINE VI Behind(const Blend& inBlend, VI inSourcePixels, const Px& s, const
     return hn::IfThenElse(hn::Eq(d.a, K(255)), inDestPixels, result);
 }
 
-template <int kMode>
+template <int kMode, bool kMasked>
 HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDestPixels)
 {
     const VI full = K(255);
@@ -476,7 +480,7 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
     const Px d = Unpack(inDestPixels);
     // mul(255, x) = x.
     VI a = inBlend.fullOpacity ? s.a : Mul(inBlend.op, s.a);
-    if (inBlend.masked)
+    if constexpr (kMasked)
         a = Mul(a, m);
 
     VI result;
@@ -486,7 +490,7 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
     }
     else if constexpr (kMode == KX_Xfer_BEHIND)
     {
-        return Behind<kMode>(inBlend, inSourcePixels, s, d, m, inDestPixels);
+        return Behind<kMode, kMasked>(inBlend, inSourcePixels, s, d, m, inDestPixels);
     }
     else if constexpr (kMode == KX_Xfer_OVER)
     {
@@ -501,7 +505,7 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
             HighHalf(MoveTowardPairs(MulPairs(destAlpha, AlphaGreen(inDestPixels)), AlphaGreen(inSourcePixels), alpha));
         result = Pack(
             {coverage, Div(byCoverage, LowHalf(redBlue)), Div(byCoverage, green), Div(byCoverage, HighHalf(redBlue))});
-        if (inBlend.fullOpacity && !inBlend.masked)
+        if (inBlend.fullOpacity && !kMasked)
             result = hn::IfThenElse(hn::Eq(d.a, K(0)), inSourcePixels, result);
     }
     else if constexpr (kMode >= KX_Xfer_ADD && kMode <= KX_Xfer_DIFFERENCE)
@@ -542,7 +546,7 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
         if constexpr (kByLuma)
         {
             a = Mul(Mul(inBlend.op, s.a), Luma(s));
-            if (inBlend.masked)
+            if constexpr (kMasked)
                 a = Mul(a, m);
         }
         if constexpr (kMode == KX_Xfer_MULTIPLY_ALPHA || kMode == KX_Xfer_MULTIPLY_ALPHA_LUMA)
@@ -554,7 +558,7 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
     {
         auto channel = [&](VI inS, VI inD) {
             VI premultiplied = Mul(inBlend.op, inS);
-            if (inBlend.masked)
+            if constexpr (kMasked)
                 premultiplied = Mul(premultiplied, m);
             return hn::Min(full, hn::Add(Mul(hn::Sub(full, a), inD), premultiplied));
         };
@@ -569,7 +573,7 @@ HWY_INLINE VI BlendPixels(const Blend& inBlend, VI inSourcePixels, VI m, VI inDe
         const Divisor bySum = DivisorOf(sum);
         auto channel = [&](VI inS, VI inD) {
             VI added = Mul(sourceAlpha, Mul(inBlend.op, inS));
-            if (inBlend.masked)
+            if constexpr (kMasked)
                 added = Mul(added, m);
             return Div(bySum, hn::Add(Mul(inD, destAlpha), added));
         };
@@ -629,14 +633,26 @@ HWY_INLINE void ForEachVector(size_t inCount, const KX_Pixel* inSource, const KX
         std::memcpy(ioDestination + whole, destinationEnd, rest * sizeof(KX_Pixel));
 }
 
+template <int kMode, bool kMasked>
+void BlendRowAs(size_t inCount, const KX_TransferSettings& inSettings, const KX_Pixel* inSource, const KX_Pixel* inMask,
+                KX_Pixel* ioDestination)
+{
+    const Blend blend{K(inSettings.opacity), inSettings.rgb_only != 0, inSettings.opacity == 255};
+    const VI byte = K(0xFF);
+    ForEachVector(inCount, inSource, inMask, ioDestination, [&](VI inS, VI inM, VI inD) {
+        return BlendPixels<kMode, kMasked>(blend, inS, hn::And(inM, byte), inD);
+    });
+}
+
+// With and without a mask: a mask costs a product per pixel, and the test would cost a branch per vector.
 template <int kMode>
 void BlendRowMode(size_t inCount, const KX_TransferSettings& inSettings, const KX_Pixel* inSource,
                   const KX_Pixel* inMask, KX_Pixel* ioDestination)
 {
-    const Blend blend{K(inSettings.opacity), inMask != nullptr, inSettings.rgb_only != 0, inSettings.opacity == 255};
-    const VI byte = K(0xFF);
-    ForEachVector(inCount, inSource, inMask, ioDestination,
-                  [&](VI inS, VI inM, VI inD) { return BlendPixels<kMode>(blend, inS, hn::And(inM, byte), inD); });
+    if (inMask)
+        BlendRowAs<kMode, true>(inCount, inSettings, inSource, inMask, ioDestination);
+    else
+        BlendRowAs<kMode, false>(inCount, inSettings, inSource, nullptr, ioDestination);
 }
 
 void BlendRowVector(int32_t inMode, size_t inCount, const KX_TransferSettings& inSettings, const KX_Pixel* inSource,
@@ -659,6 +675,24 @@ void BlendRowVector(int32_t inMode, size_t inCount, const KX_TransferSettings& i
 template <MatteConversion kConversion>
 HWY_INLINE VI ConvertMatte(VI inPixels)
 {
+    if constexpr (kConversion == MatteConversion::kPremultiplyBlack ||
+                  kConversion == MatteConversion::kPremultiplyWhite || kConversion == MatteConversion::kPremultiplyGrey)
+    {
+        // Products alone: two channels a lane.
+        return EachColour<true>(inPixels, inPixels, hn::And(inPixels, K(0xFF)), [](auto, auto c, auto a) {
+            using V = decltype(c);
+            const V full = Kv<V>(255);
+            const V middle = Kv<V>(128);
+            if constexpr (kConversion == MatteConversion::kPremultiplyBlack)
+                return Mul(a, c);
+            else if constexpr (kConversion == MatteConversion::kPremultiplyWhite)
+                return hn::Sub(full, Mul(a, hn::Sub(full, c)));
+            else
+                return hn::IfThenElse(hn::Lt(c, middle), hn::Add(c, Mul(hn::Sub(full, a), hn::Sub(middle, c))),
+                                      hn::Add(middle, Mul(a, hn::Sub(c, middle))));
+        });
+    }
+
     const VI full = K(255);
     const VI middle = K(128);
     const Px p = Unpack(inPixels);
