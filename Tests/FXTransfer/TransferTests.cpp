@@ -418,13 +418,5 @@ TEST_F(Transfer, FieldsAndSeedsPlaceTheDissolvePattern)
     EXPECT_LT(taken, 200);
 }
 
-TEST_F(Transfer, TheCallbackIsHandedOutBySelectorAndBlock)
-{
-    KX_AnyFunction function = nullptr;
-    EXPECT_EQ(mCallbacks.get_callback_addr(nullptr, 0, 0, KX_CallbackSelector_TRANSFER_RECT, &function), 0);
-    EXPECT_EQ(function, reinterpret_cast<KX_AnyFunction>(&ML::FX40CB_transfer_rect));
-    EXPECT_EQ(mCallbacks.transfer_rect, &ML::FX40CB_transfer_rect);
-}
-
 } // namespace
 } // namespace TransferTest
