@@ -8,6 +8,7 @@
 #include "EffectParams.h"
 #include "EffectProtocol.h"
 #include "EffectSuites.h"
+#include "EffectTransfer.h"
 #include "EffectWorld.h"
 #include "GPUFilter.h"
 #include "LegacySDK.h"
