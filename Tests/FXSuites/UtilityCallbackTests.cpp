@@ -9,6 +9,7 @@
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/PremultiplyCallbacks.h"
+#include "Src/FXSupport/Pixels/TransferModes.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
@@ -37,6 +38,7 @@ TEST(UtilityCallbacks, ANewInDataBlockHoldsEveryHostCallbackInItsSlotAndNullElse
         {120, AsAny(&ML::FX40CB_dispose_world)},
         {128, AsAny(&ML::FX40CB_iterate_origin)},
         {136, AsAny(&ML::FX40CB_iterate_lut)},
+        {144, AsAny(&ML::FX40CB_transfer_rect)},
         {160, AsAny(&ML::FX40CB_host_new_handle)},
         {168, AsAny(&ML::FX40CB_host_lock_handle)},
         {176, AsAny(&ML::FX40CB_host_unlock_handle)},
@@ -126,6 +128,7 @@ TEST(UtilityCallbacks, LookupHandsOutTheFunctionsItHasAndRefusesTheRest)
         {KX_CallbackSelector_ITERATE_LUT, AsAny(&ML::FX40CB_iterate_lut)},
         {KX_CallbackSelector_ITERATE_ORIGIN_NON_CLIP_SRC, AsAny(&ML::FX40CB_iterate_origin_non_clip_src)},
         {KX_CallbackSelector_GAUSSIAN_KERNEL, AsAny(&ML::FX40CB_gaussian_kernel)},
+        {KX_CallbackSelector_TRANSFER_RECT, AsAny(&ML::FX40CB_transfer_rect)},
     };
     for (const auto& [selector, wanted] : fixed)
         for (int32_t quality : {int32_t(KX_Quality_DRAFT), int32_t(KX_Quality_BEST), 7})

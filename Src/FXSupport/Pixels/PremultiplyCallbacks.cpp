@@ -12,40 +12,8 @@ namespace {
 
 using namespace blit;
 
-// What the scanline converters answer for a missing destination, and premultiply_color for a missing world.
+// What premultiply_color answers for a missing world.
 constexpr KX_Err kMissingRun = 1;
-constexpr int32_t kGrey = 128;
-
-uint8_t Mult(uint32_t inAlpha, uint32_t inChannel)
-{
-    return GetFX40MultTable()[inAlpha * kFX40TableSide + inChannel];
-}
-
-uint8_t Div(uint32_t inAlpha, uint32_t inChannel)
-{
-    return GetFX40DivTable()[inAlpha * kFX40TableSide + inChannel];
-}
-
-// Runs inColour over the colours of every pixel, source to destination; alpha is kept.
-template <class ColourFunction>
-KX_Err ConvertColours(int32_t inCount, const KX_Pixel* inSource, KX_Pixel* outDestination, ColourFunction inColour)
-{
-    if (!outDestination)
-        return kMissingRun;
-    const KX_Pixel* source = inSource ? inSource : outDestination;
-    for (int32_t i = 0; i < inCount; ++i)
-    {
-        const KX_Pixel in = source[i];
-        outDestination[i] =
-            KX_Pixel{in.alpha, inColour(in.alpha, in.red), inColour(in.alpha, in.green), inColour(in.alpha, in.blue)};
-    }
-    return KX_Err_NONE;
-}
-
-bool InPlace(const KX_Pixel* inSource, const KX_Pixel* inDestination)
-{
-    return !inSource || inSource == inDestination;
-}
 
 bool TablesBuilt()
 {
@@ -53,67 +21,6 @@ bool TablesBuilt()
 }
 
 } // namespace
-
-KX_Err PremultiplyScanline(KX_ProgressInfo, int32_t inCount, const KX_Pixel* inSource, KX_Pixel* outDestination)
-{
-    if (!outDestination)
-        return kMissingRun;
-    // In place, alpha 0 clears the pixel and 255 keeps it: the table gives both, so both forms are one.
-    if (inCount > 0)
-        PremultiplyPixels(reinterpret_cast<const uint8_t*>(inSource ? inSource : outDestination),
-                          reinterpret_cast<uint8_t*>(outDestination), size_t(inCount));
-    return KX_Err_NONE;
-}
-
-KX_Err UnpremultiplyScanline(KX_ProgressInfo, int32_t inCount, const KX_Pixel* inSource, KX_Pixel* outDestination)
-{
-    if (InPlace(inSource, outDestination) && outDestination)
-    {
-        for (int32_t i = 0; i < inCount; ++i)
-        {
-            KX_Pixel& pixel = outDestination[i];
-            if (pixel.alpha == 0)
-                pixel = KX_Pixel{};
-            else if (pixel.alpha != kChannelMax)
-                pixel = KX_Pixel{pixel.alpha, Div(pixel.alpha, pixel.red), Div(pixel.alpha, pixel.green),
-                                 Div(pixel.alpha, pixel.blue)};
-        }
-        return KX_Err_NONE;
-    }
-    return ConvertColours(inCount, inSource, outDestination, [](uint8_t a, uint8_t c) { return Div(a, c); });
-}
-
-KX_Err PremultiplyScanlineWhite(KX_ProgressInfo, int32_t inCount, const KX_Pixel* inSource, KX_Pixel* outDestination)
-{
-    return ConvertColours(inCount, inSource, outDestination,
-                          [](uint8_t a, uint8_t c) { return uint8_t(kChannelMax - Mult(a, kChannelMax - c)); });
-}
-
-KX_Err UnpremultiplyScanlineWhite(KX_ProgressInfo, int32_t inCount, const KX_Pixel* inSource, KX_Pixel* outDestination)
-{
-    return ConvertColours(inCount, inSource, outDestination,
-                          [](uint8_t a, uint8_t c) { return uint8_t(kChannelMax - Div(a, kChannelMax - c)); });
-}
-
-KX_Err PremultiplyScanlineGrey(KX_ProgressInfo, int32_t inCount, const KX_Pixel* inSource, KX_Pixel* outDestination)
-{
-    return ConvertColours(inCount, inSource, outDestination, [](uint8_t a, uint8_t c) {
-        return c >= kGrey ? uint8_t(kGrey + Mult(a, c - kGrey)) : uint8_t(c + Mult(kChannelMax - a, kGrey - c));
-    });
-}
-
-KX_Err UnpremultiplyScanlineGrey(KX_ProgressInfo, int32_t inCount, const KX_Pixel* inSource, KX_Pixel* outDestination)
-{
-    return ConvertColours(inCount, inSource, outDestination, [](uint8_t a, uint8_t c) {
-        if (c >= kGrey)
-        {
-            const int32_t t = Div(a, c - kGrey);
-            return t < kGrey - 1 ? uint8_t(kGrey + t) : uint8_t(kChannelMax);
-        }
-        const int32_t t = Div(a, kGrey - c);
-        return t < kGrey ? uint8_t(kGrey - t) : uint8_t(0);
-    });
-}
 
 KX_Err PremultiplyWithColorPixel(void* inMatte, int32_t, int32_t, KX_Pixel* inPixel, KX_Pixel* outPixel)
 {

@@ -4,6 +4,7 @@
 
 #include "API/Inc/Plugin/EffectWorld.h"
 #include "API/Inc/Plugin/PluginBase.h"
+#include "Src/FXSupport/Pixels/MatteScanlines.h"
 
 #include <cstdint>
 
@@ -19,22 +20,7 @@ KX_Err FX40CB_premultiply(KX_ProgressInfo inEffectRef, int32_t inForward, KX_Lay
 KX_Err FX40CB_premultiply_color(KX_ProgressInfo inEffectRef, KX_LayerDef* inSource, const KX_Pixel* inMatte,
                                 int32_t inForward, KX_LayerDef* outDestination);
 
-// Scanline converters: inCount pixels from inSource into outDestination, or in place when inSource is null or the
-// same run. Alpha is kept. 0, or 1 for a null destination. They read the multiply and divide tables, which must
-// be built. [any thread]
-KX_Err PremultiplyScanline(KX_ProgressInfo inEffectRef, int32_t inCount, const KX_Pixel* inSource,
-                           KX_Pixel* outDestination);
-/// In place, a pixel of alpha 0 is cleared; copying, it is scaled up through the divide table like any other.
-KX_Err UnpremultiplyScanline(KX_ProgressInfo inEffectRef, int32_t inCount, const KX_Pixel* inSource,
-                             KX_Pixel* outDestination);
-KX_Err PremultiplyScanlineWhite(KX_ProgressInfo inEffectRef, int32_t inCount, const KX_Pixel* inSource,
-                                KX_Pixel* outDestination);
-KX_Err UnpremultiplyScanlineWhite(KX_ProgressInfo inEffectRef, int32_t inCount, const KX_Pixel* inSource,
-                                  KX_Pixel* outDestination);
-KX_Err PremultiplyScanlineGrey(KX_ProgressInfo inEffectRef, int32_t inCount, const KX_Pixel* inSource,
-                               KX_Pixel* outDestination);
-KX_Err UnpremultiplyScanlineGrey(KX_ProgressInfo inEffectRef, int32_t inCount, const KX_Pixel* inSource,
-                                 KX_Pixel* outDestination);
+// The scanline converters are MatteScanlines.h's.
 
 /// The pixel functions of premultiply_color; inMatte is the matte pixel. [any thread]
 KX_Err PremultiplyWithColorPixel(void* inMatte, int32_t inX, int32_t inY, KX_Pixel* inPixel, KX_Pixel* outPixel);

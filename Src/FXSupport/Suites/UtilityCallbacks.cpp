@@ -14,6 +14,7 @@
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/PremultiplyCallbacks.h"
+#include "Src/FXSupport/Pixels/TransferModes.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
@@ -120,6 +121,7 @@ CallbackVariants VariantsFor(int32_t inSelector)
         return ByAlpha(AsAny(&FX40CB_Lightness_premul), AsAny(&FX40CB_Lightness_straight));
     case KX_CallbackSelector_SATURATION:
         return ByAlpha(AsAny(&FX40CB_Saturation_premul), AsAny(&FX40CB_Saturation_straight));
+    case KX_CallbackSelector_TRANSFER_RECT: return Always(AsAny(&FX40CB_transfer_rect));
     default: return {};
     }
 }
@@ -176,6 +178,7 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
     outCallbacks.dispose_world = &FX40CB_dispose_world;
     outCallbacks.iterate_origin = &FX40CB_iterate_origin;
     outCallbacks.iterate_lut = &FX40CB_iterate_lut;
+    outCallbacks.transfer_rect = &FX40CB_transfer_rect;
     outCallbacks.host_new_handle = &FX40CB_host_new_handle;
     outCallbacks.host_lock_handle = &FX40CB_host_lock_handle;
     outCallbacks.host_unlock_handle = &FX40CB_host_unlock_handle;

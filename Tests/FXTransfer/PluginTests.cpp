@@ -1,0 +1,62 @@
+#include "TransferModel.h"
+#include "TransferProbe.h"
+#include "TransferWorlds.h"
+
+#include "API/Inc/Plugin/EffectProtocol.h"
+#include "Platform/System/Library.h"
+#include "Src/FXSupport/FXEffectReference.h"
+#include "Src/FXSupport/FXInData.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace TransferTest {
+namespace {
+
+// The plug-in's own view of the records and the callback block: it blends through in_data's utilities.
+TEST(TransferPlugin, BlendsThroughTheCallbackBlockAndTheLookup)
+{
+    zumcore::system::Library library = zumcore::system::Library::Open(VANTREL_TEST_TRANSFER_EFFECT);
+    ASSERT_TRUE(library.IsOpen()) << library.ErrorText();
+    const auto entry = reinterpret_cast<KX_EffectEntryPoint>(library.Symbol(KX_EFFECT_ENTRY_POINT_NAME));
+    ASSERT_NE(entry, nullptr);
+    ML::FXEffectReference effect;
+    ML::FXInData inData;
+    inData.GetInData()->effect_ref = effect.AsProgressInfo();
+
+    std::mt19937 random(7);
+    World source(23, 5, Layout::kBottomUp);
+    World dest(19, 6, Layout::kPadded);
+    World mask(19, 6, Layout::kPacked);
+    source.Randomise(random);
+    dest.Randomise(random);
+    mask.Randomise(random);
+    World expected(dest);
+    const Model model;
+
+    TransferProbe probe{};
+    probe.source = &source.Def();
+    probe.destination = &dest.Def();
+    probe.mask = &mask.Def();
+    probe.rect = KX_Rect{2, 1, 21, 5};
+    probe.dest_x = 3;
+    probe.dest_y = 2;
+    probe.settings = KX_TransferSettings{KX_Xfer_SCREEN, 99, 180, 0, {}};
+    probe.mask_kind = KX_MaskKind_LUMA;
+    KX_MaskLayer maskLayer{};
+    maskLayer.mask = mask.Def();
+    maskLayer.what = KX_MaskKind_LUMA;
+    ASSERT_EQ(model.TransferRect(0, probe.rect, source.Def(), probe.settings, &maskLayer, probe.dest_x, probe.dest_y,
+                                 expected.Def()),
+              0);
+
+    ASSERT_EQ(entry(KX_Cmd_RENDER, inData.GetInData(), nullptr, nullptr, nullptr, &probe), KX_Err_NONE);
+    EXPECT_EQ(probe.block_result, KX_Err_NONE);
+    EXPECT_EQ(probe.looked_up_result, KX_Err_NONE);
+    EXPECT_EQ(probe.unknown_mode_result, 5);
+    EXPECT_EQ(dest.Bytes(), expected.Bytes());
+}
+
+} // namespace
+} // namespace TransferTest
