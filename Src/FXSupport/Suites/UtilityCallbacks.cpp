@@ -8,7 +8,9 @@
 #include "Src/FXSupport/Pixels/FillCallback.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
+#include "Src/FXSupport/Pixels/SamplingCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
+#include "Src/FXSupport/Pixels/WorldTransform.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <cstdarg>
@@ -63,6 +65,15 @@ CallbackVariants VariantsFor(int32_t inSelector)
     case KX_CallbackSelector_ITERATE_ORIGIN: return Always(AsAny(&FX40CB_iterate_origin));
     case KX_CallbackSelector_ITERATE_LUT: return Always(AsAny(&FX40CB_iterate_lut));
     case KX_CallbackSelector_ITERATE_ORIGIN_NON_CLIP_SRC: return Always(AsAny(&FX40CB_iterate_origin_non_clip_src));
+    case KX_CallbackSelector_BEGIN_SAMPLING: return Always(AsAny(&FX40CB_begin_sampling));
+    case KX_CallbackSelector_SUBPIXEL_SAMPLE:
+        return {AsAny(&FX40CB_subpixel_sample_nnsample), AsAny(&FX40CB_subpixel_sample_nnsample),
+                AsAny(&FX40CB_subpixel_sample_premul), AsAny(&FX40CB_subpixel_sample_straight)};
+    case KX_CallbackSelector_AREA_SAMPLE:
+        return {AsAny(&FX40CB_subpixel_sample_nnsample), AsAny(&FX40CB_subpixel_sample_nnsample),
+                AsAny(&FX40CB_area_sample_premul), AsAny(&FX40CB_area_sample_straight)};
+    case KX_CallbackSelector_END_SAMPLING: return Always(AsAny(&FX40CB_end_sampling));
+    case KX_CallbackSelector_TRANSFORM_WORLD: return Always(AsAny(&FX40CB_transform_world));
     default: return {};
     }
 }
@@ -150,6 +161,17 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
     outCallbacks.iterate_generic = &FX40CB_iterate_generic;
     outCallbacks.get_pixel_data8 = &FX90_CB_GetPixelData8;
     outCallbacks.get_pixel_data16 = &FX90_CB_GetPixelData16;
+    outCallbacks.begin_sampling = &FX40CB_begin_sampling;
+    outCallbacks.end_sampling = &FX40CB_end_sampling;
+    outCallbacks.transform_world = &FX40CB_transform_world;
+    SetSamplingCallbacks(outCallbacks, false, false);
+}
+
+void SetSamplingCallbacks(KX_UtilCallbacks& ioCallbacks, bool inBest, bool inHighQualitySampling)
+{
+    ioCallbacks.subpixel_sample =
+        inBest || inHighQualitySampling ? &FX40CB_subpixel_sample_straight : &FX40CB_subpixel_sample_nnsample;
+    ioCallbacks.area_sample = inBest ? &FX40CB_area_sample_straight : &FX40CB_subpixel_sample_nnsample;
 }
 
 KX_Err FX40CB_get_callback_addr(KX_ProgressInfo, int32_t inQuality, uint32_t inModeFlags, int32_t inSelector,
