@@ -1,20 +1,28 @@
 #include "Src/FXSupport/Pixels/SamplingCallbacks.h"
 
+#include "Platform/Base/FloatToInt.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ML {
 
 namespace {
+
+using zumcore::utility::FloatToInt;
 
 constexpr int64_t kOne = 65536;  // one pixel in 16.16
 constexpr int64_t kHalf = 32768; // half a pixel
 constexpr int32_t kFractionMask = 0xFFFF;
 constexpr int kFixedShift = 16;
 constexpr KX_Pixel kClear{};
+
+// One pixel's four channels side by side, in the processor's 128-bit registers.
+typedef float FloatLanes __attribute__((vector_size(16)));
+typedef int32_t IntLanes __attribute__((vector_size(16)));
 
 bool Usable(const KX_LayerDef& inWorld)
 {
@@ -27,9 +35,11 @@ const KX_Pixel& PixelAt(const KX_LayerDef& inWorld, int64_t inX, int64_t inY)
                                              inY * inWorld.rowbytes)[inX];
 }
 
+uint32_t Bits(const KX_Pixel& inPixel);
+
 bool SamePixel(const KX_Pixel& inA, const KX_Pixel& inB)
 {
-    return inA.alpha == inB.alpha && inA.red == inB.red && inA.green == inB.green && inA.blue == inB.blue;
+    return Bits(inA) == Bits(inB);
 }
 
 // The four neighbours of a bilinear sample, those outside the world read as clear; false when the position is
@@ -95,6 +105,99 @@ bool AllEqual(const Neighbours& inN)
            SamePixel(inN.mTopLeft, inN.mBottomRight);
 }
 
+inline uint32_t Bits(const KX_Pixel& inPixel)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &inPixel, sizeof(bits));
+    return bits;
+}
+
+// The straight mix of four neighbours (top left, top right, bottom left, bottom right) at fractions inFx, inFy:
+// each colour weighted by its pixel's alpha, so that a transparent neighbour lends none. Single precision, and
+// the colours are scaled by one reciprocal of the alpha sum.
+inline KX_Pixel MixStraight(const KX_Pixel& inTL, const KX_Pixel& inTR, const KX_Pixel& inBL, const KX_Pixel& inBR,
+                            int32_t inFx, int32_t inFy)
+{
+    const float* asFloat = GetFX40FloatTable();
+    constexpr float kPerFraction = 1.0f / float(kOne); // a power of two: exact
+    const float u = float(inFx) * kPerFraction;
+    const float v = float(inFy) * kPerFraction;
+    const float wBR = u * v;
+    const float wTR = (1.0f - v) * u;
+    const float wBL = (1.0f - u) * v;
+    const float wTL = 1.0f - wTR - wBL - wBR;
+    const float aTL = wTL * asFloat[inTL.alpha];
+    const float aTR = wTR * asFloat[inTR.alpha];
+    const float aBL = wBL * asFloat[inBL.alpha];
+    const float aBR = wBR * asFloat[inBR.alpha];
+    const float sum = aTL + aTR + aBL + aBR;
+    const int32_t alpha = FloatToInt<int32_t>(sum + 0.5f);
+    if (alpha <= 0)
+        return kClear;
+    // The three colours at once, four lanes a pixel; lane 0 (alpha) is computed alongside and then replaced.
+    // Each lane adds its four products in the same order as a plain loop would, and nothing is fused.
+    auto lanes = [&](const KX_Pixel& inPixel) {
+        return FloatLanes{asFloat[inPixel.alpha], asFloat[inPixel.red], asFloat[inPixel.green], asFloat[inPixel.blue]};
+    };
+    FloatLanes total = aTL * lanes(inTL);
+    total = total + aTR * lanes(inTR);
+    total = total + aBL * lanes(inBL);
+    total = total + aBR * lanes(inBR);
+    FloatLanes scaled = total * (1.0f / sum) + 0.5f;
+    const FloatLanes highest = {255.0f, 255.0f, 255.0f, 255.0f};
+    scaled = scaled < highest ? scaled : highest;
+    // Every lane lies in 0 .. 255 here, where the truncating conversion is exact.
+    const IntLanes channels = __builtin_convertvector(scaled, IntLanes);
+    return KX_Pixel{uint8_t(std::min(alpha, 255)), uint8_t(channels[1]), uint8_t(channels[2]), uint8_t(channels[3])};
+}
+
+// MixStraight for four pixels at once, one per lane, with the same operations in the same order, so that each
+// lane gives exactly what MixStraight gives. The neighbours are packed pixels (alpha in the low byte).
+void MixStraightFour(const IntLanes& inTL, const IntLanes& inTR, const IntLanes& inBL, const IntLanes& inBR,
+                     const IntLanes& inFx, const IntLanes& inFy, uint32_t* outPixels)
+{
+    constexpr int32_t kByte = 0xFF;
+    auto channel = [](const IntLanes& inPixels, int inShift) {
+        return __builtin_convertvector((inPixels >> inShift) & kByte, FloatLanes);
+    };
+    constexpr float kPerFraction = 1.0f / float(kOne);
+    const FloatLanes u = __builtin_convertvector(inFx, FloatLanes) * kPerFraction;
+    const FloatLanes v = __builtin_convertvector(inFy, FloatLanes) * kPerFraction;
+    const FloatLanes wBR = u * v;
+    const FloatLanes wTR = (1.0f - v) * u;
+    const FloatLanes wBL = (1.0f - u) * v;
+    const FloatLanes wTL = 1.0f - wTR - wBL - wBR;
+    const FloatLanes aTL = wTL * channel(inTL, 0);
+    const FloatLanes aTR = wTR * channel(inTR, 0);
+    const FloatLanes aBL = wBL * channel(inBL, 0);
+    const FloatLanes aBR = wBR * channel(inBR, 0);
+    const FloatLanes sum = aTL + aTR + aBL + aBR;
+    // Within 0 .. 255.5 the truncating conversion is exact.
+    const IntLanes alpha = __builtin_convertvector(sum + 0.5f, IntLanes);
+    const IntLanes visible = alpha > 0;
+    const FloatLanes one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const FloatLanes scale = one / (visible ? sum : one);
+    const FloatLanes highest = {255.0f, 255.0f, 255.0f, 255.0f};
+    IntLanes packed = alpha < kByte ? alpha : IntLanes{kByte, kByte, kByte, kByte};
+    for (int shift = 8; shift < 32; shift += 8)
+    {
+        FloatLanes total = aTL * channel(inTL, shift);
+        total = total + aTR * channel(inTR, shift);
+        total = total + aBL * channel(inBL, shift);
+        total = total + aBR * channel(inBR, shift);
+        FloatLanes scaled = total * scale + 0.5f;
+        scaled = scaled < highest ? scaled : highest;
+        packed |= __builtin_convertvector(scaled, IntLanes) << shift;
+    }
+    packed &= visible;
+    std::memcpy(outPixels, &packed, sizeof(packed));
+}
+
+inline KX_Pixel MixStraight(const Neighbours& inN)
+{
+    return MixStraight(inN.mTopLeft, inN.mTopRight, inN.mBottomLeft, inN.mBottomRight, inN.mFractionX, inN.mFractionY);
+}
+
 inline KX_Pixel BilinearStraight(const KX_LayerDef& inSource, int32_t inX, int32_t inY)
 {
     Neighbours n;
@@ -102,28 +205,7 @@ inline KX_Pixel BilinearStraight(const KX_LayerDef& inSource, int32_t inX, int32
         return kClear;
     if (AllEqual(n))
         return n.mTopLeft;
-    const float* asFloat = GetFX40FloatTable();
-    const float u = float(n.mFractionX) / float(kOne);
-    const float v = float(n.mFractionY) / float(kOne);
-    const float wBR = u * v;
-    const float wTR = (1.0f - v) * u;
-    const float wBL = (1.0f - u) * v;
-    const float wTL = 1.0f - wTR - wBL - wBR;
-    const float aTL = wTL * asFloat[n.mTopLeft.alpha];
-    const float aTR = wTR * asFloat[n.mTopRight.alpha];
-    const float aBL = wBL * asFloat[n.mBottomLeft.alpha];
-    const float aBR = wBR * asFloat[n.mBottomRight.alpha];
-    const float sum = aTL + aTR + aBL + aBR;
-    const int32_t alpha = int32_t(sum + 0.5f);
-    if (alpha <= 0)
-        return kClear;
-    auto colour = [&](uint8_t KX_Pixel::*inChannel) {
-        const float total = aTL * asFloat[n.mTopLeft.*inChannel] + aTR * asFloat[n.mTopRight.*inChannel] +
-                            aBL * asFloat[n.mBottomLeft.*inChannel] + aBR * asFloat[n.mBottomRight.*inChannel];
-        return uint8_t(std::min(255.0f, total / sum + 0.5f));
-    };
-    return KX_Pixel{uint8_t(std::min(alpha, 255)), colour(&KX_Pixel::red), colour(&KX_Pixel::green),
-                    colour(&KX_Pixel::blue)};
+    return MixStraight(n);
 }
 
 // The box of an area sample in 16.16, clipped to the world; empty when right <= left or bottom <= top.
@@ -251,10 +333,67 @@ KX_Pixel SampleBilinearStraight(const KX_LayerDef& inSource, int32_t inX, int32_
 void SampleBilinearStraightRow(const KX_LayerDef& inSource, int32_t inCount, int32_t inX, int32_t inY, int32_t inStepX,
                                int32_t inStepY, KX_Pixel* outRow) noexcept
 {
+    if (!Usable(inSource))
+    {
+        std::fill(outRow, outRow + std::max(inCount, 0), kClear);
+        return;
+    }
     // Positions wrap as 32-bit two's complement numbers, as a plug-in stepping them itself would see.
     uint32_t x = uint32_t(inX);
     uint32_t y = uint32_t(inY);
-    for (int32_t i = 0; i < inCount; ++i, x += uint32_t(inStepX), y += uint32_t(inStepY))
+    // Where all four neighbours lie inside the world they are read directly. Positions on the first row or
+    // column take the general path, which leaves out the neighbours a zero fraction gives no weight.
+    const int64_t lastX = int64_t(inSource.width - 1) * kOne;
+    const int64_t lastY = int64_t(inSource.height - 1) * kOne;
+    const auto* base = reinterpret_cast<const uint8_t*>(inSource.data);
+    const int64_t stride = inSource.rowbytes;
+    constexpr int kLanes = 4;
+    int32_t i = 0;
+    for (; i + kLanes <= inCount; i += kLanes)
+    {
+        IntLanes tl, tr, bl, br, fx, fy;
+        bool inside = true;
+        uint32_t lx = x, ly = y;
+        for (int k = 0; k < kLanes; ++k, lx += uint32_t(inStepX), ly += uint32_t(inStepY))
+        {
+            const int32_t px = int32_t(lx);
+            const int32_t py = int32_t(ly);
+            if (px <= 0 || py <= 0 || px >= lastX || py >= lastY)
+            {
+                inside = false;
+                break;
+            }
+            const uint8_t* top = base + (px >> kFixedShift) * int64_t(sizeof(KX_Pixel)) + (py >> kFixedShift) * stride;
+            uint32_t pair[2];
+            std::memcpy(pair, top, sizeof(pair));
+            tl[k] = int32_t(pair[0]);
+            tr[k] = int32_t(pair[1]);
+            std::memcpy(pair, top + stride, sizeof(pair));
+            bl[k] = int32_t(pair[0]);
+            br[k] = int32_t(pair[1]);
+            fx[k] = px & kFractionMask;
+            fy[k] = py & kFractionMask;
+        }
+        if (!inside)
+        {
+            for (int k = 0; k < kLanes; ++k, x += uint32_t(inStepX), y += uint32_t(inStepY))
+                outRow[i + k] = BilinearStraight(inSource, int32_t(x), int32_t(y));
+            continue;
+        }
+        uint32_t mixed[kLanes];
+        MixStraightFour(tl, tr, bl, br, fx, fy, mixed);
+        for (int k = 0; k < kLanes; ++k)
+        {
+            // An exact position and four equal neighbours give the pixel itself, also a transparent one.
+            const bool exact = fx[k] == 0 && fy[k] == 0;
+            const bool equal = tl[k] == tr[k] && tl[k] == bl[k] && tl[k] == br[k];
+            const uint32_t bits = exact || equal ? uint32_t(tl[k]) : mixed[k];
+            std::memcpy(&outRow[i + k], &bits, sizeof(bits));
+        }
+        x = lx;
+        y = ly;
+    }
+    for (; i < inCount; ++i, x += uint32_t(inStepX), y += uint32_t(inStepY))
         outRow[i] = BilinearStraight(inSource, int32_t(x), int32_t(y));
 }
 
@@ -296,10 +435,10 @@ KX_Pixel SampleAreaStraight(const KX_SampleRecord& inRecord, int32_t inX, int32_
     // An area of 0 divides into everything: the covered alpha saturates.
     const float scaled =
         inRecord.area == 0 ? 255.0f : std::min(255.0f, float(kOne) / float(inRecord.area) * alpha + 0.5f);
-    const int32_t resultAlpha = int32_t(scaled);
+    const int32_t resultAlpha = FloatToInt<int32_t>(scaled);
     if (resultAlpha <= 0)
         return kClear;
-    auto colour = [&](float inSum) { return uint8_t(std::min(255.0f, inSum / alpha + 0.5f)); };
+    auto colour = [&](float inSum) { return uint8_t(FloatToInt<int32_t>(std::min(255.0f, inSum / alpha + 0.5f))); };
     return KX_Pixel{uint8_t(resultAlpha), colour(red), colour(green), colour(blue)};
 }
 
