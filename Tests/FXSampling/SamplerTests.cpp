@@ -4,9 +4,11 @@
 
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/SamplingCallbacks.h"
+#include "Src/FXSupport/Pixels/SamplingKernels.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -324,4 +326,38 @@ TEST(Samplers, CallbackBlockAndLookupHandOutTheSamplers)
     EXPECT_EQ(function, reinterpret_cast<KX_AnyFunction>(&ML::FX40CB_begin_sampling));
     EXPECT_EQ(ML::FX40CB_get_callback_addr(nullptr, 1, 0, KX_CallbackSelector_END_SAMPLING, &function), KX_Err_NONE);
     EXPECT_EQ(function, reinterpret_cast<KX_AnyFunction>(&ML::FX40CB_end_sampling));
+}
+
+// The row kernel on every vector target the machine has gives what the per-pixel sampler gives, edges and
+// wrapping positions included.
+TEST_P(SamplerTest, StraightRowsEqualThePerPixelSamplerOnEveryTarget)
+{
+    GuardedWorld world(37, 21, GetParam());
+    world.Randomise(17);
+    for (int32_t x = 5; x < 20; ++x)
+        world.At(x, 6) = world.At(x, 7) = KX_Pixel{0, 40, 50, 60};
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int32_t> start(-4 * kOne, 40 * kOne);
+    std::uniform_int_distribution<int32_t> step(-kOne, kOne);
+    struct Run
+    {
+        int32_t x, y, dx, dy;
+    };
+    std::vector<Run> runs = {{0, 6 * kOne + 1000, 9000, 0}, {INT32_MAX - 5 * kOne, 3 * kOne, kOne, 77}};
+    for (int i = 0; i < 40; ++i)
+        runs.push_back({start(random), start(random) / 2, step(random), step(random) / 3});
+    for (int64_t target : hwy::SupportedAndGeneratedTargets())
+    {
+        hwy::SetSupportedTargetsForTest(target);
+        for (const Run& run : runs)
+        {
+            std::vector<KX_Pixel> row(53);
+            ML::SampleBilinearStraightRow(world.World(), int32_t(row.size()), run.x, run.y, run.dx, run.dy, row.data());
+            uint32_t x = uint32_t(run.x), y = uint32_t(run.y);
+            for (size_t i = 0; i < row.size(); ++i, x += uint32_t(run.dx), y += uint32_t(run.dy))
+                ASSERT_EQ(row[i], ML::SampleBilinearStraight(world.World(), int32_t(x), int32_t(y)))
+                    << hwy::TargetName(target) << " pixel " << i;
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
 }

@@ -2,6 +2,7 @@
 
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/SamplingCallbacks.h"
+#include "Src/FXSupport/Pixels/SamplingKernels.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <algorithm>

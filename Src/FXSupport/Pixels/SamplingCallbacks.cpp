@@ -151,48 +151,6 @@ inline KX_Pixel MixStraight(const KX_Pixel& inTL, const KX_Pixel& inTR, const KX
     return KX_Pixel{uint8_t(std::min(alpha, 255)), uint8_t(channels[1]), uint8_t(channels[2]), uint8_t(channels[3])};
 }
 
-// MixStraight for four pixels at once, one per lane, with the same operations in the same order, so that each
-// lane gives exactly what MixStraight gives. The neighbours are packed pixels (alpha in the low byte).
-void MixStraightFour(const IntLanes& inTL, const IntLanes& inTR, const IntLanes& inBL, const IntLanes& inBR,
-                     const IntLanes& inFx, const IntLanes& inFy, uint32_t* outPixels)
-{
-    constexpr int32_t kByte = 0xFF;
-    auto channel = [](const IntLanes& inPixels, int inShift) {
-        return __builtin_convertvector((inPixels >> inShift) & kByte, FloatLanes);
-    };
-    constexpr float kPerFraction = 1.0f / float(kOne);
-    const FloatLanes u = __builtin_convertvector(inFx, FloatLanes) * kPerFraction;
-    const FloatLanes v = __builtin_convertvector(inFy, FloatLanes) * kPerFraction;
-    const FloatLanes wBR = u * v;
-    const FloatLanes wTR = (1.0f - v) * u;
-    const FloatLanes wBL = (1.0f - u) * v;
-    const FloatLanes wTL = 1.0f - wTR - wBL - wBR;
-    const FloatLanes aTL = wTL * channel(inTL, 0);
-    const FloatLanes aTR = wTR * channel(inTR, 0);
-    const FloatLanes aBL = wBL * channel(inBL, 0);
-    const FloatLanes aBR = wBR * channel(inBR, 0);
-    const FloatLanes sum = aTL + aTR + aBL + aBR;
-    // Within 0 .. 255.5 the truncating conversion is exact.
-    const IntLanes alpha = __builtin_convertvector(sum + 0.5f, IntLanes);
-    const IntLanes visible = alpha > 0;
-    const FloatLanes one = {1.0f, 1.0f, 1.0f, 1.0f};
-    const FloatLanes scale = one / (visible ? sum : one);
-    const FloatLanes highest = {255.0f, 255.0f, 255.0f, 255.0f};
-    IntLanes packed = alpha < kByte ? alpha : IntLanes{kByte, kByte, kByte, kByte};
-    for (int shift = 8; shift < 32; shift += 8)
-    {
-        FloatLanes total = aTL * channel(inTL, shift);
-        total = total + aTR * channel(inTR, shift);
-        total = total + aBL * channel(inBL, shift);
-        total = total + aBR * channel(inBR, shift);
-        FloatLanes scaled = total * scale + 0.5f;
-        scaled = scaled < highest ? scaled : highest;
-        packed |= __builtin_convertvector(scaled, IntLanes) << shift;
-    }
-    packed &= visible;
-    std::memcpy(outPixels, &packed, sizeof(packed));
-}
-
 inline KX_Pixel MixStraight(const Neighbours& inN)
 {
     return MixStraight(inN.mTopLeft, inN.mTopRight, inN.mBottomLeft, inN.mBottomRight, inN.mFractionX, inN.mFractionY);
@@ -328,73 +286,6 @@ KX_Pixel SampleBilinearPremul(const KX_LayerDef& inSource, int32_t inX, int32_t 
 KX_Pixel SampleBilinearStraight(const KX_LayerDef& inSource, int32_t inX, int32_t inY) noexcept
 {
     return BilinearStraight(inSource, inX, inY);
-}
-
-void SampleBilinearStraightRow(const KX_LayerDef& inSource, int32_t inCount, int32_t inX, int32_t inY, int32_t inStepX,
-                               int32_t inStepY, KX_Pixel* outRow) noexcept
-{
-    if (!Usable(inSource))
-    {
-        std::fill(outRow, outRow + std::max(inCount, 0), kClear);
-        return;
-    }
-    // Positions wrap as 32-bit two's complement numbers, as a plug-in stepping them itself would see.
-    uint32_t x = uint32_t(inX);
-    uint32_t y = uint32_t(inY);
-    // Where all four neighbours lie inside the world they are read directly. Positions on the first row or
-    // column take the general path, which leaves out the neighbours a zero fraction gives no weight.
-    const int64_t lastX = int64_t(inSource.width - 1) * kOne;
-    const int64_t lastY = int64_t(inSource.height - 1) * kOne;
-    const auto* base = reinterpret_cast<const uint8_t*>(inSource.data);
-    const int64_t stride = inSource.rowbytes;
-    constexpr int kLanes = 4;
-    int32_t i = 0;
-    for (; i + kLanes <= inCount; i += kLanes)
-    {
-        IntLanes tl, tr, bl, br, fx, fy;
-        bool inside = true;
-        uint32_t lx = x, ly = y;
-        for (int k = 0; k < kLanes; ++k, lx += uint32_t(inStepX), ly += uint32_t(inStepY))
-        {
-            const int32_t px = int32_t(lx);
-            const int32_t py = int32_t(ly);
-            if (px <= 0 || py <= 0 || px >= lastX || py >= lastY)
-            {
-                inside = false;
-                break;
-            }
-            const uint8_t* top = base + (px >> kFixedShift) * int64_t(sizeof(KX_Pixel)) + (py >> kFixedShift) * stride;
-            uint32_t pair[2];
-            std::memcpy(pair, top, sizeof(pair));
-            tl[k] = int32_t(pair[0]);
-            tr[k] = int32_t(pair[1]);
-            std::memcpy(pair, top + stride, sizeof(pair));
-            bl[k] = int32_t(pair[0]);
-            br[k] = int32_t(pair[1]);
-            fx[k] = px & kFractionMask;
-            fy[k] = py & kFractionMask;
-        }
-        if (!inside)
-        {
-            for (int k = 0; k < kLanes; ++k, x += uint32_t(inStepX), y += uint32_t(inStepY))
-                outRow[i + k] = BilinearStraight(inSource, int32_t(x), int32_t(y));
-            continue;
-        }
-        uint32_t mixed[kLanes];
-        MixStraightFour(tl, tr, bl, br, fx, fy, mixed);
-        for (int k = 0; k < kLanes; ++k)
-        {
-            // An exact position and four equal neighbours give the pixel itself, also a transparent one.
-            const bool exact = fx[k] == 0 && fy[k] == 0;
-            const bool equal = tl[k] == tr[k] && tl[k] == bl[k] && tl[k] == br[k];
-            const uint32_t bits = exact || equal ? uint32_t(tl[k]) : mixed[k];
-            std::memcpy(&outRow[i + k], &bits, sizeof(bits));
-        }
-        x = lx;
-        y = ly;
-    }
-    for (; i < inCount; ++i, x += uint32_t(inStepX), y += uint32_t(inStepY))
-        outRow[i] = BilinearStraight(inSource, int32_t(x), int32_t(y));
 }
 
 KX_Pixel SampleAreaPremul(const KX_SampleRecord& inRecord, int32_t inX, int32_t inY) noexcept

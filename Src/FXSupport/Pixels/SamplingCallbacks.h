@@ -24,10 +24,6 @@ KX_Pixel SampleAreaPremul(const KX_SampleRecord& inRecord, int32_t inX, int32_t 
 /// Colours weighted by alpha and coverage over the record's box; alpha is the covered alpha over the record's
 /// area, at most 255.
 KX_Pixel SampleAreaStraight(const KX_SampleRecord& inRecord, int32_t inX, int32_t inY) noexcept;
-/// inCount straight bilinear samples from (inX, inY) on by (inStepX, inStepY) each, into outRow.
-void SampleBilinearStraightRow(const KX_LayerDef& inSource, int32_t inCount, int32_t inX, int32_t inY, int32_t inStepX,
-                               int32_t inStepY, KX_Pixel* outRow) noexcept;
-
 // The callbacks. Each answers 0; KX_Err_BAD_ARGUMENT for a null record, source or out pixel.
 KX_Err FX40CB_begin_sampling(KX_ProgressInfo inEffectRef, int32_t inQuality, uint32_t inModeFlags,
                              KX_SampleRecord* ioRecord);
