@@ -71,6 +71,7 @@ protected:
     void SetUp() override
     {
         mSource.Randomise(21);
+        mSource.At(2, 3).alpha = 0;
         mDestination.Randomise(22);
         mRecord.src = &mSource.World();
         mRecord.xfer_settings.xfer = KX_Xfer_BEHIND;
@@ -214,9 +215,8 @@ TEST_F(BatchTest, TransferSamplersCopyAndRefuseBadModes)
         ASSERT_EQ(sampler(nullptr, mDestination.Width(), start, step, &mRecord, &mDestination.At(0, 0)), KX_Err_NONE);
         for (int32_t x = 0; x < mDestination.Width(); ++x)
         {
-            // Copy writes what was sampled; a clear sample leaves no colour.
-            const KX_Pixel s = mSource.At(x, 3);
-            EXPECT_EQ(mDestination.At(x, 0), s.alpha ? s : KX_Pixel{}) << x;
+            // Copy writes what was sampled: at whole pixels, the pixel itself.
+            EXPECT_EQ(mDestination.At(x, 0), mSource.At(x, 3)) << x;
         }
     }
     mDestination.Randomise(41);
