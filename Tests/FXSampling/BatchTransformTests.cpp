@@ -299,6 +299,11 @@ TEST_F(TransformTest, TranslationsBecomeRectangleTransfers)
             ASSERT_EQ(mDestination.At(x, 4), s) << x << " shift " << dx;
         }
     }
+    // Rectangles reaching past every edge are clipped before they are moved.
+    mDestination.Fill(KX_Pixel{});
+    ASSERT_EQ(Transform(0, &shift, 1, true, KX_Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}), KX_Err_NONE);
+    EXPECT_EQ(mDestination.At(11, 4), mSource.At(0, 4));
+    EXPECT_TRUE(mDestination.GuardIntact());
     // Best quality samples between the pixels.
     mDestination.Fill(KX_Pixel{});
     ASSERT_EQ(Transform(1, &shift, 1, true, Whole()), KX_Err_NONE);

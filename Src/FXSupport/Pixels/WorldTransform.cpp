@@ -317,10 +317,13 @@ KX_Err DrawTranslated(const TransformJob& inJob, const KX_Rect& inDestRect, int3
 {
     const int32_t dx = int16_t((inTx + kFixedHalf) >> kFixedShift);
     const int32_t dy = int16_t((inTy + kFixedHalf) >> kFixedShift);
-    const KX_Rect source{inDestRect.left - dx, inDestRect.top - dy, inDestRect.right - dx, inDestRect.bottom - dy};
+    // Clipped first, so that moving the rectangle cannot overflow; the pixels that meet stay the same.
+    const KX_Rect dest = Intersection(inDestRect, WorldRect(inJob.mDestination));
+    if (IsEmpty(dest))
+        return KX_Err_NONE;
+    const KX_Rect source{dest.left - dx, dest.top - dy, dest.right - dx, dest.bottom - dy};
     return TransferRect(inJob.mEffectRef, inJob.mQuality, inJob.mModeFlags, inJob.mField, &source, &inJob.mSource,
-                        &inJob.mSettings, inJob.mMask, inJob.mScratch, inDestRect.left, inDestRect.top,
-                        &inJob.mDestination);
+                        &inJob.mSettings, inJob.mMask, inJob.mScratch, dest.left, dest.top, &inJob.mDestination);
 }
 
 } // namespace
