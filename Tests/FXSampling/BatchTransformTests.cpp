@@ -219,6 +219,30 @@ TEST_F(BatchTest, TransferSamplersCopyAndRefuseBadModes)
             EXPECT_EQ(mDestination.At(x, 0), mSource.At(x, 3)) << x;
         }
     }
+    // A motion segment of length 0 samples what the unblurred run samples, in draft too.
+    for (KX_BatchSampleFunction sampler : {&ML::KX_BatchSample_Xfer_Best, &ML::KX_BatchSample_Xfer_Draft})
+    {
+        const KX_Fixed from[2] = {kOne / 3, 2 * kOne + 40000};
+        mRecord.motion_blur = 0;
+        ASSERT_EQ(sampler(nullptr, mDestination.Width(), from, step, &mRecord, &mDestination.At(0, 0)), KX_Err_NONE);
+        const std::vector<KX_Pixel> still = mDestination.Pixels();
+        const KX_Fixed segment[4] = {from[0], from[1], from[0], from[1]};
+        const KX_Fixed steps[4] = {step[0], step[1], step[0], step[1]};
+        mRecord.motion_blur = 1;
+        ASSERT_EQ(sampler(nullptr, mDestination.Width(), segment, steps, &mRecord, &mDestination.At(0, 0)),
+                  KX_Err_NONE);
+        for (int32_t x = 0; x < mDestination.Width(); ++x)
+        {
+            EXPECT_EQ(mDestination.At(x, 0).alpha, still[x].alpha) << x;
+            // A clear sample's colour is nobody's: the blurred mean leaves it out.
+            if (still[x].alpha)
+            {
+                EXPECT_LE(std::abs(int(mDestination.At(x, 0).green) - int(still[x].green)), 1) << x;
+            }
+        }
+        mRecord.motion_blur = 0;
+    }
+
     mDestination.Randomise(41);
     const std::vector<KX_Pixel> before = mDestination.Pixels();
     mRecord.xfer_settings.xfer = KX_Xfer_NUM_MODES;

@@ -218,10 +218,10 @@ void SampleRun(const KX_SampleRecord& inRecord, uint32_t inCount, const KX_Fixed
                                : TakeSample<Sampling::Area, true>(inRecord, p);
         return;
     }
-    // The draft segments start half a pixel in.
-    const uint32_t offset = kBest ? 0 : uint32_t(kHalfPixel);
-    Position p{uint32_t(inStart[0]) + offset, uint32_t(inStart[1]) + offset};
-    Position q{uint32_t(inStart[2]) + offset, uint32_t(inStart[3]) + offset};
+    // The nearest-pixel rule already adds the half pixel that moves draft sub-samples onto pixel centres; a
+    // second one would shift a blurred run half a pixel from an unblurred one.
+    Position p{uint32_t(inStart[0]), uint32_t(inStart[1])};
+    Position q{uint32_t(inStart[2]), uint32_t(inStart[3])};
     for (uint32_t i = 0; i < inCount; ++i)
     {
         if (!kBest)
