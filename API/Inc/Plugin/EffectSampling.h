@@ -39,11 +39,7 @@ KX_CHECK_OFFSET(KX_SampleRecord, mask_row, 48);
 KX_CHECK_OFFSET(KX_SampleRecord, mult_table, 56);
 KX_CHECK_OFFSET(KX_SampleRecord, div_table, 64);
 
-/* One sampling callback: the pixel of params->src at (x, y), in 16.16 pixels. */
-typedef KX_Err (*KX_SampleFunction)(KX_ProgressInfo effect_ref, KX_Fixed x, KX_Fixed y, const KX_SampleRecord* params,
-                                    KX_Pixel* out);
-
-/* A batch sampler: count destination pixels sampled along start + i * step and composited behind them. start and
+/* A batch sampler: count destination pixels sampled along start + i * step and composited into them. start and
  * step are (x, y), or (P.x, P.y, Q.x, Q.y), the ends of a motion segment, with motion blur. */
 typedef KX_Err (*KX_BatchSampleFunction)(KX_ProgressInfo effect_ref, int32_t count, const KX_Fixed* start,
                                          const KX_Fixed* step, const KX_SampleRecord* params, KX_Pixel* dst);
