@@ -23,6 +23,12 @@ KX_Err CopyBlend(KX_ProgressInfo, int32_t inCount, const KX_TransferSettings* in
 {
     if (!inSource || !ioDestination || inSource == ioDestination)
         return kTransferErr_RowsRefused;
+    constexpr uint8_t kOpaque = 255;
+    if (!inSettings->rgb_only && inSettings->opacity == kOpaque && !inMask)
+    {
+        std::memmove(ioDestination, inSource, size_t(std::max(inCount, 0)) * sizeof(KX_Pixel));
+        return KX_Err_NONE;
+    }
     for (int32_t i = 0; i < inCount; ++i)
     {
         const KX_Pixel s = inSource[i];
