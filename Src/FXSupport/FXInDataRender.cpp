@@ -7,6 +7,7 @@
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/FXInData.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
+#include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 #include <boost/rational.hpp>
 #include <boost/throw_exception.hpp>
@@ -176,8 +177,8 @@ void FXInData::SetupInDataForRender(FXEffectReference* inEffectRef, const FXRend
 
 void FXInData::SetQuality(int32_t inRenderQuality)
 {
-    // The sampling callbacks that go with each quality are chosen where the block is filled.
     mRecord.quality = IsLowRenderQuality(inRenderQuality) ? KX_Quality_DRAFT : KX_Quality_BEST;
+    SetSamplingCallbacks(mUtilCallbacks, mRecord.quality != KX_Quality_DRAFT, mHighQualitySampling);
 }
 
 void FXInData::SetTime(const TickTime& inTime, int64_t inDuration, double inSpeed, TickTime& outRemainder)

@@ -9,8 +9,10 @@
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/PremultiplyCallbacks.h"
+#include "Src/FXSupport/Pixels/SamplingCallbacks.h"
 #include "Src/FXSupport/Pixels/TransferModes.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
+#include "Src/FXSupport/Pixels/WorldTransform.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,11 @@ KX_AnyFunction AsAny(Function* inFunction)
 TEST(UtilityCallbacks, ANewInDataBlockHoldsEveryHostCallbackInItsSlotAndNullElsewhere)
 {
     const std::map<size_t, KX_AnyFunction> expected = {
+        {0, AsAny(&ML::FX40CB_begin_sampling)},
+        {8, AsAny(&ML::FX40CB_subpixel_sample_nnsample)},
+        {16, AsAny(&ML::FX40CB_subpixel_sample_nnsample)},
+        {32, AsAny(&ML::FX40CB_end_sampling)},
+        {152, AsAny(&ML::FX40CB_transform_world)},
         {72, AsAny(&ML::FX40CB_fill)},
         {88, AsAny(&ML::FX40CB_iterate)},
         {112, AsAny(&ML::FX40CB_new_world)},
@@ -129,6 +136,9 @@ TEST(UtilityCallbacks, LookupHandsOutTheFunctionsItHasAndRefusesTheRest)
         {KX_CallbackSelector_ITERATE_ORIGIN_NON_CLIP_SRC, AsAny(&ML::FX40CB_iterate_origin_non_clip_src)},
         {KX_CallbackSelector_GAUSSIAN_KERNEL, AsAny(&ML::FX40CB_gaussian_kernel)},
         {KX_CallbackSelector_TRANSFER_RECT, AsAny(&ML::FX40CB_transfer_rect)},
+        {KX_CallbackSelector_BEGIN_SAMPLING, AsAny(&ML::FX40CB_begin_sampling)},
+        {KX_CallbackSelector_END_SAMPLING, AsAny(&ML::FX40CB_end_sampling)},
+        {KX_CallbackSelector_TRANSFORM_WORLD, AsAny(&ML::FX40CB_transform_world)},
     };
     for (const auto& [selector, wanted] : fixed)
         for (int32_t quality : {int32_t(KX_Quality_DRAFT), int32_t(KX_Quality_BEST), 7})

@@ -8,6 +8,7 @@
 #include "EffectInData.h"
 #include "EffectParams.h"
 #include "EffectProtocol.h"
+#include "EffectSampling.h"
 #include "EffectSuites.h"
 #include "EffectTransfer.h"
 #include "EffectWorld.h"

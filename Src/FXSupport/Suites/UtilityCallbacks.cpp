@@ -14,8 +14,10 @@
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/PremultiplyCallbacks.h"
+#include "Src/FXSupport/Pixels/SamplingCallbacks.h"
 #include "Src/FXSupport/Pixels/TransferModes.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
+#include "Src/FXSupport/Pixels/WorldTransform.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 
 #include <cstdarg>
@@ -122,6 +124,15 @@ CallbackVariants VariantsFor(int32_t inSelector)
     case KX_CallbackSelector_SATURATION:
         return ByAlpha(AsAny(&FX40CB_Saturation_premul), AsAny(&FX40CB_Saturation_straight));
     case KX_CallbackSelector_TRANSFER_RECT: return Always(AsAny(&FX40CB_transfer_rect));
+    case KX_CallbackSelector_BEGIN_SAMPLING: return Always(AsAny(&FX40CB_begin_sampling));
+    case KX_CallbackSelector_SUBPIXEL_SAMPLE:
+        return {AsAny(&FX40CB_subpixel_sample_nnsample), AsAny(&FX40CB_subpixel_sample_nnsample),
+                AsAny(&FX40CB_subpixel_sample_premul), AsAny(&FX40CB_subpixel_sample_straight)};
+    case KX_CallbackSelector_AREA_SAMPLE:
+        return {AsAny(&FX40CB_subpixel_sample_nnsample), AsAny(&FX40CB_subpixel_sample_nnsample),
+                AsAny(&FX40CB_area_sample_premul), AsAny(&FX40CB_area_sample_straight)};
+    case KX_CallbackSelector_END_SAMPLING: return Always(AsAny(&FX40CB_end_sampling));
+    case KX_CallbackSelector_TRANSFORM_WORLD: return Always(AsAny(&FX40CB_transform_world));
     default: return {};
     }
 }
@@ -225,6 +236,17 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
     outCallbacks.Hue = &FX40CB_Hue_straight;
     outCallbacks.Lightness = &FX40CB_Lightness_straight;
     outCallbacks.Saturation = &FX40CB_Saturation_straight;
+    outCallbacks.begin_sampling = &FX40CB_begin_sampling;
+    outCallbacks.end_sampling = &FX40CB_end_sampling;
+    outCallbacks.transform_world = &FX40CB_transform_world;
+    SetSamplingCallbacks(outCallbacks, false, false);
+}
+
+void SetSamplingCallbacks(KX_UtilCallbacks& ioCallbacks, bool inBest, bool inHighQualitySampling)
+{
+    ioCallbacks.subpixel_sample =
+        inBest || inHighQualitySampling ? &FX40CB_subpixel_sample_straight : &FX40CB_subpixel_sample_nnsample;
+    ioCallbacks.area_sample = inBest ? &FX40CB_area_sample_straight : &FX40CB_subpixel_sample_nnsample;
 }
 
 KX_Err FX40CB_get_callback_addr(KX_ProgressInfo inEffectRef, int32_t inQuality, uint32_t inModeFlags,
