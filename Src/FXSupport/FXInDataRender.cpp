@@ -149,6 +149,8 @@ void FXInData::SetupInDataForRender(FXEffectReference* inEffectRef, const FXRend
     }
     mRecord.quality = KX_Quality_DRAFT;
     mRecord.word_248 = 0;
+    // Draft until the caller sets the render's quality, even for an effect that asked for high-quality sampling.
+    SetQualityCallbacks(mUtilCallbacks, false, false);
 
     // A scale that cannot be expressed throws here, leaving the aspect ratio and field of the last render.
     int32_t numerator = 0;
@@ -178,7 +180,7 @@ void FXInData::SetupInDataForRender(FXEffectReference* inEffectRef, const FXRend
 void FXInData::SetQuality(int32_t inRenderQuality)
 {
     mRecord.quality = IsLowRenderQuality(inRenderQuality) ? KX_Quality_DRAFT : KX_Quality_BEST;
-    SetSamplingCallbacks(mUtilCallbacks, mRecord.quality != KX_Quality_DRAFT, mHighQualitySampling);
+    SetQualityCallbacks(mUtilCallbacks, mRecord.quality != KX_Quality_DRAFT, mHighQualitySampling);
 }
 
 void FXInData::SetTime(const TickTime& inTime, int64_t inDuration, double inSpeed, TickTime& outRemainder)

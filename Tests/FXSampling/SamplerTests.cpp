@@ -2,6 +2,8 @@
 
 #include "SamplingWorlds.h"
 
+#include "Src/FXSupport/Pixels/BlendCallbacks.h"
+#include "Src/FXSupport/Pixels/CopyCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/SamplingCallbacks.h"
 #include "Src/FXSupport/Pixels/SamplingKernels.h"
@@ -310,12 +312,18 @@ TEST(Samplers, CallbackBlockAndLookupHandOutTheSamplers)
     EXPECT_EQ(block.end_sampling, &ML::FX40CB_end_sampling);
     EXPECT_EQ(block.subpixel_sample, &ML::FX40CB_subpixel_sample_nnsample);
     EXPECT_EQ(block.area_sample, &ML::FX40CB_subpixel_sample_nnsample);
-    ML::SetSamplingCallbacks(block, true, false);
+    EXPECT_EQ(block.composite_rect, &ML::FX40CB_composite_rect_draft_straight);
+    EXPECT_EQ(block.copy, &ML::FX40CB_copy_draft);
+    ML::SetQualityCallbacks(block, true, false);
     EXPECT_EQ(block.subpixel_sample, &ML::FX40CB_subpixel_sample_straight);
     EXPECT_EQ(block.area_sample, &ML::FX40CB_area_sample_straight);
-    ML::SetSamplingCallbacks(block, false, true);
+    EXPECT_EQ(block.composite_rect, &ML::FX40CB_composite_rect_best_straight);
+    EXPECT_EQ(block.copy, &ML::FX40CB_copy_best_straight);
+    ML::SetQualityCallbacks(block, false, true);
     EXPECT_EQ(block.subpixel_sample, &ML::FX40CB_subpixel_sample_straight);
     EXPECT_EQ(block.area_sample, &ML::FX40CB_subpixel_sample_nnsample);
+    EXPECT_EQ(block.composite_rect, &ML::FX40CB_composite_rect_draft_straight);
+    EXPECT_EQ(block.copy, &ML::FX40CB_copy_draft);
 
     EXPECT_EQ(Lookup(KX_Quality_DRAFT, 0, KX_CallbackSelector_AREA_SAMPLE), &ML::FX40CB_subpixel_sample_nnsample);
     EXPECT_EQ(Lookup(KX_Quality_BEST, 0, KX_CallbackSelector_AREA_SAMPLE), &ML::FX40CB_area_sample_premul);

@@ -239,14 +239,16 @@ void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks)
     outCallbacks.begin_sampling = &FX40CB_begin_sampling;
     outCallbacks.end_sampling = &FX40CB_end_sampling;
     outCallbacks.transform_world = &FX40CB_transform_world;
-    SetSamplingCallbacks(outCallbacks, false, false);
+    SetQualityCallbacks(outCallbacks, false, false);
 }
 
-void SetSamplingCallbacks(KX_UtilCallbacks& ioCallbacks, bool inBest, bool inHighQualitySampling)
+void SetQualityCallbacks(KX_UtilCallbacks& ioCallbacks, bool inBest, bool inHighQualitySampling)
 {
     ioCallbacks.subpixel_sample =
         inBest || inHighQualitySampling ? &FX40CB_subpixel_sample_straight : &FX40CB_subpixel_sample_nnsample;
     ioCallbacks.area_sample = inBest ? &FX40CB_area_sample_straight : &FX40CB_subpixel_sample_nnsample;
+    ioCallbacks.composite_rect = inBest ? &FX40CB_composite_rect_best_straight : &FX40CB_composite_rect_draft_straight;
+    ioCallbacks.copy = inBest ? &FX40CB_copy_best_straight : &FX40CB_copy_draft;
 }
 
 KX_Err FX40CB_get_callback_addr(KX_ProgressInfo inEffectRef, int32_t inQuality, uint32_t inModeFlags,

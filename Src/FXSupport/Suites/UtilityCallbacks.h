@@ -13,9 +13,10 @@ namespace ML {
 /// Fills a new in-data object's block: every callback the host has, the draft variants in the slots that
 /// follow the render quality, null elsewhere. [the owner's thread]
 void InstallUtilCallbacks(KX_UtilCallbacks& outCallbacks);
-/// Points the sampling slots at the samplers of a render quality: nearest pixel in draft, except that an effect
-/// asking for high-quality sampling gets the bilinear sampler in draft too. [the owner's thread]
-void SetSamplingCallbacks(KX_UtilCallbacks& ioCallbacks, bool inBest, bool inHighQualitySampling);
+/// Points the slots that follow the render quality (sampling, composite, copy) at that quality's functions:
+/// nearest pixel and the draft composite and copy in draft, except that an effect asking for high-quality
+/// sampling gets the bilinear sampler in draft too. [the owner's thread]
+void SetQualityCallbacks(KX_UtilCallbacks& ioCallbacks, bool inBest, bool inHighQualitySampling);
 
 /// The function for inSelector, chosen by quality (0 draft, else best) and the straight-alpha mode bit; null and
 /// KX_Err_NOT_IMPLEMENTED for a selector without one; KX_Err_BAD_ARGUMENT for a null outFunction.
