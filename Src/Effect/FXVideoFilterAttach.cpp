@@ -9,6 +9,7 @@
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/ProjectUtils.h"
+#include "Src/Effect/EditCollector.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
@@ -55,20 +56,6 @@ double RatioValue(const zummediatypes::PixelAspectRatio& inRatio)
 {
     return inRatio.GetNumerator() > 0 ? inRatio.ToDouble() : 1.0;
 }
-
-/// Collects the parameter edits of one call in a multi compound action.
-class CollectorSink final : public FXParamEditSink
-{
-public:
-    explicit CollectorSink(MultiCompoundAction& inActions) : mActions(inActions) {}
-    void AppendAction(uint32_t inHostIndex, InterfaceRef<BE::IAction> inAction) override
-    {
-        mActions.AppendAction(inHostIndex, std::move(inAction));
-    }
-
-private:
-    MultiCompoundAction& mActions;
-};
 
 /// Releases a checked-out parameter array once, on every way out.
 class CheckedOutParams
@@ -331,7 +318,7 @@ void FXVideoFilter::CallIdleEvent()
                     ~UpgradeHold() { mMutex.Unlock(); }
                 } hold{upgrade};
                 MultiCompoundAction edits;
-                CollectorSink sink(edits);
+                EditCollector sink(edits);
                 list->UpdateParamValues(effectTime, componentSpan, static_cast<uint32_t>(mInData.GetWidth()),
                                         static_cast<uint32_t>(mInData.GetHeight()), params.Get(), sink);
                 params.Release();

@@ -8,6 +8,7 @@
 #include "Platform/Frames/VideoFrame.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Project/Action.h"
+#include "Src/Effect/EditCollector.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
@@ -86,20 +87,6 @@ public:
 private:
     KX_LayerDef mWorld;
     bool mBound = false;
-};
-
-/// Hands the parameter edits of a dialog to one collector.
-class EditCollector final : public FXParamEditSink
-{
-public:
-    explicit EditCollector(MultiCompoundAction& inActions) : mActions(inActions) {}
-    void AppendAction(uint32_t inHostIndex, InterfaceRef<BE::IAction> inAction) override
-    {
-        mActions.AppendAction(inHostIndex, std::move(inAction));
-    }
-
-private:
-    MultiCompoundAction& mActions;
 };
 
 /// Parameter records checked out for one frame; released when the frame is done, whatever way it ends.
