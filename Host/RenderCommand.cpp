@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -98,7 +99,10 @@ bool OpenInput(const std::filesystem::path& inPath, OpenedInput& outInput, std::
     return true;
 }
 
-/// Frames on their way from the decoder through the render threads to the writer. Frames leave in the order
+using PictureRef = std::unique_ptr<ML::DecodedPicture>;
+
+/// Pictures on their way from the decoder through the render threads, which convert and render them, to the
+/// writer. Frames leave in the order
 /// they came; at most mWindow of them are between decoder and writer at any time.
 class FramePipeline
 {
@@ -112,10 +116,10 @@ public:
         mChanged.wait(lock, [&] { return mStopped || mInFlight < mWindow; });
         return !mStopped;
     }
-    void PushDecoded(int64_t inIndex, FrameRef inFrame)
+    void PushDecoded(int64_t inIndex, PictureRef inPicture)
     {
         std::lock_guard lock(mMutex);
-        mDecoded.emplace_back(inIndex, std::move(inFrame));
+        mDecoded.emplace_back(inIndex, std::move(inPicture));
         ++mInFlight;
         mChanged.notify_all();
     }
@@ -125,15 +129,15 @@ public:
         mInputEnded = true;
         mChanged.notify_all();
     }
-    /// The next decoded frame; false when there is none left or the render stops. [render threads]
-    bool PopDecoded(int64_t& outIndex, FrameRef& outFrame)
+    /// The next decoded picture; false when there is none left or the render stops. [render threads]
+    bool PopDecoded(int64_t& outIndex, PictureRef& outPicture)
     {
         std::unique_lock lock(mMutex);
         mChanged.wait(lock, [&] { return mStopped || !mDecoded.empty() || mInputEnded; });
         if (mStopped || mDecoded.empty())
             return false;
         outIndex = mDecoded.front().first;
-        outFrame = std::move(mDecoded.front().second);
+        outPicture = std::move(mDecoded.front().second);
         mDecoded.pop_front();
         return true;
     }
@@ -177,7 +181,7 @@ private:
     FailureWatch& mWatch;
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::deque<std::pair<int64_t, FrameRef>> mDecoded;
+    std::deque<std::pair<int64_t, PictureRef>> mDecoded;
     std::map<int64_t, FrameRef> mRendered;
     int64_t mInFlight = 0;
     bool mInputEnded = false;
@@ -197,20 +201,22 @@ struct RenderJob
     FailureWatch& mWatch;
 };
 
+void StopForInput(RenderJob& inJob, int64_t inIndex, int32_t inResult)
+{
+    inJob.mPipeline.Stop(inJob.mInputPath.string() + ", frame " + std::to_string(inIndex) + ": " +
+                         ML::DescribeImporterResult(inResult < 0 ? inResult : ML::kImporterResult_DecodeFailed));
+}
+
+/// Decodes in order on one thread; the render threads convert, since converting costs more than decoding.
 void Decode(RenderJob& inJob)
 {
     for (int64_t index = 0; index < inJob.mFrameCount && inJob.mPipeline.WaitForRoom(); ++index)
     {
-        FrameRef frame;
-        const int32_t result = inJob.mInput.mFrames->GetFrame(TickTime(index, inJob.mInput.mFrameDuration),
-                                                              zummediatypes::kPixelFormat_BGRA_4444_8u, frame);
-        if (result < 0 || !frame)
-        {
-            inJob.mPipeline.Stop(inJob.mInputPath.string() + ", frame " + std::to_string(index) + ": " +
-                                 ML::DescribeImporterResult(result < 0 ? result : ML::kImporterResult_DecodeFailed));
-            return;
-        }
-        inJob.mPipeline.PushDecoded(index, std::move(frame));
+        PictureRef picture;
+        const int32_t result = inJob.mInput.mFrames->DecodeFrame(TickTime(index, inJob.mInput.mFrameDuration), picture);
+        if (result < 0 || !picture)
+            return StopForInput(inJob, index, result);
+        inJob.mPipeline.PushDecoded(index, std::move(picture));
     }
     inJob.mPipeline.EndOfInput();
 }
@@ -260,9 +266,14 @@ FrameRef RenderThroughChain(RenderJob& inJob, int64_t inIndex, FrameRef inFrame)
 void RenderFrames(RenderJob& inJob)
 {
     int64_t index = 0;
-    FrameRef frame;
-    while (inJob.mPipeline.PopDecoded(index, frame))
+    PictureRef picture;
+    while (inJob.mPipeline.PopDecoded(index, picture))
     {
+        FrameRef frame;
+        const int32_t converted = picture->Convert(zummediatypes::kPixelFormat_BGRA_4444_8u, frame);
+        picture.reset();
+        if (converted < 0 || !frame)
+            return StopForInput(inJob, index, converted);
         FrameRef rendered = RenderThroughChain(inJob, index, std::move(frame));
         if (!rendered)
             return;
