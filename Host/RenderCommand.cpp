@@ -13,6 +13,8 @@
 
 #include <boost/nowide/utf/convert.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -38,6 +40,14 @@ constexpr zumcore::geom::RectT<int32_t> kDefaultFrameRect{0, 0, 1920, 1080};
 /// Frames decoded but not yet written, for each render thread: enough to keep every thread busy while the
 /// writer catches up, and a bound on memory whatever the clip's length.
 constexpr int64_t kFramesInFlightPerThread = 2;
+/// Memory that the frames between decoder and writer may take, whatever the number of cores: while a frame
+/// renders it holds several full pictures (its own, the effect's worlds and the output).
+constexpr int64_t kInFlightMemoryBudget = int64_t(256) << 20;
+constexpr int64_t kPicturesHeldPerFrame = 4;
+constexpr int64_t kBytesPerWorkPixel = 4;
+constexpr int64_t kMinFramesInFlight = 2;
+/// Heap blocks from this size on are mapped by themselves and returned to the system when freed.
+constexpr int kReturnedBlockBytes = 4 << 20;
 /// Frames between two progress lines.
 constexpr int64_t kProgressInterval = 10;
 
@@ -311,6 +321,14 @@ bool WriteFrames(RenderJob& inJob, FrameOutput& inOutput, std::ostream* inProgre
     return true;
 }
 
+/// How many frames may be between decoder and writer: enough for every thread, within the memory budget.
+int64_t FramesInFlight(uint32_t inThreads, const OpenedInput& inInput)
+{
+    const int64_t frameBytes = int64_t(inInput.mWidth) * inInput.mHeight * kBytesPerWorkPixel * kPicturesHeldPerFrame;
+    const int64_t affordable = std::max(kMinFramesInFlight, kInFlightMemoryBudget / std::max<int64_t>(1, frameBytes));
+    return std::min(static_cast<int64_t>(inThreads) * kFramesInFlightPerThread, affordable);
+}
+
 int Fail(std::ostream& outErrors, const std::string& inLine, int inExitCode)
 {
     outErrors << "vantrel-host: " << inLine << '\n';
@@ -321,6 +339,9 @@ int Fail(std::ostream& outErrors, const std::string& inLine, int inExitCode)
 
 int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostream* inProgress)
 {
+    // Whole pictures that render threads let go would otherwise stay with each thread's heap, which adds up to
+    // hundreds of megabytes on many cores; blocks this large go back to the system instead.
+    mallopt(M_MMAP_THRESHOLD, kReturnedBlockBytes);
     // Watch from the first plug-in call on: the sequence set-up happens when the effects are attached.
     FailureWatch watch;
     std::string error;
@@ -361,7 +382,7 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
 
     const uint32_t threads =
         std::max(1u, inOptions.mThreads ? inOptions.mThreads : std::thread::hardware_concurrency());
-    FramePipeline pipeline(static_cast<int64_t>(threads) * kFramesInFlightPerThread, watch);
+    FramePipeline pipeline(FramesInFlight(threads, input), watch);
     BE::FilterRenderParameters request;
     request.SetWidth(input.mWidth);
     request.SetHeight(input.mHeight);
