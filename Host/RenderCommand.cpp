@@ -42,7 +42,7 @@ constexpr zumcore::geom::RectT<int32_t> kDefaultFrameRect{0, 0, 1920, 1080};
 constexpr int64_t kFramesInFlightPerThread = 2;
 /// Memory that the frames between decoder and writer may take, whatever the number of cores: while a frame
 /// renders it holds several full pictures (its own, the effect's worlds and the output).
-constexpr int64_t kInFlightMemoryBudget = int64_t(256) << 20;
+constexpr int64_t kInFlightMemoryBudget = int64_t(384) << 20;
 constexpr int64_t kPicturesHeldPerFrame = 4;
 constexpr int64_t kBytesPerWorkPixel = 4;
 constexpr int64_t kMinFramesInFlight = 2;

@@ -58,6 +58,10 @@ constexpr int64_t kForwardDecodeLimit = 100;
 /// How far before the stated end the end of a file is read to find its last picture, in seconds.
 constexpr int64_t kEndScanSeconds = 4;
 
+/// Threads of a decoder. Decoding costs a fraction of converting, which callers spread over threads of their
+/// own, and each of the decoder's threads keeps pictures of its own: a few keep ahead, more only take memory.
+constexpr int kDecoderThreads = 6;
+
 /// How decoders may spread their work over threads.
 int DecoderThreadTypes()
 {
@@ -295,7 +299,7 @@ public:
         mCodec.reset(avcodec_alloc_context3(codec));
         if (!mCodec || avcodec_parameters_to_context(mCodec.get(), stream->codecpar) < 0)
             return kImporterResult_UnsupportedFormat;
-        mCodec->thread_count = 0;
+        mCodec->thread_count = kDecoderThreads;
         mCodec->thread_type = DecoderThreadTypes();
         if (avcodec_open2(mCodec.get(), codec, nullptr) < 0)
             return kImporterResult_UnsupportedFormat;
