@@ -13,10 +13,13 @@
 
 #include <boost/nowide/utf/convert.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -37,6 +40,14 @@ constexpr zumcore::geom::RectT<int32_t> kDefaultFrameRect{0, 0, 1920, 1080};
 /// Frames decoded but not yet written, for each render thread: enough to keep every thread busy while the
 /// writer catches up, and a bound on memory whatever the clip's length.
 constexpr int64_t kFramesInFlightPerThread = 2;
+/// Memory that the frames between decoder and writer may take, whatever the number of cores: while a frame
+/// renders it holds several full pictures (its own, the effect's worlds and the output).
+constexpr int64_t kInFlightMemoryBudget = int64_t(384) << 20;
+constexpr int64_t kPicturesHeldPerFrame = 4;
+constexpr int64_t kBytesPerWorkPixel = 4;
+constexpr int64_t kMinFramesInFlight = 2;
+/// Heap blocks from this size on are mapped by themselves and returned to the system when freed.
+constexpr int kReturnedBlockBytes = 4 << 20;
 /// Frames between two progress lines.
 constexpr int64_t kProgressInterval = 10;
 
@@ -98,7 +109,10 @@ bool OpenInput(const std::filesystem::path& inPath, OpenedInput& outInput, std::
     return true;
 }
 
-/// Frames on their way from the decoder through the render threads to the writer. Frames leave in the order
+using PictureRef = std::unique_ptr<ML::DecodedPicture>;
+
+/// Pictures on their way from the decoder through the render threads, which convert and render them, to the
+/// writer. Frames leave in the order
 /// they came; at most mWindow of them are between decoder and writer at any time.
 class FramePipeline
 {
@@ -112,10 +126,10 @@ public:
         mChanged.wait(lock, [&] { return mStopped || mInFlight < mWindow; });
         return !mStopped;
     }
-    void PushDecoded(int64_t inIndex, FrameRef inFrame)
+    void PushDecoded(int64_t inIndex, PictureRef inPicture)
     {
         std::lock_guard lock(mMutex);
-        mDecoded.emplace_back(inIndex, std::move(inFrame));
+        mDecoded.emplace_back(inIndex, std::move(inPicture));
         ++mInFlight;
         mChanged.notify_all();
     }
@@ -125,15 +139,15 @@ public:
         mInputEnded = true;
         mChanged.notify_all();
     }
-    /// The next decoded frame; false when there is none left or the render stops. [render threads]
-    bool PopDecoded(int64_t& outIndex, FrameRef& outFrame)
+    /// The next decoded picture; false when there is none left or the render stops. [render threads]
+    bool PopDecoded(int64_t& outIndex, PictureRef& outPicture)
     {
         std::unique_lock lock(mMutex);
         mChanged.wait(lock, [&] { return mStopped || !mDecoded.empty() || mInputEnded; });
         if (mStopped || mDecoded.empty())
             return false;
         outIndex = mDecoded.front().first;
-        outFrame = std::move(mDecoded.front().second);
+        outPicture = std::move(mDecoded.front().second);
         mDecoded.pop_front();
         return true;
     }
@@ -177,7 +191,7 @@ private:
     FailureWatch& mWatch;
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::deque<std::pair<int64_t, FrameRef>> mDecoded;
+    std::deque<std::pair<int64_t, PictureRef>> mDecoded;
     std::map<int64_t, FrameRef> mRendered;
     int64_t mInFlight = 0;
     bool mInputEnded = false;
@@ -197,20 +211,22 @@ struct RenderJob
     FailureWatch& mWatch;
 };
 
+void StopForInput(RenderJob& inJob, int64_t inIndex, int32_t inResult)
+{
+    inJob.mPipeline.Stop(inJob.mInputPath.string() + ", frame " + std::to_string(inIndex) + ": " +
+                         ML::DescribeImporterResult(inResult < 0 ? inResult : ML::kImporterResult_DecodeFailed));
+}
+
+/// Decodes in order on one thread; the render threads convert, since converting costs more than decoding.
 void Decode(RenderJob& inJob)
 {
     for (int64_t index = 0; index < inJob.mFrameCount && inJob.mPipeline.WaitForRoom(); ++index)
     {
-        FrameRef frame;
-        const int32_t result = inJob.mInput.mFrames->GetFrame(TickTime(index, inJob.mInput.mFrameDuration),
-                                                              zummediatypes::kPixelFormat_BGRA_4444_8u, frame);
-        if (result < 0 || !frame)
-        {
-            inJob.mPipeline.Stop(inJob.mInputPath.string() + ", frame " + std::to_string(index) + ": " +
-                                 ML::DescribeImporterResult(result < 0 ? result : ML::kImporterResult_DecodeFailed));
-            return;
-        }
-        inJob.mPipeline.PushDecoded(index, std::move(frame));
+        PictureRef picture;
+        const int32_t result = inJob.mInput.mFrames->DecodeFrame(TickTime(index, inJob.mInput.mFrameDuration), picture);
+        if (result < 0 || !picture)
+            return StopForInput(inJob, index, result);
+        inJob.mPipeline.PushDecoded(index, std::move(picture));
     }
     inJob.mPipeline.EndOfInput();
 }
@@ -260,9 +276,14 @@ FrameRef RenderThroughChain(RenderJob& inJob, int64_t inIndex, FrameRef inFrame)
 void RenderFrames(RenderJob& inJob)
 {
     int64_t index = 0;
-    FrameRef frame;
-    while (inJob.mPipeline.PopDecoded(index, frame))
+    PictureRef picture;
+    while (inJob.mPipeline.PopDecoded(index, picture))
     {
+        FrameRef frame;
+        const int32_t converted = picture->Convert(zummediatypes::kPixelFormat_BGRA_4444_8u, frame);
+        picture.reset();
+        if (converted < 0 || !frame)
+            return StopForInput(inJob, index, converted);
         FrameRef rendered = RenderThroughChain(inJob, index, std::move(frame));
         if (!rendered)
             return;
@@ -300,6 +321,14 @@ bool WriteFrames(RenderJob& inJob, FrameOutput& inOutput, std::ostream* inProgre
     return true;
 }
 
+/// How many frames may be between decoder and writer: enough for every thread, within the memory budget.
+int64_t FramesInFlight(uint32_t inThreads, const OpenedInput& inInput)
+{
+    const int64_t frameBytes = int64_t(inInput.mWidth) * inInput.mHeight * kBytesPerWorkPixel * kPicturesHeldPerFrame;
+    const int64_t affordable = std::max(kMinFramesInFlight, kInFlightMemoryBudget / std::max<int64_t>(1, frameBytes));
+    return std::min(static_cast<int64_t>(inThreads) * kFramesInFlightPerThread, affordable);
+}
+
 int Fail(std::ostream& outErrors, const std::string& inLine, int inExitCode)
 {
     outErrors << "vantrel-host: " << inLine << '\n';
@@ -310,6 +339,9 @@ int Fail(std::ostream& outErrors, const std::string& inLine, int inExitCode)
 
 int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostream* inProgress)
 {
+    // Whole pictures that render threads let go would otherwise stay with each thread's heap, which adds up to
+    // hundreds of megabytes on many cores; blocks this large go back to the system instead.
+    mallopt(M_MMAP_THRESHOLD, kReturnedBlockBytes);
     // Watch from the first plug-in call on: the sequence set-up happens when the effects are attached.
     FailureWatch watch;
     std::string error;
@@ -350,7 +382,7 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
 
     const uint32_t threads =
         std::max(1u, inOptions.mThreads ? inOptions.mThreads : std::thread::hardware_concurrency());
-    FramePipeline pipeline(static_cast<int64_t>(threads) * kFramesInFlightPerThread, watch);
+    FramePipeline pipeline(FramesInFlight(threads, input), watch);
     BE::FilterRenderParameters request;
     request.SetWidth(input.mWidth);
     request.SetHeight(input.mHeight);

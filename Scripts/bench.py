@@ -5,6 +5,7 @@ Usage: bench.py BIN_DIR OUT_TSV [FILTER]
 """
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -25,14 +26,13 @@ def main():
          "--benchmark_repetitions=7", "--benchmark_report_aggregates_only=true",
          "--benchmark_filter=" + pattern],
         check=True, stdout=subprocess.PIPE, text=True)
-    medians = {}
+    medians, counters = {}, {}
     for entry in json.loads(run.stdout)["benchmarks"]:
         if entry.get("aggregate_name") == "median":
-            # Benchmarks timed by wall clock or by hand carry the kind of time after their name.
-            run_name = entry["run_name"]
-            for suffix in ("/real_time", "/manual_time"):
-                run_name = run_name[: -len(suffix)] if run_name.endswith(suffix) else run_name
+            # Settings of a run (iterations:1, repeats:5, manual_time) are not part of its figure's name.
+            run_name = re.sub(r"/(?:[a-z_]+:[0-9.]+|manual_time|real_time)", "", entry["run_name"])
             medians[run_name] = (entry["real_time"], entry["time_unit"])
+            counters[run_name] = entry
 
     rows, misses = [], 0
     for run_name in sorted(medians):
@@ -51,6 +51,14 @@ def main():
         misses += verdict.startswith("over")
         rows.append((name, ours, baseline[0], ratio))
         print(f"{name:32} {ours:10.2f} {unit}  baseline {baseline[0]:10.2f} {unit}  ratio {ratio:6.3f}  {verdict}")
+        # A counter "X" beside a counter "X_limit" is a bound of its own, such as a peak of memory.
+        entry = counters[run_name]
+        for key in sorted(entry):
+            if key.endswith("_limit") and key[: -len("_limit")] in entry:
+                value, bound = entry[key[: -len("_limit")]], entry[key]
+                over = value > bound
+                misses += over
+                print(f"{'':32} {key[: -len('_limit')]} {value:.1f}, limit {bound:.1f}  {'over' if over else 'ok'}")
 
     os.makedirs(os.path.dirname(out_tsv), exist_ok=True)
     with open(out_tsv, "w") as f:

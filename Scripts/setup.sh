@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing; quick when nothing is.
+# setup.sh [EXTRA_LIST]...: installs the Debian packages of packages.txt, and of each further list in Scripts/,
+# that are missing; quick when nothing is.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/packages.txt")
+lists=("$here/packages.txt")
+for extra in "$@"; do lists+=("$here/$extra"); done
+mapfile -t wanted < <(cat "${lists[@]}" | grep -vE '^\s*(#|$)')
 missing=()
 for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")

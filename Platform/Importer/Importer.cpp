@@ -15,6 +15,7 @@ extern "C" {
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace ML {
 
@@ -56,6 +57,10 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 constexpr int64_t kForwardDecodeLimit = 100;
 /// How far before the stated end the end of a file is read to find its last picture, in seconds.
 constexpr int64_t kEndScanSeconds = 4;
+
+/// Threads of a decoder. Decoding costs a fraction of converting, which callers spread over threads of their
+/// own, and each of the decoder's threads keeps pictures of its own: a few keep ahead, more only take memory.
+constexpr int kDecoderThreads = 6;
 
 /// How decoders may spread their work over threads.
 int DecoderThreadTypes()
@@ -121,6 +126,144 @@ struct VideoDescription
     int64_t mFrameCount = 0;
 };
 
+/// A scaler together with the colour details last given to it, which are costly to set again.
+struct Scaler
+{
+    SwsContext* mContext = nullptr;
+    int mColorSpace = -1;
+    int mFullRange = -1;
+};
+
+/// Converts a stream's pictures to BGRA frames, on any number of threads at once: each conversion borrows a
+/// scaler of its own from those that are idle.
+class PictureConverter
+{
+public:
+    explicit PictureConverter(const VideoDescription& inDescription) : mDescription(inDescription) {}
+    PictureConverter(const PictureConverter&) = delete;
+    PictureConverter& operator=(const PictureConverter&) = delete;
+    ~PictureConverter()
+    {
+        for (Scaler& scaler : mIdle)
+            sws_freeContext(scaler.mContext);
+    }
+
+    const VideoDescription& GetDescription() const { return mDescription; }
+
+    /// inPicture in BGRA, bottom row first, into outFrame. [any thread]
+    int32_t ConvertToBGRA(const AVFrame& inPicture, InterfaceRef<MF::IVideoFrame>& outFrame)
+    {
+        Scaler scaler = Borrow();
+        const int32_t result = Convert(scaler, inPicture, outFrame);
+        GiveBack(scaler);
+        return result;
+    }
+
+private:
+    Scaler Borrow()
+    {
+        std::lock_guard lock(mMutex);
+        if (mIdle.empty())
+            return {};
+        Scaler scaler = mIdle.back();
+        mIdle.pop_back();
+        return scaler;
+    }
+
+    void GiveBack(const Scaler& inScaler)
+    {
+        std::lock_guard lock(mMutex);
+        mIdle.push_back(inScaler);
+    }
+
+    int32_t Convert(Scaler& ioScaler, const AVFrame& inPicture, InterfaceRef<MF::IVideoFrame>& outFrame) const
+    {
+        const auto sourceFormat = static_cast<AVPixelFormat>(inPicture.format);
+        SwsContext* context =
+            sws_getCachedContext(ioScaler.mContext, inPicture.width, inPicture.height, sourceFormat,
+                                 mDescription.mWidth, mDescription.mHeight, AV_PIX_FMT_BGRA,
+                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+        if (context != ioScaler.mContext)
+            ioScaler = Scaler{context};
+        if (!context)
+            return kImporterResult_UnsupportedFormat;
+        const int colorSpace = inPicture.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : inPicture.colorspace;
+        const int fullRange = inPicture.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        if (colorSpace != ioScaler.mColorSpace || fullRange != ioScaler.mFullRange)
+        {
+            const int kUnitBrightness = 0, kUnitContrast = 1 << 16, kUnitSaturation = 1 << 16;
+            sws_setColorspaceDetails(context, sws_getCoefficients(colorSpace), fullRange,
+                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, kUnitBrightness, kUnitContrast,
+                                     kUnitSaturation);
+            ioScaler.mColorSpace = colorSpace;
+            ioScaler.mFullRange = fullRange;
+        }
+
+        VF::FrameRef frame;
+        if (VF::CreateVideoFrame(frame, zummediatypes::kPixelFormat_BGRA_4444_8u, mDescription.mWidth,
+                                 mDescription.mHeight, mDescription.mPixelAspectRatio, true, true) < 0)
+            return kImporterResult_DecodeFailed;
+        frame->SetFieldType(mDescription.mFieldType);
+        InterfaceRef<VF::IVideoFrameMemoryAccess> memory(frame);
+        InterfaceRef<VF::IVideoFrame2DPixelMemoryAccess> rows(frame);
+        if (!memory || !rows)
+            return kImporterResult_DecodeFailed;
+        // Frames keep the bottom row first: the scaler writes the top row into the last memory row.
+        const int rowBytes = rows->GetRowBytes();
+        uint8_t* destination[4] = {memory->GetPixels() + static_cast<ptrdiff_t>(mDescription.mHeight - 1) * rowBytes};
+        const int destinationStrides[4] = {-rowBytes};
+        sws_scale(context, inPicture.data, inPicture.linesize, 0, inPicture.height, destination, destinationStrides);
+        outFrame = std::move(frame);
+        return kImporterResult_Success;
+    }
+
+    const VideoDescription mDescription;
+    std::mutex mMutex;
+    std::vector<Scaler> mIdle;
+};
+
+/// Converts a picture into a frame of any format: straight to BGRA, and on from there to others.
+int32_t ConvertPicture(PictureConverter& inConverter, const AVFrame& inPicture, PixelFormat inFormat,
+                       InterfaceRef<MF::IVideoFrame>& outFrame)
+{
+    outFrame.Reset();
+    InterfaceRef<MF::IVideoFrame> decoded;
+    const int32_t result = inConverter.ConvertToBGRA(inPicture, decoded);
+    if (result < 0)
+        return result;
+    if (inFormat == zummediatypes::kPixelFormat_BGRA_4444_8u)
+    {
+        outFrame = std::move(decoded);
+        return kImporterResult_Success;
+    }
+    const VideoDescription& description = inConverter.GetDescription();
+    VF::FrameRef converted;
+    if (VF::CreateVideoFrame(converted, inFormat, description.mWidth, description.mHeight,
+                             description.mPixelAspectRatio, true, true) < 0 ||
+        VF::VideoFrameManipulators::CopyFrame(decoded, converted, zummediatypes::kRenderQuality_High) < 0)
+        return kImporterResult_UnsupportedFormat;
+    converted->SetFieldType(description.mFieldType);
+    outFrame = std::move(converted);
+    return kImporterResult_Success;
+}
+
+/// A decoded picture with the converter of its stream, which it keeps alive.
+class FilePicture final : public DecodedPicture
+{
+public:
+    FilePicture(FramePtr inPicture, std::shared_ptr<PictureConverter> inConverter)
+        : mPicture(std::move(inPicture)), mConverter(std::move(inConverter))
+    {}
+    int32_t Convert(PixelFormat inFormat, InterfaceRef<MF::IVideoFrame>& outFrame) override
+    {
+        return ConvertPicture(*mConverter, *mPicture, inFormat, outFrame);
+    }
+
+private:
+    const FramePtr mPicture;
+    const std::shared_ptr<PictureConverter> mConverter;
+};
+
 /// One open file with a decoder for its video stream; frame by frame, never from two threads at once.
 class VideoDecoder
 {
@@ -156,7 +299,7 @@ public:
         mCodec.reset(avcodec_alloc_context3(codec));
         if (!mCodec || avcodec_parameters_to_context(mCodec.get(), stream->codecpar) < 0)
             return kImporterResult_UnsupportedFormat;
-        mCodec->thread_count = 0;
+        mCodec->thread_count = kDecoderThreads;
         mCodec->thread_type = DecoderThreadTypes();
         if (avcodec_open2(mCodec.get(), codec, nullptr) < 0)
             return kImporterResult_UnsupportedFormat;
@@ -193,42 +336,8 @@ public:
         return DecodeUpTo(inIndex);
     }
 
-    /// The current picture in BGRA, bottom row first, into outFrame.
-    int32_t ConvertCurrent(InterfaceRef<MF::IVideoFrame>& outFrame)
-    {
-        const AVFrame& picture = *mCurrent;
-        const auto sourceFormat = static_cast<AVPixelFormat>(picture.format);
-        mScaler = sws_getCachedContext(mScaler, picture.width, picture.height, sourceFormat, mDescription.mWidth,
-                                       mDescription.mHeight, AV_PIX_FMT_BGRA,
-                                       SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
-        if (!mScaler)
-            return kImporterResult_UnsupportedFormat;
-        const int colorSpace = picture.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : picture.colorspace;
-        const int fullRange = picture.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-        const int kUnitBrightness = 0, kUnitContrast = 1 << 16, kUnitSaturation = 1 << 16;
-        sws_setColorspaceDetails(mScaler, sws_getCoefficients(colorSpace), fullRange,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, kUnitBrightness, kUnitContrast,
-                                 kUnitSaturation);
-
-        VF::FrameRef frame;
-        if (VF::CreateVideoFrame(frame, zummediatypes::kPixelFormat_BGRA_4444_8u, mDescription.mWidth,
-                                 mDescription.mHeight, mDescription.mPixelAspectRatio, true, true) < 0)
-            return kImporterResult_DecodeFailed;
-        frame->SetFieldType(mDescription.mFieldType);
-        InterfaceRef<VF::IVideoFrameMemoryAccess> memory(frame);
-        InterfaceRef<VF::IVideoFrame2DPixelMemoryAccess> rows(frame);
-        if (!memory || !rows)
-            return kImporterResult_DecodeFailed;
-        // Frames keep the bottom row first: the scaler writes the top row into the last memory row.
-        const int rowBytes = rows->GetRowBytes();
-        uint8_t* destination[4] = {memory->GetPixels() + static_cast<ptrdiff_t>(mDescription.mHeight - 1) * rowBytes};
-        const int destinationStrides[4] = {-rowBytes};
-        sws_scale(mScaler, picture.data, picture.linesize, 0, picture.height, destination, destinationStrides);
-        outFrame = std::move(frame);
-        return kImporterResult_Success;
-    }
-
-    ~VideoDecoder() { sws_freeContext(mScaler); }
+    /// A new reference to the current picture, which stays valid whatever the decoder does next.
+    FramePtr ShareCurrent() const { return FramePtr(av_frame_clone(mCurrent.get())); }
 
 private:
     TickTime StreamDuration(const AVStream* inStream) const
@@ -419,7 +528,6 @@ private:
     FramePtr mFrame;
     FramePtr mCurrent;
     PacketPtr mPacket;
-    SwsContext* mScaler = nullptr;
     int mStreamIndex = -1;
     AVRational mTimeBase{1, 1};
     int64_t mStartTime = 0;
@@ -465,32 +573,30 @@ public:
     int32_t GetFrame(const TickTime& inTime, PixelFormat inFormat, InterfaceRef<MF::IVideoFrame>& outFrame) override
     {
         outFrame.Reset();
+        std::unique_ptr<DecodedPicture> picture;
+        const int32_t result = DecodeFrame(inTime, picture);
+        return result < 0 ? result : picture->Convert(inFormat, outFrame);
+    }
+
+    int32_t DecodeFrame(const TickTime& inTime, std::unique_ptr<DecodedPicture>& outPicture) override
+    {
+        outPicture.reset();
         if (inTime < TickTime())
             return kImporterResult_TimeOutOfRange;
         const int64_t index = inTime.ToFrame64(mDescription.mFrameDuration);
         if (index >= mDescription.mFrameCount)
             return kImporterResult_TimeOutOfRange;
-        InterfaceRef<MF::IVideoFrame> decoded;
+        FramePtr picture;
         {
             std::lock_guard lock(mMutex);
-            int32_t result = mDecoder->Decode(index);
-            if (result >= 0)
-                result = mDecoder->ConvertCurrent(decoded);
+            const int32_t result = mDecoder->Decode(index);
             if (result < 0)
                 return result;
+            picture = mDecoder->ShareCurrent();
         }
-        if (inFormat == zummediatypes::kPixelFormat_BGRA_4444_8u)
-        {
-            outFrame = std::move(decoded);
-            return kImporterResult_Success;
-        }
-        VF::FrameRef converted;
-        if (VF::CreateVideoFrame(converted, inFormat, mDescription.mWidth, mDescription.mHeight,
-                                 mDescription.mPixelAspectRatio, true, true) < 0 ||
-            VF::VideoFrameManipulators::CopyFrame(decoded, converted, zummediatypes::kRenderQuality_High) < 0)
-            return kImporterResult_UnsupportedFormat;
-        converted->SetFieldType(mDescription.mFieldType);
-        outFrame = std::move(converted);
+        if (!picture)
+            return kImporterResult_DecodeFailed;
+        outPicture = std::make_unique<FilePicture>(std::move(picture), mConverter);
         return kImporterResult_Success;
     }
 
@@ -498,6 +604,7 @@ private:
     std::mutex mMutex;
     const std::unique_ptr<VideoDecoder> mDecoder;
     const VideoDescription mDescription;
+    const std::shared_ptr<PictureConverter> mConverter = std::make_shared<PictureConverter>(mDescription);
 };
 
 /// A stream that is only described: the importer reads pictures, not sound.

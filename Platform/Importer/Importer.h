@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace ML {
 
@@ -68,6 +69,19 @@ struct IMediaInfoFactory : zumcore::classref::Unknown
                                  bool inReserved2, bool inReserved3) = 0;
 };
 
+/// A picture as the decoder left it, before conversion. It holds the decoder's memory for the picture until it
+/// goes, and it may go on any thread.
+class DecodedPicture
+{
+public:
+    virtual ~DecodedPicture() = default;
+    /// The picture as a new frame of its own in inFormat (one of the source's supported formats, or any format
+    /// frames can hold). Pictures of one source convert on several threads at once. Returns 0 with the frame,
+    /// or a kImporterResult_... code with outFrame empty. [any thread]
+    virtual int32_t Convert(zummediatypes::PixelFormat inFormat,
+                            zumcore::classref::InterfaceRef<MF::IVideoFrame>& outFrame) = 0;
+};
+
 /// The pictures of a decoded video source; its MF::ISource and BE::IVideoSource answer it.
 struct IVideoFrameSource : zumcore::classref::Unknown
 {
@@ -79,6 +93,10 @@ struct IVideoFrameSource : zumcore::classref::Unknown
     /// with outFrame empty. Calls on one source are served one at a time. [any thread]
     virtual int32_t GetFrame(const zummediatypes::TickTime& inTime, zummediatypes::PixelFormat inFormat,
                              zumcore::classref::InterfaceRef<MF::IVideoFrame>& outFrame) = 0;
+    /// The picture shown at media time inTime, decoded but not yet converted, so that one thread that decodes
+    /// can feed several that convert; GetFrame is this and the picture's Convert. Returns 0 with the picture, or
+    /// a kImporterResult_... code with outPicture empty. Calls on one source are served one at a time. [any thread]
+    virtual int32_t DecodeFrame(const zummediatypes::TickTime& inTime, std::unique_ptr<DecodedPicture>& outPicture) = 0;
     /// How many frames the stream holds. [any thread]
     virtual int64_t GetFrameCount() const = 0;
 };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace zummediatypes;
@@ -87,6 +89,46 @@ TEST_P(ImporterSeeking, ReachesTheFrameALinearDecodeReaches)
         EXPECT_EQ(IndexAt(*fresh, TickTime(index, kFrame) + TickTime(kFrame.GetTicksPerFrame() - 1), grey),
                   linear[index]);
     }
+}
+
+// Pictures decoded in order and kept stay those frames while decoding goes on; several threads then convert
+// them at once, last first.
+TEST_P(ImporterSeeking, KeptPicturesConvertLaterOnSeveralThreads)
+{
+    testclips::TempFolder folder;
+    const std::filesystem::path clip = folder.Path() / GetParam().mFile;
+    testclips::ClipSpec spec;
+    spec.mCodec = GetParam().mCodec;
+    spec.mFlatGrey = GetParam().mFlatGrey;
+    spec.mWidth = spec.mHeight = 64;
+    testclips::WriteClip(clip, spec);
+
+    InterfaceRef<ML::IVideoFrameSource> frames = OpenFrames(clip);
+    ASSERT_TRUE(frames);
+    std::vector<std::unique_ptr<ML::DecodedPicture>> pictures(spec.mFrames);
+    for (int32_t index = 0; index < spec.mFrames; ++index)
+        ASSERT_EQ(frames->DecodeFrame(TickTime(index, kFrame), pictures[index]), 0);
+    EXPECT_EQ(frames->DecodeFrame(TickTime(spec.mFrames, kFrame), pictures[0]), ML::kImporterResult_TimeOutOfRange);
+    EXPECT_FALSE(pictures[0]);
+
+    constexpr int32_t kThreads = 4;
+    std::vector<int32_t> shown(spec.mFrames, -3);
+    {
+        std::vector<std::jthread> threads;
+        for (int32_t thread = 0; thread < kThreads; ++thread)
+            threads.emplace_back([&, thread] {
+                for (int32_t index = spec.mFrames - 1 - thread; index > 0; index -= kThreads)
+                {
+                    VF::FrameRef frame;
+                    if (pictures[index]->Convert(kPixelFormat_BGRA_4444_8u, frame) == 0)
+                        shown[index] =
+                            spec.mFlatGrey ? testclips::GreyFrameIndexOf(frame) : testclips::FrameIndexOf(frame);
+                    pictures[index].reset();
+                }
+            });
+    }
+    for (int32_t index = 1; index < spec.mFrames; ++index)
+        EXPECT_EQ(shown[index], index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, ImporterSeeking,
