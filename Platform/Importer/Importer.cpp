@@ -179,10 +179,12 @@ private:
     int32_t Convert(Scaler& ioScaler, const AVFrame& inPicture, InterfaceRef<MF::IVideoFrame>& outFrame) const
     {
         const auto sourceFormat = static_cast<AVPixelFormat>(inPicture.format);
+        // The picture keeps its size, so the filter only interpolates chroma: bilinear does that well, at a small
+        // part of the bicubic filter's cost, which dominated a whole render.
         SwsContext* context =
             sws_getCachedContext(ioScaler.mContext, inPicture.width, inPicture.height, sourceFormat,
                                  mDescription.mWidth, mDescription.mHeight, AV_PIX_FMT_BGRA,
-                                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+                                 SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
         if (context != ioScaler.mContext)
             ioScaler = Scaler{context};
         if (!context)
