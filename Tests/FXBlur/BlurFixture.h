@@ -1,120 +1,20 @@
 #pragma once
-// Worlds of every row layout, random pixels, an in-data record over the host's own callback block, and plain
-// models of the blurs' arithmetic.
+// An in-data record over the host's own callback block, and plain models of the blurs' arithmetic, beside the
+// shared pixel worlds.
 
 #include "API/Inc/Plugin/EffectBlur.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
+#include "Support/PixelWorlds.h"
 
-#include <gtest/gtest.h>
-#include <hwy/targets.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <ostream>
-#include <random>
 #include <vector>
-
-inline bool operator==(const KX_Pixel& inA, const KX_Pixel& inB)
-{
-    return std::memcmp(&inA, &inB, sizeof(KX_Pixel)) == 0;
-}
-
-inline std::ostream& operator<<(std::ostream& ioStream, const KX_Pixel& inPixel)
-{
-    return ioStream << "(" << int(inPixel.alpha) << "," << int(inPixel.red) << "," << int(inPixel.green) << ","
-                    << int(inPixel.blue) << ")";
-}
 
 namespace BlurTest {
 
-/// How a world's rows lie in memory.
-enum class Layout
-{
-    kPacked,
-    kPadded,   // a gap after each row
-    kBottomUp, // negative stride
-    kField,    // every other row of a larger buffer
-};
-
-inline const Layout kAllLayouts[] = {Layout::kPacked, Layout::kPadded, Layout::kBottomUp, Layout::kField};
-
-/// A world over its own memory; every byte that is not one of its pixels holds a marker that must survive.
-class TestWorld
-{
-public:
-    static constexpr uint8_t kMarker = 0xA5;
-
-    TestWorld(int32_t inWidth, int32_t inHeight, Layout inLayout = Layout::kPacked)
-    {
-        const int32_t row = inWidth * 4;
-        const int32_t pitch = inLayout == Layout::kPadded ? row + 12 : inLayout == Layout::kField ? 2 * row : row;
-        mMemory.assign(size_t(pitch) * size_t(inHeight) + 1, kMarker);
-        mWorld.width = inWidth;
-        mWorld.height = inHeight;
-        mWorld.rowbytes = inLayout == Layout::kBottomUp ? -pitch : pitch;
-        uint8_t* base = mMemory.data();
-        mWorld.data = reinterpret_cast<KX_Pixel*>(
-            inLayout == Layout::kBottomUp ? base + ptrdiff_t(pitch) * (inHeight - 1) : base);
-        for (int32_t y = 0; y < inHeight; ++y)
-            for (int32_t x = 0; x < inWidth; ++x)
-                At(x, y) = KX_Pixel{};
-    }
-    TestWorld(const TestWorld&) = delete;
-    TestWorld& operator=(const TestWorld&) = delete;
-
-    KX_LayerDef& World() { return mWorld; }
-    int32_t Width() const { return mWorld.width; }
-    int32_t Height() const { return mWorld.height; }
-
-    KX_Pixel& At(int32_t inX, int32_t inY)
-    {
-        return reinterpret_cast<KX_Pixel*>(reinterpret_cast<uint8_t*>(mWorld.data) +
-                                           ptrdiff_t(mWorld.rowbytes) * inY)[inX];
-    }
-
-    /// Random premultiplied pixels: no colour above its alpha.
-    void FillRandom(std::mt19937& ioRandom)
-    {
-        std::uniform_int_distribution<int> value(0, 255);
-        for (int32_t y = 0; y < Height(); ++y)
-            for (int32_t x = 0; x < Width(); ++x)
-            {
-                const int alpha = value(ioRandom);
-                const auto channel = [&] { return uint8_t(value(ioRandom) * alpha / 255); };
-                At(x, y) = KX_Pixel{uint8_t(alpha), channel(), channel(), channel()};
-            }
-    }
-
-    std::vector<KX_Pixel> Pixels()
-    {
-        std::vector<KX_Pixel> pixels;
-        for (int32_t y = 0; y < Height(); ++y)
-            for (int32_t x = 0; x < Width(); ++x)
-                pixels.push_back(At(x, y));
-        return pixels;
-    }
-
-    /// Whether every byte outside the pixels still holds the marker.
-    bool MarkersIntact()
-    {
-        std::vector<bool> pixel(mMemory.size(), false);
-        for (int32_t y = 0; y < Height(); ++y)
-        {
-            const auto* row = reinterpret_cast<const uint8_t*>(&At(0, y));
-            for (size_t i = 0; i < size_t(Width()) * 4; ++i)
-                pixel[size_t(row - mMemory.data()) + i] = true;
-        }
-        for (size_t i = 0; i < mMemory.size(); ++i)
-            if (!pixel[i] && mMemory[i] != kMarker)
-                return false;
-        return true;
-    }
-
-private:
-    std::vector<uint8_t> mMemory;
-    KX_LayerDef mWorld{};
-};
+using namespace TestWorlds;
+using TestWorld = PixelWorld;
 
 /// An in-data record whose callbacks are the host's own block, at a chosen quality, with a progress callback
 /// that counts.
@@ -156,21 +56,6 @@ private:
     KX_UtilCallbacks mCallbacks{};
     KX_InData mRecord{};
 };
-
-/// Runs inCheck once on each vector target the processor has, then goes back to the best.
-template <class Check>
-void OnEveryTarget(Check inCheck)
-{
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets())
-    {
-        hwy::SetSupportedTargetsForTest(target);
-        hwy::GetChosenTarget().Update(hwy::SupportedTargets());
-        SCOPED_TRACE(hwy::TargetName(target));
-        inCheck();
-    }
-    hwy::SetSupportedTargetsForTest(0);
-    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
-}
 
 /// The Gaussian profile the host's kernels come from.
 inline double GaussianValue(double inX)

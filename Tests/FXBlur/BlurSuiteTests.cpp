@@ -184,7 +184,7 @@ TEST(BlurSuite, DirectionalBlurRefusesBadInputAndANonPositiveLengthTouchesNothin
 {
     TestWorld source(6, 6);
     std::mt19937 random(7);
-    source.FillRandom(random);
+    source.Randomise(random, true);
     TestWorld destination(6, 6);
     for (const double length : {0.0, -3.0})
         EXPECT_EQ(ML::DirectionalBlur(nullptr, nullptr, 1, 1, length, 30, &source.World(), &destination.World()),
@@ -236,7 +236,7 @@ TEST_F(DirectionalBlurTest, HalfATurnGivesTheSameBlurAndUprightAnglesNeedNoShear
 {
     std::mt19937 random(8);
     TestWorld source(15, 11, Layout::kField);
-    source.FillRandom(random);
+    source.Randomise(random, true);
     int32_t lines = -1;
     const std::vector<KX_Pixel> vertical = Blur(source, 0, 4, &lines);
     EXPECT_EQ(lines, 0);
@@ -299,7 +299,7 @@ TEST_F(DirectionalBlurTest, ResultsFarOutsideTheDestinationWriteNothing)
 {
     TestWorld source(6, 6);
     std::mt19937 random(9);
-    source.FillRandom(random);
+    source.Randomise(random, true);
     TestWorld destination(6, 6, Layout::kPadded);
     source.World().origin = KX_Point{std::numeric_limits<int32_t>::max() - 2, std::numeric_limits<int32_t>::min()};
     destination.World().origin = KX_Point{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};

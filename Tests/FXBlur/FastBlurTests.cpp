@@ -62,7 +62,7 @@ TEST_F(FastBlurTest, SmallRadiiEqualThePlainModelOnEveryLayout)
                                  << "radius " << test.radius << " quality " << test.quality << " flags " << test.flags
                                  << " layout " << int(layout) << " size " << width << "x" << height);
                     TestWorld world(width, height, layout);
-                    world.FillRandom(random);
+                    world.Randomise(random, true);
                     std::vector<KX_Pixel> expected = world.Pixels();
                     ModelGaussianBlur(expected, width, height, test.radius, test.flags | KX_FastBlur_EDGE_NORMALIZE);
 
@@ -111,7 +111,7 @@ TEST_F(FastBlurTest, LargerRadiiAreBoxBlursOfEveryChannel)
     {
         SCOPED_TRACE(::testing::Message() << "radius " << test.radius << " flags " << test.flags);
         TestWorld world(23, 19, Layout::kBottomUp);
-        world.FillRandom(random);
+        world.Randomise(random, true);
         TestWorld expected(23, 19);
         for (int32_t y = 0; y < 19; ++y)
             for (int32_t x = 0; x < 23; ++x)
@@ -152,7 +152,7 @@ TEST_F(FastBlurTest, RowsAndColumnsReportProgressAndAnAnswerStopsTheBlur)
     BlurInData stopping;
     stopping.mStopAfter = 2;
     std::mt19937 random(5);
-    world.FillRandom(random);
+    world.Randomise(random, true);
     const std::vector<KX_Pixel> before = world.Pixels();
     EXPECT_EQ(ML::FX40CB_fast_blur_premul(stopping.Record(), nullptr, 1.0, nullptr, kBothPasses | kEveryChannel,
                                           &world.World()),
@@ -167,7 +167,7 @@ TEST_F(FastBlurTest, BadRadiiAndMissingArgumentsAreRefusedUntouched)
 {
     TestWorld world(4, 4);
     std::mt19937 random(3);
-    world.FillRandom(random);
+    world.Randomise(random, true);
     const std::vector<KX_Pixel> before = world.Pixels();
     BlurInData inData;
     for (const bool straight : {false, true})
@@ -215,7 +215,7 @@ TEST_F(FastBlurTest, StraightPixelsAreBlurredPremultipliedAndHandedBackStraight)
 {
     std::mt19937 random(11);
     TestWorld world(13, 7, Layout::kPadded);
-    world.FillRandom(random);
+    world.Randomise(random, true);
     TestWorld expected(13, 7);
     for (int32_t y = 0; y < 7; ++y)
         for (int32_t x = 0; x < 13; ++x)
@@ -250,7 +250,7 @@ TEST_F(FastBlurTest, TheEngineCopiesAnotherSourceThroughTheBlock)
 {
     std::mt19937 random(12);
     TestWorld source(8, 6);
-    source.FillRandom(random);
+    source.Randomise(random, true);
     TestWorld destination(8, 6, Layout::kField);
     BlurInData inData;
     if (!inData.Callbacks().copy)

@@ -5,55 +5,27 @@
 #include "API/Inc/Plugin/EffectWorld.h"
 #include "Platform/Frames/EffectWorld.h"
 #include "Platform/Frames/TopDownView.h"
+#include "Support/PixelWorlds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
-
-// Pixels compare and print in the namespace of their record, where the tests find them.
-inline bool operator==(const KX_Pixel& inA, const KX_Pixel& inB)
-{
-    return std::memcmp(&inA, &inB, sizeof(KX_Pixel)) == 0;
-}
-
-inline std::ostream& operator<<(std::ostream& ioStream, const KX_Pixel& inPixel)
-{
-    return ioStream << "(" << int(inPixel.alpha) << "," << int(inPixel.red) << "," << int(inPixel.green) << ","
-                    << int(inPixel.blue) << ")";
-}
 
 namespace PixelTest {
 
-/// A world over its own zeroed pixels, top row first.
-class MemoryWorld
+/// A packed world over its own zeroed pixels, top row first.
+class MemoryWorld : public TestWorlds::PixelWorld
 {
 public:
-    MemoryWorld(int32_t inWidth, int32_t inHeight) : mPixels(size_t(inWidth) * size_t(inHeight))
-    {
-        mWorld.data = mPixels.data();
-        mWorld.rowbytes = inWidth * int32_t(sizeof(KX_Pixel));
-        mWorld.width = inWidth;
-        mWorld.height = inHeight;
-    }
-    MemoryWorld(const MemoryWorld&) = delete;
-    MemoryWorld& operator=(const MemoryWorld&) = delete;
-
-    KX_LayerDef& World() { return mWorld; }
-    KX_Pixel& At(int32_t inX, int32_t inY) { return mPixels[size_t(inY) * size_t(mWorld.width) + size_t(inX)]; }
+    MemoryWorld(int32_t inWidth, int32_t inHeight) : PixelWorld(inWidth, inHeight) {}
 
     /// Each pixel gets a value of its own: red x, green y, blue x + y, alpha 255.
     void FillDistinct()
     {
-        for (int32_t y = 0; y < mWorld.height; ++y)
-            for (int32_t x = 0; x < mWorld.width; ++x)
+        for (int32_t y = 0; y < Height(); ++y)
+            for (int32_t x = 0; x < Width(); ++x)
                 At(x, y) = KX_Pixel{255, uint8_t(x), uint8_t(y), uint8_t(x + y)};
     }
-
-private:
-    std::vector<KX_Pixel> mPixels;
-    KX_LayerDef mWorld{};
 };
 
 /// A new frame with the field type, zeroed.

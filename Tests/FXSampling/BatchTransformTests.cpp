@@ -70,9 +70,9 @@ protected:
 
     void SetUp() override
     {
-        mSource.Randomise(21);
+        mSource.Randomise(std::mt19937(21));
         mSource.At(2, 3).alpha = 0;
-        mDestination.Randomise(22);
+        mDestination.Randomise(std::mt19937(22));
         mRecord.src = &mSource.World();
         mRecord.xfer_settings.xfer = KX_Xfer_BEHIND;
         mRecord.xfer_settings.opacity = 255;
@@ -137,7 +137,7 @@ TEST_F(BatchTest, PlainSamplersCompositeBehindLikeTheModel)
         for (int32_t motion : {0, 1})
             for (uint8_t opacity : {uint8_t(255), uint8_t(90)})
             {
-                mDestination.Randomise(30 + opacity + motion);
+                mDestination.Randomise(std::mt19937(30 + opacity + motion));
                 mDestination.At(3, 0).alpha = 255;
                 mDestination.At(4, 0).alpha = 0;
                 const std::vector<KX_Pixel> before = mDestination.Pixels();
@@ -161,7 +161,7 @@ TEST_F(BatchTest, PlainSamplersCompositeBehindLikeTheModel)
                         EXPECT_EQ(mDestination.At(x, 0), expected) << x << " mode " << mode << " q " << quality;
                 }
             }
-    EXPECT_TRUE(mDestination.GuardIntact());
+    EXPECT_TRUE(mDestination.MarkersIntact());
 }
 
 TEST_F(BatchTest, OpaqueRunsAndZeroCountsAreLeftAlone)
@@ -211,7 +211,7 @@ TEST_F(BatchTest, TransferSamplersCopyAndRefuseBadModes)
     const KX_Fixed step[2] = {kOne, 0};
     for (KX_BatchSampleFunction sampler : {&ML::KX_BatchSample_Xfer_Best, &ML::KX_BatchSample_Xfer_Draft})
     {
-        mDestination.Randomise(40);
+        mDestination.Randomise(std::mt19937(40));
         ASSERT_EQ(sampler(nullptr, mDestination.Width(), start, step, &mRecord, &mDestination.At(0, 0)), KX_Err_NONE);
         for (int32_t x = 0; x < mDestination.Width(); ++x)
         {
@@ -243,7 +243,7 @@ TEST_F(BatchTest, TransferSamplersCopyAndRefuseBadModes)
         mRecord.motion_blur = 0;
     }
 
-    mDestination.Randomise(41);
+    mDestination.Randomise(std::mt19937(41));
     const std::vector<KX_Pixel> before = mDestination.Pixels();
     mRecord.xfer_settings.xfer = KX_Xfer_NUM_MODES;
     EXPECT_EQ(ML::KX_BatchSample_Xfer_Best(nullptr, 5, start, step, &mRecord, &mDestination.At(0, 0)),
@@ -271,10 +271,10 @@ protected:
     static void SetUpTestSuite() { ML::InitFX40Tables(); }
 
     GuardedWorld mSource{29, 19};
-    GuardedWorld mDestination{31, 23, Layout::BottomUp};
+    GuardedWorld mDestination{31, 23, Layout::kBottomUp};
     KX_TransferSettings mSettings{KX_Xfer_COPY, 0, 255, 0, {}};
 
-    void SetUp() override { mSource.Randomise(50); }
+    void SetUp() override { mSource.Randomise(std::mt19937(50)); }
 
     KX_Err Transform(int32_t inQuality, const KX_FloatMatrix3* inMatrices, int32_t inCount, bool inSourceToDest,
                      KX_Rect inRect, int32_t inField = 0, const KX_MaskLayer* inMask = nullptr)
@@ -327,14 +327,14 @@ TEST_F(TransformTest, TranslationsBecomeRectangleTransfers)
     mDestination.Fill(KX_Pixel{});
     ASSERT_EQ(Transform(0, &shift, 1, true, KX_Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}), KX_Err_NONE);
     EXPECT_EQ(mDestination.At(11, 4), mSource.At(0, 4));
-    EXPECT_TRUE(mDestination.GuardIntact());
+    EXPECT_TRUE(mDestination.MarkersIntact());
     // Best quality samples between the pixels.
     mDestination.Fill(KX_Pixel{});
     ASSERT_EQ(Transform(1, &shift, 1, true, Whole()), KX_Err_NONE);
     const KX_FloatMatrix3 back = Matrix(1, 0, 0, 1, -10.5, 0);
     for (int32_t x = 0; x < mDestination.Width(); ++x)
         ASSERT_EQ(mDestination.At(x, 4), ModelSampled(back, x, 4)) << x;
-    EXPECT_TRUE(mDestination.GuardIntact());
+    EXPECT_TRUE(mDestination.MarkersIntact());
 }
 
 TEST_F(TransformTest, GeneralMatricesSampleAlongTheirSteps)
@@ -362,7 +362,7 @@ TEST_F(TransformTest, GeneralMatricesSampleAlongTheirSteps)
                     else
                         ASSERT_EQ(mDestination.At(x, y), expected) << x << "," << y;
                 }
-            ASSERT_TRUE(mDestination.GuardIntact());
+            ASSERT_TRUE(mDestination.MarkersIntact());
         }
 }
 
@@ -387,7 +387,7 @@ TEST_F(TransformTest, FieldsMotionAndRefusals)
     const KX_FloatMatrix3 moving[3] = {rotation, Matrix(0.5, 0.25, -0.25, 0.5, 12, -1), Matrix(1, 0, 0, 1, 4, 0)};
     ASSERT_EQ(Transform(1, moving, 3, false, Whole()), KX_Err_NONE);
     EXPECT_NE(mDestination.Pixels(), single);
-    EXPECT_TRUE(mDestination.GuardIntact());
+    EXPECT_TRUE(mDestination.MarkersIntact());
 
     // Nothing is drawn for a singular matrix, a rectangle outside, or a mask that does not cover the destination.
     const std::vector<KX_Pixel> before = mDestination.Pixels();
@@ -413,8 +413,8 @@ TEST_F(TransformTest, FieldsMotionAndRefusals)
 
 TEST_F(TransformTest, MaskRowsFollowTheDestination)
 {
-    GuardedWorld maskWorld(mDestination.Width(), mDestination.Height(), Layout::Padded);
-    maskWorld.Randomise(60);
+    GuardedWorld maskWorld(mDestination.Width(), mDestination.Height(), Layout::kPadded);
+    maskWorld.Randomise(std::mt19937(60));
     KX_MaskLayer mask{};
     mask.mask = maskWorld.World();
     mask.what = KX_MaskKind_INVERTED_ALPHA;

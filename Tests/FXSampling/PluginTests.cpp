@@ -28,7 +28,7 @@ TEST(SamplingPlugin, SamplesAndTransformsThroughTheBlock)
     inData.SetQuality(zummediatypes::kRenderQuality_High);
 
     GuardedWorld source(9, 6);
-    source.Randomise(70);
+    source.Randomise(std::mt19937(70));
     GuardedWorld destination(6, 9);
     SamplingProbe probe{};
     probe.source = &source.World();
@@ -61,5 +61,5 @@ TEST(SamplingPlugin, SamplesAndTransformsThroughTheBlock)
         {
             EXPECT_EQ(destination.At(source.Height() - 1 - y, x), source.At(x, y)) << x << "," << y;
         }
-    EXPECT_TRUE(destination.GuardIntact());
+    EXPECT_TRUE(destination.MarkersIntact());
 }

@@ -178,7 +178,7 @@ SampleCallback Lookup(int32_t inQuality, uint32_t inMode, int32_t inSelector)
 TEST_P(SamplerTest, PointSamplersMatchTheirModelsEverywhere)
 {
     GuardedWorld world(13, 7, GetParam());
-    world.Randomise(7);
+    world.Randomise(std::mt19937(7));
     // Runs of equal neighbours, transparent ones included, take the short cut.
     for (int32_t x = 0; x < 4; ++x)
         world.At(x, 2) = world.At(x, 3) = KX_Pixel{0, 9, 9, 9};
@@ -202,10 +202,10 @@ TEST_P(SamplerTest, PointSamplersMatchTheirModelsEverywhere)
             ASSERT_EQ(straight(nullptr, x, y, &record, &out), KX_Err_NONE);
             ASSERT_TRUE(Near(out, ModelBilinearStraight(world, x, y))) << x << "," << y << " " << out;
         }
-    EXPECT_TRUE(world.GuardIntact());
+    EXPECT_TRUE(world.MarkersIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SamplerTest, ::testing::Values(Layout::TopDown, Layout::BottomUp, Layout::Padded));
+INSTANTIATE_TEST_SUITE_P(Layouts, SamplerTest, ::testing::Values(Layout::kPacked, Layout::kBottomUp, Layout::kPadded));
 
 TEST(Samplers, EdgesAndAlphaWeighting)
 {
@@ -238,7 +238,7 @@ TEST(Samplers, EdgesAndAlphaWeighting)
 TEST_P(SamplerTest, PremultipliedAreaIsTheCoverageWeightedMean)
 {
     GuardedWorld world(11, 9, GetParam());
-    world.Randomise(11);
+    world.Randomise(std::mt19937(11));
     KX_SampleRecord record = Record(world);
     std::mt19937 random(5);
     std::uniform_int_distribution<int32_t> position(-2 * kOne, 12 * kOne);
@@ -341,7 +341,7 @@ TEST(Samplers, CallbackBlockAndLookupHandOutTheSamplers)
 TEST_P(SamplerTest, StraightRowsEqualThePerPixelSamplerOnEveryTarget)
 {
     GuardedWorld world(37, 21, GetParam());
-    world.Randomise(17);
+    world.Randomise(std::mt19937(17));
     for (int32_t x = 5; x < 20; ++x)
         world.At(x, 6) = world.At(x, 7) = KX_Pixel{0, 40, 50, 60};
     std::mt19937 random(9);

@@ -29,26 +29,26 @@ TEST(TransferPlugin, BlendsThroughTheCallbackBlockAndTheLookup)
     World source(23, 5, Layout::kBottomUp);
     World dest(19, 6, Layout::kPadded);
     World mask(19, 6, Layout::kPacked);
-    source.Randomise(random);
-    dest.Randomise(random);
-    mask.Randomise(random);
+    Randomise(source, random);
+    Randomise(dest, random);
+    Randomise(mask, random);
     World expected(dest);
     const Model model;
 
     TransferProbe probe{};
-    probe.source = &source.Def();
-    probe.destination = &dest.Def();
-    probe.mask = &mask.Def();
+    probe.source = &source.World();
+    probe.destination = &dest.World();
+    probe.mask = &mask.World();
     probe.rect = KX_Rect{2, 1, 21, 5};
     probe.dest_x = 3;
     probe.dest_y = 2;
     probe.settings = KX_TransferSettings{KX_Xfer_SCREEN, 99, 180, 0, {}};
     probe.mask_kind = KX_MaskKind_LUMA;
     KX_MaskLayer maskLayer{};
-    maskLayer.mask = mask.Def();
+    maskLayer.mask = mask.World();
     maskLayer.what = KX_MaskKind_LUMA;
-    ASSERT_EQ(model.TransferRect(0, probe.rect, source.Def(), probe.settings, &maskLayer, probe.dest_x, probe.dest_y,
-                                 expected.Def()),
+    ASSERT_EQ(model.TransferRect(0, probe.rect, source.World(), probe.settings, &maskLayer, probe.dest_x, probe.dest_y,
+                                 expected.World()),
               0);
 
     ASSERT_EQ(entry(KX_Cmd_RENDER, inData.GetInData(), nullptr, nullptr, nullptr, &probe), KX_Err_NONE);

@@ -8,11 +8,9 @@
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 #include <gtest/gtest.h>
-#include <hwy/targets.h>
 
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <random>
 
 namespace TransferTest {
@@ -29,23 +27,11 @@ std::string Text(const KX_Pixel& inPixel)
            std::to_string(inPixel.green) + "," + std::to_string(inPixel.blue) + ")";
 }
 
-// Runs inBody once on each vector target the machine has, then goes back to the best.
-void OnEveryTarget(const std::function<void()>& inBody)
-{
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets())
-    {
-        hwy::SetSupportedTargetsForTest(target);
-        SCOPED_TRACE(hwy::TargetName(target));
-        inBody();
-    }
-    hwy::SetSupportedTargetsForTest(0);
-}
-
 std::vector<KX_Pixel> RandomRow(std::mt19937& ioRandom, size_t inCount)
 {
     std::vector<KX_Pixel> row(inCount);
     for (KX_Pixel& pixel : row)
-        pixel = World::RandomPixel(ioRandom);
+        pixel = RandomPixel(ioRandom);
     return row;
 }
 
@@ -200,21 +186,20 @@ TEST_F(Transfer, KernelsComputeEveryEntryOfTheTables)
 // Whole transfers through the callback block, on worlds of every layout, against the model.
 TEST_F(Transfer, TransferRectMatchesTheModelOnRandomWorlds)
 {
-    const Layout layouts[] = {Layout::kPacked, Layout::kPadded, Layout::kBottomUp, Layout::kField};
     OnEveryTarget([&] {
         for (int trial = 0; trial < 400; ++trial)
         {
             const int32_t mode = int32_t(mRandom() % KX_Xfer_NUM_MODES);
             const int32_t sw = 1 + int32_t(mRandom() % 37), sh = 1 + int32_t(mRandom() % 9);
             const int32_t dw = 1 + int32_t(mRandom() % 37), dh = 1 + int32_t(mRandom() % 9);
-            World source(sw, sh, layouts[mRandom() % 4]);
-            World dest(dw, dh, layouts[mRandom() % 4]);
-            World maskWorld(dw, dh, layouts[mRandom() % 4]);
-            source.Randomise(mRandom);
-            dest.Randomise(mRandom);
-            maskWorld.Randomise(mRandom);
+            World source(sw, sh, kAllLayouts[mRandom() % 4]);
+            World dest(dw, dh, kAllLayouts[mRandom() % 4]);
+            World maskWorld(dw, dh, kAllLayouts[mRandom() % 4]);
+            Randomise(source, mRandom);
+            Randomise(dest, mRandom);
+            Randomise(maskWorld, mRandom);
             KX_MaskLayer mask{};
-            mask.mask = maskWorld.Def();
+            mask.mask = maskWorld.World();
             mask.what = int32_t(mRandom() % 4);
             const bool masked = mRandom() % 3 == 0;
             auto coordinate = [&](int32_t inSpan) { return int32_t(mRandom() % uint32_t(inSpan + 10)) - 5; };
@@ -233,10 +218,10 @@ TEST_F(Transfer, TransferRectMatchesTheModelOnRandomWorlds)
             World expected(dest);
             const KX_MaskLayer* maskArg = masked ? &mask : nullptr;
             const int expectedErr =
-                mModel.TransferRect(field, rect, source.Def(), settings, maskArg, destX, destY, expected.Def());
+                mModel.TransferRect(field, rect, source.World(), settings, maskArg, destX, destY, expected.World());
             const auto sourceBytes = source.Bytes();
-            ASSERT_EQ(mCallbacks.transfer_rect(nullptr, 1, 0, field, &rect, &source.Def(), &settings, maskArg, destX,
-                                               destY, &dest.Def()),
+            ASSERT_EQ(mCallbacks.transfer_rect(nullptr, 1, 0, field, &rect, &source.World(), &settings, maskArg, destX,
+                                               destY, &dest.World()),
                       expectedErr);
             ASSERT_EQ(source.Bytes(), sourceBytes);
             for (int32_t y = 0; y < dh; ++y)
@@ -253,38 +238,39 @@ TEST_F(Transfer, RefusalsChangeNothing)
     World source(8, 4, Layout::kPacked);
     World dest(8, 4, Layout::kPacked);
     World narrowMask(7, 4, Layout::kPacked);
-    source.Randomise(mRandom);
-    dest.Randomise(mRandom);
+    Randomise(source, mRandom);
+    Randomise(dest, mRandom);
     const auto destBytes = dest.Bytes();
     KX_Rect rect{0, 0, 8, 4};
     KX_TransferSettings settings{KX_Xfer_OVER, 0, 255, 0, {}};
     KX_MaskLayer mask{};
-    mask.mask = narrowMask.Def();
+    mask.mask = narrowMask.World();
     auto call = [&](const KX_Rect* inRect, KX_LayerDef* inSource, const KX_TransferSettings* inSettings,
                     const KX_MaskLayer* inMask, KX_LayerDef* inDest) {
         return mCallbacks.transfer_rect(nullptr, 1, 0, 0, inRect, inSource, inSettings, inMask, 0, 0, inDest);
     };
 
-    EXPECT_EQ(call(&rect, &source.Def(), &settings, &mask, &dest.Def()), 1) << "mask one pixel narrower";
-    mask.mask = dest.Def();
+    EXPECT_EQ(call(&rect, &source.World(), &settings, &mask, &dest.World()), 1) << "mask one pixel narrower";
+    mask.mask = dest.World();
     mask.offset_x = 1;
-    EXPECT_EQ(call(&rect, &source.Def(), &settings, &mask, &dest.Def()), 1) << "mask moved";
+    EXPECT_EQ(call(&rect, &source.World(), &settings, &mask, &dest.World()), 1) << "mask moved";
     mask.offset_x = 0;
     mask.what = 4;
-    EXPECT_EQ(call(&rect, &source.Def(), &settings, &mask, &dest.Def()), KX_Err_BAD_ARGUMENT) << "unknown mask kind";
+    EXPECT_EQ(call(&rect, &source.World(), &settings, &mask, &dest.World()), KX_Err_BAD_ARGUMENT)
+        << "unknown mask kind";
     for (const int32_t mode : {29, -1, INT_MIN})
     {
         settings.xfer = mode;
-        EXPECT_EQ(call(&rect, &source.Def(), &settings, nullptr, &dest.Def()), 5) << mode;
+        EXPECT_EQ(call(&rect, &source.World(), &settings, nullptr, &dest.World()), 5) << mode;
     }
     settings.xfer = KX_Xfer_OVER;
-    EXPECT_EQ(call(nullptr, &source.Def(), &settings, nullptr, &dest.Def()), KX_Err_BAD_ARGUMENT);
-    EXPECT_EQ(call(&rect, nullptr, &settings, nullptr, &dest.Def()), KX_Err_BAD_ARGUMENT);
-    EXPECT_EQ(call(&rect, &source.Def(), nullptr, nullptr, &dest.Def()), KX_Err_BAD_ARGUMENT);
-    EXPECT_EQ(call(&rect, &source.Def(), &settings, nullptr, nullptr), KX_Err_BAD_ARGUMENT);
-    KX_LayerDef empty = dest.Def();
+    EXPECT_EQ(call(nullptr, &source.World(), &settings, nullptr, &dest.World()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(call(&rect, nullptr, &settings, nullptr, &dest.World()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(call(&rect, &source.World(), nullptr, nullptr, &dest.World()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(call(&rect, &source.World(), &settings, nullptr, nullptr), KX_Err_BAD_ARGUMENT);
+    KX_LayerDef empty = dest.World();
     empty.data = nullptr;
-    EXPECT_EQ(call(&rect, &source.Def(), &settings, nullptr, &empty), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(call(&rect, &source.World(), &settings, nullptr, &empty), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(dest.Bytes(), destBytes);
 
     // One row as both source and destination: refused before the destination is converted; behind blends it.
@@ -309,8 +295,8 @@ TEST_F(Transfer, HostilePlacementsTouchNothingOutside)
 {
     World source(5, 3, Layout::kPadded);
     World dest(6, 4, Layout::kField);
-    source.Randomise(mRandom);
-    dest.Randomise(mRandom);
+    Randomise(source, mRandom);
+    Randomise(dest, mRandom);
     const KX_TransferSettings settings{KX_Xfer_MULTIPLY_ALPHA, 1, 200, 0, {}};
     const KX_Rect rects[] = {
         {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX - 1, 0, INT_MAX, 3}, {3, 2, 1, 0}, {-100, -100, -90, -90}};
@@ -320,9 +306,9 @@ TEST_F(Transfer, HostilePlacementsTouchNothingOutside)
             for (const int32_t y : places)
             {
                 World expected(dest);
-                ASSERT_EQ(mModel.TransferRect(0, rect, source.Def(), settings, nullptr, x, y, expected.Def()), 0);
-                ASSERT_EQ(mCallbacks.transfer_rect(nullptr, 0, 0, 0, &rect, &source.Def(), &settings, nullptr, x, y,
-                                                   &dest.Def()),
+                ASSERT_EQ(mModel.TransferRect(0, rect, source.World(), settings, nullptr, x, y, expected.World()), 0);
+                ASSERT_EQ(mCallbacks.transfer_rect(nullptr, 0, 0, 0, &rect, &source.World(), &settings, nullptr, x, y,
+                                                   &dest.World()),
                           0);
                 ASSERT_EQ(dest.Bytes(), expected.Bytes()) << rect.left << "," << rect.top << " at " << x << "," << y;
             }
@@ -387,7 +373,7 @@ TEST_F(Transfer, ModesKeepTheirPromises)
 TEST_F(Transfer, FieldsAndSeedsPlaceTheDissolvePattern)
 {
     World source(40, 6, Layout::kPacked);
-    source.Randomise(mRandom);
+    Randomise(source, mRandom);
     for (int32_t y = 0; y < 6; ++y)
         for (int32_t x = 0; x < 40; ++x)
             source.At(x, y).alpha = 128;
@@ -395,8 +381,8 @@ TEST_F(Transfer, FieldsAndSeedsPlaceTheDissolvePattern)
     const KX_TransferSettings settings{KX_Xfer_DISSOLVE, 777, 255, 0, {}};
     auto transfer = [&](int32_t inField) {
         World dest(40, 6, Layout::kPacked);
-        EXPECT_EQ(mCallbacks.transfer_rect(nullptr, 1, 0, inField, &rect, &source.Def(), &settings, nullptr, 0, 0,
-                                           &dest.Def()),
+        EXPECT_EQ(mCallbacks.transfer_rect(nullptr, 1, 0, inField, &rect, &source.World(), &settings, nullptr, 0, 0,
+                                           &dest.World()),
                   0);
         return dest;
     };

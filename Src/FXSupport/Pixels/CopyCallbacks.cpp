@@ -222,7 +222,9 @@ KX_Err CopyBySampling(const CopyJob& inJob, bool inStraight)
     CopySampleRecord record;
     record.mRadiusX = SaturatedFixed(sizeX / 2);
     record.mRadiusY = SaturatedFixed(sizeY / 2);
-    record.mArea = SaturatedFixed(sizeX * sizeY / kFixedOne);
+    // Steps of a huge rectangle would overflow their product; an area that large saturates all the same.
+    const bool areaFits = sizeY == 0 || sizeX <= std::numeric_limits<int64_t>::max() / sizeY;
+    record.mArea = SaturatedFixed(areaFits ? sizeX * sizeY / kFixedOne : std::numeric_limits<int64_t>::max());
     record.mSource = &inJob.mSource;
     const auto* sampleRecord = reinterpret_cast<const KX_SampleRecord*>(&record);
 
