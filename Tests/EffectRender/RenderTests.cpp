@@ -14,6 +14,7 @@
 #include "Platform/VideoRenderer/RenderFrame.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
+#include "Support/PluginReports.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -100,18 +102,15 @@ protected:
         mRoot = pattern;
         std::filesystem::create_directories(mRoot / "plugins");
         ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mPreviousErrorSink = MF::ErrorReport::Get().SetSink([this](const MF::ErrorReportEntry& inEntry) {
-            std::lock_guard lock(mMutex);
-            mErrors.push_back(inEntry);
-        });
-        mPreviousRecordSink = ML::SetCrashRecordSink([this](const ML::CrashedPluginRecord& inRecord) {
-            std::lock_guard lock(mMutex);
-            mCrashRecords.push_back(inRecord);
-        });
-        mPreviousDialogSink = ML::SetCrashDialogSink([](const ML::PluginCrashDialog&) {});
-        mPreviousFaultSink = zumcore::utility::exceptions::SetGuardedFaultSink(
-            [](const zumcore::utility::exceptions::GuardedFaultReport&) {});
-        mPreviousExceptionSink = zumcore::logging::SetExceptionSink([](const zumcore::logging::ExceptionReport&) {});
+        mReports.emplace(
+            [this](const MF::ErrorReportEntry& inEntry) {
+                std::lock_guard lock(mMutex);
+                mErrors.push_back(inEntry);
+            },
+            [this](const ML::CrashedPluginRecord& inRecord) {
+                std::lock_guard lock(mMutex);
+                mCrashRecords.push_back(inRecord);
+            });
         mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
             if (mModule && mModule->GetModuleIndex() == inIndex)
                 return ML::FXEffectModuleRef(mModule);
@@ -135,11 +134,7 @@ protected:
         ML::InstallFXModuleFinder(std::move(mPreviousFinder));
         if (mLibrary)
             ::dlclose(mLibrary);
-        MF::ErrorReport::Get().SetSink(std::move(mPreviousErrorSink));
-        ML::SetCrashRecordSink(std::move(mPreviousRecordSink));
-        ML::SetCrashDialogSink(std::move(mPreviousDialogSink));
-        zumcore::utility::exceptions::SetGuardedFaultSink(std::move(mPreviousFaultSink));
-        zumcore::logging::SetExceptionSink(std::move(mPreviousExceptionSink));
+        mReports.reset();
         ML::PluginSupport::SetStateFolder({});
         std::error_code ignored;
         std::filesystem::remove_all(mRoot, ignored);
@@ -239,11 +234,7 @@ protected:
 
 private:
     ML::FXModuleFinder mPreviousFinder;
-    MF::ErrorReport::Sink mPreviousErrorSink;
-    ML::CrashRecordSink mPreviousRecordSink;
-    ML::CrashDialogSink mPreviousDialogSink;
-    zumcore::utility::exceptions::GuardedFaultSink mPreviousFaultSink;
-    zumcore::logging::ExceptionSink mPreviousExceptionSink;
+    std::optional<VantrelTest::PluginReports> mReports;
 };
 
 using Commands = std::vector<std::pair<int32_t, int32_t>>;

@@ -27,6 +27,7 @@
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
+#include "Support/PluginReports.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -248,12 +250,8 @@ protected:
         mRoot = pattern;
         std::filesystem::create_directories(mRoot / "plugins");
         ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mPreviousErrorSink = MF::ErrorReport::Get().SetSink([this](const MF::ErrorReportEntry&) { ++mErrors; });
-        mPreviousRecordSink = ML::SetCrashRecordSink([this](const ML::CrashedPluginRecord&) { ++mCrashes; });
-        mPreviousDialogSink = ML::SetCrashDialogSink([](const ML::PluginCrashDialog&) {});
-        mPreviousFaultSink = zumcore::utility::exceptions::SetGuardedFaultSink(
-            [](const zumcore::utility::exceptions::GuardedFaultReport&) {});
-        mPreviousExceptionSink = zumcore::logging::SetExceptionSink([](const zumcore::logging::ExceptionReport&) {});
+        mReports.emplace([this](const MF::ErrorReportEntry&) { ++mErrors; },
+                         [this](const ML::CrashedPluginRecord&) { ++mCrashes; });
         // The suites find an effect's module through the process's effect factory, as in the application.
         ML::RegisterModuleClasses();
         mFactory = ML::AcquireFXVideoFilterFactory();
@@ -277,11 +275,7 @@ protected:
         mFactory.Reset();
         if (mLibrary)
             ::dlclose(mLibrary);
-        MF::ErrorReport::Get().SetSink(std::move(mPreviousErrorSink));
-        ML::SetCrashRecordSink(std::move(mPreviousRecordSink));
-        ML::SetCrashDialogSink(std::move(mPreviousDialogSink));
-        zumcore::utility::exceptions::SetGuardedFaultSink(std::move(mPreviousFaultSink));
-        zumcore::logging::SetExceptionSink(std::move(mPreviousExceptionSink));
+        mReports.reset();
         ML::PluginSupport::SetStateFolder({});
         ML::VideoRenderer::Shutdown();
         mMainThread->RunPending();
@@ -437,11 +431,7 @@ protected:
     uint32_t mUpperTrackID = 0;
 
 private:
-    MF::ErrorReport::Sink mPreviousErrorSink;
-    ML::CrashRecordSink mPreviousRecordSink;
-    ML::CrashDialogSink mPreviousDialogSink;
-    zumcore::utility::exceptions::GuardedFaultSink mPreviousFaultSink;
-    zumcore::logging::ExceptionSink mPreviousExceptionSink;
+    std::optional<VantrelTest::PluginReports> mReports;
 };
 
 TEST_F(SampleRender, InvertAndGainOnWholeFrames)
