@@ -223,6 +223,18 @@ TEST(Samplers, EdgesAndAlphaWeighting)
     EXPECT_EQ(ML::SampleNearest(w, -32769, 0), KX_Pixel{});
     // Far positions are outside, not wrapped back into the world.
     EXPECT_EQ(ML::SampleNearest(w, INT32_MAX, 0), KX_Pixel{});
+    // The last half pixel of the 16.16 range rounds past it and reads nothing, even where the world is wide enough
+    // to have a column 32768; the position just below it reads column 32767.
+    GuardedWorld wide(32770, 2);
+    wide.At(32767, 1) = KX_Pixel{255, 1, 2, 3};
+    wide.At(32768, 1) = KX_Pixel{255, 4, 5, 6};
+    KX_SampleRecord wideRecord{};
+    wideRecord.src = &wide.World();
+    KX_Pixel sample{};
+    ASSERT_EQ(ML::FX40CB_subpixel_sample_nnsample(nullptr, INT32_MAX - 32767, kOne, &wideRecord, &sample), KX_Err_NONE);
+    EXPECT_EQ(sample, KX_Pixel{});
+    ASSERT_EQ(ML::FX40CB_subpixel_sample_nnsample(nullptr, INT32_MAX - 32768, kOne, &wideRecord, &sample), KX_Err_NONE);
+    EXPECT_EQ(sample, (KX_Pixel{255, 1, 2, 3}));
 
     KX_LayerDef empty{};
     EXPECT_EQ(ML::SampleBilinearStraight(empty, 0, 0), KX_Pixel{});

@@ -254,8 +254,10 @@ KX_Pixel SampleNearest(const KX_LayerDef& inSource, int32_t inX, int32_t inY) no
 {
     if (!Usable(inSource))
         return kClear;
-    const int64_t column = (int64_t(inX) + kHalf) >> kFixedShift;
-    const int64_t row = (int64_t(inY) + kHalf) >> kFixedShift;
+    // Rounding is 32-bit arithmetic: the top half pixel of the 16.16 range wraps to the far left and reads
+    // nothing, also in worlds wide enough to hold column 32768.
+    const int32_t column = int32_t(uint32_t(inX) + uint32_t(kHalf)) >> kFixedShift;
+    const int32_t row = int32_t(uint32_t(inY) + uint32_t(kHalf)) >> kFixedShift;
     if (column < 0 || row < 0 || column >= inSource.width || row >= inSource.height)
         return kClear;
     return PixelAt(inSource, column, row);
