@@ -290,6 +290,122 @@ TEST_P(SamplerTest, PremultipliedAreaIsTheCoverageWeightedMean)
     }
 }
 
+namespace {
+
+// One weighted contribution of a box: a pixel or a bilinear sample, its weight in 1/65536 of a square pixel.
+struct Contribution
+{
+    KX_Pixel pixel;
+    int64_t weight;
+};
+
+// The contributions of the box around (x, y): one bilinear sample for a small box, a column or a row of them for
+// a box large in one direction only, every covered pixel for one large in both.
+template <class Bilinear>
+std::vector<Contribution> ModelBox(const GuardedWorld& inWorld, const KX_SampleRecord& inRecord, int32_t inX,
+                                   int32_t inY, Bilinear inBilinear)
+{
+    auto clampTo = [](int64_t inV, int64_t inHi) { return std::clamp<int64_t>(inV, 0, inHi); };
+    const int64_t l = clampTo(int64_t(inX) - inRecord.x_radius + 32768, int64_t(inWorld.Width()) * kOne);
+    const int64_t r = clampTo(int64_t(inX) + inRecord.x_radius + 32768, int64_t(inWorld.Width()) * kOne);
+    const int64_t t = clampTo(int64_t(inY) - inRecord.y_radius + 32768, int64_t(inWorld.Height()) * kOne);
+    const int64_t b = clampTo(int64_t(inY) + inRecord.y_radius + 32768, int64_t(inWorld.Height()) * kOne);
+    std::vector<Contribution> out;
+    if (r <= l || b <= t)
+        return out;
+    auto cover = [](int64_t inIndex, int64_t inFrom, int64_t inTo) {
+        return std::min<int64_t>(inTo, (inIndex + 1) * kOne) - std::max<int64_t>(inFrom, inIndex * kOne);
+    };
+    auto end = [](int64_t inEdge) { return inEdge / kOne + (inEdge % kOne ? 1 : 0); };
+    const bool wide = inRecord.x_radius > 32768, tall = inRecord.y_radius > 32768;
+    if (!wide && !tall)
+        out.push_back({inBilinear(inWorld, inX, inY), (r - l) * (b - t) / kOne});
+    else if (!wide)
+        for (int64_t row = t / kOne; row < end(b); ++row)
+            out.push_back({inBilinear(inWorld, int32_t(l + (r - l) / 2 - 32768), int32_t(row * kOne)),
+                           (r - l) * cover(row, t, b) / kOne});
+    else if (!tall)
+        for (int64_t column = l / kOne; column < end(r); ++column)
+            out.push_back({inBilinear(inWorld, int32_t(column * kOne), int32_t(t + (b - t) / 2 - 32768)),
+                           (b - t) * cover(column, l, r) / kOne});
+    else
+        for (int64_t row = t / kOne; row < end(b); ++row)
+            for (int64_t column = l / kOne; column < end(r); ++column)
+                out.push_back(
+                    {inWorld.At(int32_t(column), int32_t(row)), cover(column, l, r) * cover(row, t, b) / kOne});
+    return out;
+}
+
+KX_Pixel ModelAreaPremul(const GuardedWorld& inWorld, const KX_SampleRecord& inRecord, int32_t inX, int32_t inY)
+{
+    uint64_t weights = 0, sums[4] = {};
+    for (const Contribution& c : ModelBox(inWorld, inRecord, inX, inY, &ModelBilinearPremul))
+    {
+        weights += uint64_t(c.weight);
+        for (int ch = 0; ch < 4; ++ch)
+            sums[ch] += uint64_t(c.weight) * Channel(c.pixel, ch);
+    }
+    KX_Pixel out{};
+    if (weights && sums[0])
+        for (int ch = 0; ch < 4; ++ch)
+            (&out.alpha)[ch] = uint8_t(std::min<uint64_t>(255, (sums[ch] + weights / 2) / weights));
+    return out;
+}
+
+KX_Pixel ModelAreaStraight(const GuardedWorld& inWorld, const KX_SampleRecord& inRecord, int32_t inX, int32_t inY)
+{
+    double alpha = 0, sums[4] = {};
+    for (const Contribution& c : ModelBox(inWorld, inRecord, inX, inY, &ModelBilinearStraight))
+    {
+        const double covered = double(c.weight) / kOne * c.pixel.alpha;
+        alpha += covered;
+        for (int ch = 1; ch < 4; ++ch)
+            sums[ch] += covered * Channel(c.pixel, ch);
+    }
+    if (alpha <= 0)
+        return KX_Pixel{};
+    const int resultAlpha = int(std::min(255.0, double(kOne) / inRecord.area * alpha + 0.5));
+    if (resultAlpha <= 0)
+        return KX_Pixel{};
+    KX_Pixel out{uint8_t(resultAlpha), 0, 0, 0};
+    for (int ch = 1; ch < 4; ++ch)
+        (&out.alpha)[ch] = uint8_t(std::min(255.0, sums[ch] / alpha + 0.5));
+    return out;
+}
+
+} // namespace
+
+// Both area samplers in each of their four regimes, boxes reaching past the edges, areas that match the box and
+// areas that do not.
+TEST_P(SamplerTest, AreaSamplersMatchTheirModelsInEveryRegime)
+{
+    GuardedWorld world(13, 7, GetParam());
+    world.Randomise(std::mt19937(23));
+    KX_SampleRecord record = Record(world);
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int32_t> position(-2 * kOne, 15 * kOne);
+    std::uniform_int_distribution<int32_t> small(1, 32768);
+    std::uniform_int_distribution<int32_t> large(32769, 3 * kOne);
+    for (int i = 0; i < 1600; ++i)
+    {
+        const int regime = i % 4;
+        record.x_radius = regime & 1 ? large(random) : small(random);
+        record.y_radius = regime & 2 ? large(random) : small(random);
+        const int64_t box = 4 * int64_t(record.x_radius) * record.y_radius >> 16;
+        record.area = i % 8 < 4 ? int32_t(box) : int32_t(box / 3 + 1);
+        const int32_t x = position(random), y = position(random);
+        KX_Pixel out;
+        ASSERT_EQ(ML::FX40CB_area_sample_premul(nullptr, x, y, &record, &out), KX_Err_NONE);
+        ASSERT_EQ(out, ModelAreaPremul(world, record, x, y))
+            << x << "," << y << " radii " << record.x_radius << "," << record.y_radius;
+        ASSERT_EQ(ML::FX40CB_area_sample_straight(nullptr, x, y, &record, &out), KX_Err_NONE);
+        const KX_Pixel expected = ModelAreaStraight(world, record, x, y);
+        ASSERT_TRUE(Near(out, expected)) << x << "," << y << " radii " << record.x_radius << "," << record.y_radius
+                                         << " area " << record.area << ": " << out << " for " << expected;
+    }
+    EXPECT_TRUE(world.MarkersIntact());
+}
+
 // In every regime a box over one colour gives that colour back, and its alpha when the area is the box's.
 TEST(Samplers, AreaOfAUniformRegionIsItsPixel)
 {
