@@ -411,6 +411,34 @@ TEST_F(TransformTest, FieldsMotionAndRefusals)
     EXPECT_EQ(mDestination.Pixels(), before);
 }
 
+// A sampled draw seeds its dissolve pattern as a rectangle transfer does: from the drawing area's left edge, the
+// seed moving on row by row. A shear too small for 16.16 makes the draft samplers read the pixels themselves.
+TEST_F(TransformTest, SampledDissolveFollowsTheRectangleTransfersPattern)
+{
+    mSettings = KX_TransferSettings{KX_Xfer_DISSOLVE, 977, 128, 0, {}};
+    const KX_FloatMatrix3 sheared = Matrix(1, 0, 1e-9, 1, 0, 0);
+    const KX_Rect rect{3, 2, 25, 17};
+    GuardedWorld expected(mDestination.Width(), mDestination.Height(), Layout::kBottomUp);
+    expected.Randomise(std::mt19937(61));
+    const std::vector<KX_Pixel> before = expected.Pixels();
+    auto restore = [&] {
+        for (int32_t y = 0; y < mDestination.Height(); ++y)
+            for (int32_t x = 0; x < mDestination.Width(); ++x)
+                mDestination.At(x, y) = before[size_t(y) * size_t(mDestination.Width()) + size_t(x)];
+    };
+    restore();
+    ASSERT_EQ(ML::FX40CB_transfer_rect(nullptr, 0, KX_CallbackMode_STRAIGHT_ALPHA, 0, &rect, &mSource.World(),
+                                       &mSettings, nullptr, rect.left, rect.top, &expected.World()),
+              KX_Err_NONE);
+    ASSERT_EQ(Transform(0, &sheared, 1, false, rect), KX_Err_NONE);
+    EXPECT_EQ(mDestination.Pixels(), expected.Pixels());
+    // The pattern does depend on the seed.
+    mSettings.rand_seed += 1;
+    restore();
+    ASSERT_EQ(Transform(0, &sheared, 1, false, rect), KX_Err_NONE);
+    EXPECT_NE(mDestination.Pixels(), expected.Pixels());
+}
+
 TEST_F(TransformTest, MaskRowsFollowTheDestination)
 {
     GuardedWorld maskWorld(mDestination.Width(), mDestination.Height(), Layout::kPadded);
