@@ -63,6 +63,14 @@ TEST_F(Colour, HLSToRGBWritesTheColoursAndKeepsTheCallersAlpha)
     KX_Pixel half{128, 0, 0, 0};
     ASSERT_EQ(ML::FX40CB_HLStoRGB_premul(nullptr, white, &half), KX_Err_NONE);
     EXPECT_EQ(half, (KX_Pixel{128, 128, 128, 128}));
+
+    // Levels far outside 0..1 wrap in 32 bits: l = -2 and s just under 32768 make l (s + 1) exactly -2^32, so the
+    // upper level is 0 and the lower -4; at 60 degrees red climbs from -4 back to 0, green is the upper level
+    // and blue the lower, whose byte keeps its low 8 bits: (-4 * 65536 * 255 + 0x8000) >> 16 = -1020, that is 4.
+    const KX_Fixed wild[3] = {0x3C0000, -0x20000, 0x7FFF0000};
+    KX_Pixel wrapped{9, 1, 1, 1};
+    ASSERT_EQ(ML::FX40CB_HLStoRGB_straight(nullptr, wild, &wrapped), KX_Err_NONE);
+    EXPECT_EQ(wrapped, (KX_Pixel{9, 0, 0, 4}));
 }
 
 TEST_F(Colour, YIQBothWays)

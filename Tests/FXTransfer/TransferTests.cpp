@@ -291,6 +291,66 @@ TEST_F(Transfer, RefusalsChangeNothing)
     }
 }
 
+// A world without pixels is refused only where rows would be read: clipping, the mode and the mask come first.
+TEST_F(Transfer, WorldsWithoutPixelsAreRefusedOnlyWhenRowsRemain)
+{
+    World source(4, 3, Layout::kPacked);
+    World dest(4, 3, Layout::kPacked);
+    World narrowMask(3, 3, Layout::kPacked);
+    Randomise(source, mRandom);
+    Randomise(dest, mRandom);
+    const auto destBytes = dest.Bytes();
+    auto without = [](const KX_LayerDef& inWorld) {
+        KX_LayerDef world = inWorld;
+        world.data = nullptr;
+        return world;
+    };
+    auto sized = [](const KX_LayerDef& inWorld, int32_t inWidth, int32_t inHeight) {
+        KX_LayerDef world = inWorld;
+        world.width = inWidth;
+        world.height = inHeight;
+        return world;
+    };
+    KX_MaskLayer narrow{};
+    narrow.mask = narrowMask.World();
+    KX_MaskLayer fitting{};
+    fitting.mask = without(dest.World());
+    const KX_Rect whole{0, 0, 4, 3};
+    const KX_Rect outside{10, 0, 14, 3};
+    struct Case
+    {
+        const char* what;
+        KX_Rect rect;
+        KX_LayerDef source, dest;
+        int32_t mode;
+        const KX_MaskLayer* mask;
+        KX_Err expected;
+    };
+    const Case cases[] = {
+        {"empty source without pixels", whole, without(sized(source.World(), 0, 0)), dest.World(), 2, nullptr, 0},
+        {"source without pixels, rectangle outside it", outside, without(source.World()), dest.World(), 2, nullptr, 0},
+        {"destination of negative width", whole, source.World(), sized(dest.World(), -4, 3), 17, nullptr, 0},
+        {"source of negative height", whole, sized(source.World(), 4, -3), dest.World(), 2, nullptr, 0},
+        {"unknown mode before the pixels", whole, without(source.World()), dest.World(), 29, nullptr, 5},
+        {"narrow mask before the pixels", whole, source.World(), without(dest.World()), 17, &narrow, 1},
+        {"source without pixels", whole, without(source.World()), dest.World(), 2, nullptr, KX_Err_BAD_ARGUMENT},
+        {"multiply alpha without destination pixels", whole, source.World(), without(dest.World()), 17, nullptr,
+         KX_Err_BAD_ARGUMENT},
+        {"mask without pixels", whole, source.World(), dest.World(), 2, &fitting, KX_Err_BAD_ARGUMENT},
+    };
+    for (const Case& c : cases)
+    {
+        KX_LayerDef sourceWorld = c.source;
+        KX_LayerDef destWorld = c.dest;
+        const KX_TransferSettings settings{c.mode, 0, 200, 0, {}};
+        EXPECT_EQ(
+            mCallbacks.transfer_rect(nullptr, 1, 0, 0, &c.rect, &sourceWorld, &settings, c.mask, 0, 0, &destWorld),
+            c.expected)
+            << c.what;
+        EXPECT_EQ(dest.Bytes(), destBytes) << c.what;
+    }
+}
+
 TEST_F(Transfer, HostilePlacementsTouchNothingOutside)
 {
     World source(5, 3, Layout::kPadded);

@@ -111,7 +111,8 @@ void HLSToRGB(const KX_Fixed* inHLS, KX_Pixel& ioPixel)
     const KX_Fixed s = inHLS[2];
     const double dl = l;
     const double ds = s;
-    const auto m2 = l <= kHalf ? KX_Fixed(std::trunc(dl * (ds + double(kOne)) / double(kOne)))
+    // The product of levels beyond 0..1 can leave 32 bits: it wraps like every other 16.16 step here.
+    const auto m2 = l <= kHalf ? KX_Fixed(int64_t(std::trunc(dl * (ds + double(kOne)) / double(kOne))))
                                : KX_Fixed(int64_t{l} + s - int64_t(std::trunc(ds * dl / double(kOne))));
     const auto m1 = KX_Fixed(2 * int64_t{l} - m2);
     if (s == 0)

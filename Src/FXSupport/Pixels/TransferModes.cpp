@@ -234,11 +234,6 @@ KX_Pixel* PixelAt(const KX_LayerDef& inWorld, int64_t inX, int64_t inY)
     return reinterpret_cast<KX_Pixel*>(reinterpret_cast<uint8_t*>(inWorld.data) + inY * inWorld.rowbytes) + inX;
 }
 
-bool HasPixels(const KX_LayerDef* inWorld)
-{
-    return inWorld && inWorld->data && inWorld->width >= 0 && inWorld->height >= 0;
-}
-
 bool KnownMaskKind(int32_t inKind)
 {
     return inKind >= KX_MaskKind_ALPHA && inKind <= KX_MaskKind_INVERTED_LUMA;
@@ -396,11 +391,11 @@ KX_Err TransferRect(KX_ProgressInfo inEffectRef, int32_t, uint32_t, int32_t inFi
                     const KX_LayerDef* inSource, const KX_TransferSettings* inSettings, const KX_MaskLayer* inMask,
                     TransferScratchRows& ioScratch, int32_t inDestX, int32_t inDestY, KX_LayerDef* ioDestination)
 {
-    if (!inSourceRect || !inSettings || !HasPixels(inSource) || !HasPixels(ioDestination))
+    if (!inSourceRect || !inSettings || !inSource || !ioDestination)
         return KX_Err_BAD_ARGUMENT;
     KX_TransferSettings settings = *inSettings;
     const bool convertsMask = inMask && inMask->what != KX_MaskKind_ALPHA;
-    if (inMask && (!KnownMaskKind(inMask->what) || !inMask->mask.data))
+    if (inMask && !KnownMaskKind(inMask->what))
         return KX_Err_BAD_ARGUMENT;
 
     const Span source =
@@ -421,6 +416,9 @@ KX_Err TransferRect(KX_ProgressInfo inEffectRef, int32_t, uint32_t, int32_t inFi
     if (inMask && (inMask->offset_x != 0 || inMask->offset_y != 0 || inMask->mask.width != ioDestination->width ||
                    inMask->mask.height != ioDestination->height))
         return kTransferErr_RowsRefused;
+    // Pixels are wanted only once rows are left to transfer: an empty or clipped-away world may have none.
+    if (!inSource->data || !ioDestination->data || (inMask && !inMask->mask.data))
+        return KX_Err_BAD_ARGUMENT;
     if (settings.xfer == KX_Xfer_MULTIPLY_ALPHA || settings.xfer == KX_Xfer_MULTIPLY_ALPHA_LUMA)
     {
         const KX_Rect kept{int32_t(dest.left), int32_t(dest.top), int32_t(dest.right), int32_t(dest.bottom)};

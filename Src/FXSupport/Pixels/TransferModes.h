@@ -79,8 +79,9 @@ KX_Err MergeTransferAlpha(KX_ProgressInfo inEffectRef, int32_t inCount, const KX
 /// Transfers inSourceRect of inSource to (inDestX, inDestY) of ioDestination, clipped to both worlds; the mask,
 /// when given, covers the destination world. Field 1 transfers only even destination rows, 2 only odd ones.
 /// 0 also when nothing is left after clipping; kTransferErr_RowsRefused for a mask that does not fit;
-/// kTransferErr_UnknownMode; KX_Err_BAD_ARGUMENT for a null argument, a world without pixels or an unknown mask
-/// kind. Throws std::bad_alloc when the scratch rows cannot grow. [any thread]
+/// kTransferErr_UnknownMode; KX_Err_BAD_ARGUMENT for a null argument or an unknown mask kind, and for a world
+/// without pixels when rows are left to transfer. Throws std::bad_alloc when the scratch rows cannot grow.
+/// [any thread]
 KX_Err TransferRect(KX_ProgressInfo inEffectRef, int32_t inQuality, uint32_t inModeFlags, int32_t inField,
                     const KX_Rect* inSourceRect, const KX_LayerDef* inSource, const KX_TransferSettings* inSettings,
                     const KX_MaskLayer* inMask, TransferScratchRows& ioScratch, int32_t inDestX, int32_t inDestY,
@@ -97,8 +98,9 @@ KX_Err ClearWorldAlphaInRect(KX_ProgressInfo inEffectRef, const KX_Rect* inRect,
 /// Alpha 0 for every pixel of the world outside inRect, which lies inside the world.
 KX_Err ClearWorldAlphaOutsideRect(KX_ProgressInfo inEffectRef, const KX_Rect& inRect, KX_LayerDef* ioWorld);
 
-/// Byte 0 of each out entry becomes the mask value of inKind (KX_MaskKind) for the mask pixel; kind 0 copies the
-/// alpha. KX_Err_BAD_ARGUMENT, writing nothing, for an unknown kind. [any thread]
+/// Byte 0 of each out entry becomes the mask value of inKind (KX_MaskKind) for the mask pixel; kind 0 (the alpha as
+/// it is) writes nothing, since the mask row serves unconverted. KX_Err_BAD_ARGUMENT, writing nothing, for an
+/// unknown kind. [any thread]
 KX_Err ConvertMaskScanline(int32_t inCount, const KX_Pixel* inMask, int32_t inKind, KX_Pixel* outRow);
 
 /// The luma weights of a pixel's red, green and blue: L = red[r] + green[g] + blue[b], close to 0.30, 0.59 and
