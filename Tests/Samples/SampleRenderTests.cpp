@@ -4,11 +4,14 @@
 
 #include "Importer/TestClips.h"
 
+#include "FXBlur/BlurFixture.h"
+#include "FXTransfer/TransferModel.h"
 #include "Platform/Base/Logging.h"
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/GuardedFault.h"
 #include "Platform/Core/MainThread.h"
+#include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginSupport/CrashReport.h"
 #include "Platform/PluginSupport/ErrorReport.h"
@@ -22,11 +25,13 @@
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FastExitSequenceSetdownMap.h"
 #include "Src/FXSupport/Parameters/FXParameter.h"
+#include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
+#include "Support/PixelWorlds.h"
 #include "Support/PluginReports.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +63,10 @@ using FrameRef = InterfaceRef<MF::IVideoFrame>;
 const std::filesystem::path kWrapPlugin = VANTREL_TEST_PLUGIN_WRAP;
 const std::filesystem::path kInvert = VANTREL_SAMPLE_INVERT;
 const std::filesystem::path kGain = VANTREL_SAMPLE_GAIN;
+const std::filesystem::path kGlow = VANTREL_SAMPLE_GLOW;
+/// Glow's settings in the tests: a radius small enough for the host's own Gaussian engine at either quality.
+constexpr double kGlowRadius = 1.5;
+constexpr double kGlowStrength = 0.6;
 
 constexpr FrameRate k25{zummediatypes::kTicksPerSecond / 25};
 constexpr int32_t kWidth = 32;
@@ -350,6 +359,11 @@ protected:
         std::vector<BE::ParamSpec> specs;
         if (inSample == kGain)
             specs.push_back(BE::ParamSpec::Of(u"Gain", 1.0).Range(0.0, 10.0));
+        if (inSample == kGlow)
+        {
+            specs.push_back(BE::ParamSpec::Of(u"Radius", kGlowRadius).Range(0.0, 50.0));
+            specs.push_back(BE::ParamSpec::Of(u"Strength", kGlowStrength).Range(0.0, 1.0));
+        }
         if (inExtras.mLayer == kLayerParam)
             specs.push_back(BE::ParamSpec::Of(u"Layer", mUpperTrackID, kControlKind_Layer));
         if (inExtras.mCheckbox)
@@ -750,6 +764,97 @@ TEST_F(SampleRender, QuittingTheFastWaySetsLiveDataDown)
             std::_Exit(registered && setDown && notAgain ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+/// An 8-bit BGRA frame of random pixels, alpha 0 and 255 among them.
+FrameRef RandomFrame(uint32_t inSeed)
+{
+    FrameRef frame;
+    EXPECT_GE(VF::CreateVideoFrame(frame, zummediatypes::kPixelFormat_BGRA_4444_8u, kWidth, kHeight, {}, false, false),
+              0);
+    TestWorlds::PixelWorld pixels(kWidth, kHeight);
+    pixels.Randomise(std::mt19937(inSeed));
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const KX_Pixel p = pixels.At(x, y);
+            uint8_t* out = RowAt(frame, y) + static_cast<size_t>(x) * kChannels;
+            out[0] = p.blue;
+            out[1] = p.green;
+            out[2] = p.red;
+            out[3] = p.alpha;
+        }
+    return frame;
+}
+
+/// The frame's pixels as an effect's world holds them.
+TestWorlds::PixelWorld WorldOf(const FrameRef& inFrame)
+{
+    const MF::FrameRect bounds = inFrame->GetBounds();
+    TestWorlds::PixelWorld world(bounds.Width(), bounds.Height());
+    for (int32_t y = 0; y < world.Height(); ++y)
+        for (int32_t x = 0; x < world.Width(); ++x)
+        {
+            const uint8_t* in = RowAt(inFrame, y) + static_cast<size_t>(x) * kChannels;
+            world.At(x, y) = KX_Pixel{in[3], in[2], in[1], in[0]};
+        }
+    return world;
+}
+
+/// Glow from its steps: the input blurred in premultiplied form with the edge-normalised Gaussian, then screened
+/// over the input at the strength's opacity, keeping the input's alpha.
+TestWorlds::PixelWorld GlowModel(const TestWorlds::PixelWorld& inInput)
+{
+    const TransferTest::Model model;
+    const uint32_t flags = KX_FastBlur_ALL_CHANNELS | KX_FastBlur_HORIZONTAL | KX_FastBlur_VERTICAL;
+    std::vector<KX_Pixel> glow = inInput.Pixels();
+    for (KX_Pixel& p : glow)
+        p = p.alpha == 0 ? KX_Pixel{}
+                         : KX_Pixel{p.alpha, uint8_t(model.Mul(p.alpha, p.red)), uint8_t(model.Mul(p.alpha, p.green)),
+                                    uint8_t(model.Mul(p.alpha, p.blue))};
+    BlurTest::ModelGaussianBlur(glow, kWidth, kHeight, kGlowRadius, flags | KX_FastBlur_EDGE_NORMALIZE);
+    TestWorlds::PixelWorld blurred(kWidth, kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const KX_Pixel p = glow[size_t(y) * kWidth + size_t(x)];
+            blurred.At(x, y) =
+                p.alpha == 0     ? KX_Pixel{}
+                : p.alpha == 255 ? p
+                                 : KX_Pixel{p.alpha, uint8_t(model.Div(p.alpha, p.red)),
+                                            uint8_t(model.Div(p.alpha, p.green)), uint8_t(model.Div(p.alpha, p.blue))};
+        }
+    TestWorlds::PixelWorld out(inInput);
+    KX_TransferSettings settings{};
+    settings.xfer = KX_Xfer_SCREEN;
+    settings.opacity = uint8_t(kGlowStrength * 255.0 + 0.5);
+    settings.rgb_only = 1;
+    const KX_Rect all{0, 0, kWidth, kHeight};
+    EXPECT_EQ(model.TransferRect(KX_Field_FRAME, all, blurred.World(), settings, nullptr, 0, 0, out.World()), 0);
+    return out;
+}
+
+TEST_F(SampleRender, GlowBlursAndScreensAsItsStepsDo)
+{
+    Start(kGlow);
+    // Module start-up builds the pixel tables in the application; this fixture starts no module.
+    ASSERT_EQ(ML::InitFX40Tables(), 0);
+    const FrameRef source = RandomFrame(6);
+    source->SetFieldType(zummediatypes::kFieldType_Progressive);
+    FrameRef out;
+    ASSERT_EQ(Render(4, source, out), ML::FXVideoFilter::kResult_Success);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->GetPixelFormat(), zummediatypes::kPixelFormat_BGRA_4444_8u);
+    const TestWorlds::PixelWorld input = WorldOf(source);
+    const std::vector<KX_Pixel> expected = GlowModel(input).Pixels();
+    const std::vector<KX_Pixel> got = WorldOf(out).Pixels();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+    // The glow shows: a blurred picture screened over itself is not the picture.
+    EXPECT_NE(got, input.Pixels());
+    EXPECT_EQ(LoggedCommands(), kWholeFrame);
+    EXPECT_EQ(mErrors, 0);
 }
 
 } // namespace
