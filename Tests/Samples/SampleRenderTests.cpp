@@ -4,6 +4,7 @@
 
 #include "Importer/TestClips.h"
 
+#include "FXBlit/BlitModel.h"
 #include "FXBlur/BlurFixture.h"
 #include "FXTransfer/TransferModel.h"
 #include "Platform/Base/Logging.h"
@@ -64,6 +65,7 @@ const std::filesystem::path kWrapPlugin = VANTREL_TEST_PLUGIN_WRAP;
 const std::filesystem::path kInvert = VANTREL_SAMPLE_INVERT;
 const std::filesystem::path kGain = VANTREL_SAMPLE_GAIN;
 const std::filesystem::path kGlow = VANTREL_SAMPLE_GLOW;
+const std::filesystem::path kPixelCalls = VANTREL_TEST_PLUGIN_PIXEL_CALLS;
 /// Glow's settings in the tests: a radius small enough for the host's own Gaussian engine at either quality.
 constexpr double kGlowRadius = 1.5;
 constexpr double kGlowStrength = 0.6;
@@ -855,6 +857,119 @@ TEST_F(SampleRender, GlowBlursAndScreensAsItsStepsDo)
     EXPECT_NE(got, input.Pixels());
     EXPECT_EQ(LoggedCommands(), kWholeFrame);
     EXPECT_EQ(mErrors, 0);
+}
+
+/// What the pixel-calls fixture does to one world it is handed (a frame, or one field), from the rules of each
+/// callback it calls; keep in step with the fixture's constants.
+TestWorlds::PixelWorld PixelCallsModel(const TestWorlds::PixelWorld& inInput, int32_t inMargin)
+{
+    const TransferTest::Model model;
+    const int32_t width = inInput.Width();
+    const int32_t height = inInput.Height();
+    TestWorlds::PixelWorld out(width + 2 * inMargin, height + 2 * inMargin);
+    TestWorlds::PixelWorld mixed(width, height);
+    const KX_Pixel flat{160, 40, 200, 90};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            out.At(inMargin + x, inMargin + y) = inInput.At(x, y);
+            mixed.At(x, y) = BlitTest::Model::BlendStraight(inInput.At(x, y), flat, 24576);
+        }
+    KX_TransferSettings settings{};
+    settings.xfer = KX_Xfer_MULTIPLY;
+    settings.opacity = 200;
+    EXPECT_EQ(model.TransferRect(KX_Field_FRAME, KX_Rect{0, 0, width, height}, mixed.World(), settings, nullptr,
+                                 inMargin + 1, inMargin, out.World()),
+              0);
+    // Translations draw as transfers of the source moved the other way: (-3, 2) as it is, (2.5, 1) rounded to whole
+    // pixels in draft quality, that one into even rows only.
+    const int32_t outWidth = out.Width();
+    const int32_t outHeight = out.Height();
+    settings.xfer = KX_Xfer_OVER;
+    settings.opacity = 128;
+    EXPECT_EQ(model.TransferRect(KX_Field_FRAME, KX_Rect{3, -2, outWidth + 3, outHeight - 2}, inInput.World(), settings,
+                                 nullptr, 0, 0, out.World()),
+              0);
+    settings.xfer = KX_Xfer_SCREEN;
+    EXPECT_EQ(model.TransferRect(KX_Field_UPPER, KX_Rect{-3, -1, outWidth - 3, outHeight - 1}, inInput.World(),
+                                 settings, nullptr, 0, 0, out.World()),
+              0);
+    return out;
+}
+
+// The pixel callbacks as the render path hands them out, on its own input and output worlds: whole frames with
+// an output grown on every side, and the two fields of an interlaced frame in both orders.
+TEST_F(SampleRender, PixelCallbacksOnTheRenderersWorlds)
+{
+    ASSERT_EQ(ML::InitFX40Tables(), 0);
+    void* library = ::dlopen(kPixelCalls.c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr);
+    const auto setMargin = reinterpret_cast<void (*)(int32_t)>(::dlsym(library, "PixelCallsSetMargin"));
+    ASSERT_NE(setMargin, nullptr);
+    const auto pixelCallsInput =
+        reinterpret_cast<const KX_Pixel* (*)(int32_t, int32_t*, int32_t*)>(::dlsym(library, "PixelCallsInput"));
+    ASSERT_NE(pixelCallsInput, nullptr);
+    struct Case
+    {
+        const char* mName;
+        FieldType mOrder;
+        int32_t mMargin;
+    };
+    for (const Case& c : {Case{"frame", zummediatypes::kFieldType_Progressive, 0},
+                          Case{"expanded frame", zummediatypes::kFieldType_Progressive, 3},
+                          Case{"upper field first", zummediatypes::kFieldType_UpperFirst, 0},
+                          Case{"lower field first", zummediatypes::kFieldType_LowerFirst, 0}})
+    {
+        SCOPED_TRACE(c.mName);
+        setMargin(c.mMargin);
+        Start(kPixelCalls, {}, c.mOrder);
+        const FrameRef source = RandomFrame(17);
+        source->SetFieldType(c.mOrder);
+        FrameRef out;
+        ASSERT_EQ(Render(2, source, out), ML::FXVideoFilter::kResult_Success);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->GetOrigin(), (zumcore::geom::PointT<int32_t>{c.mMargin, c.mMargin}));
+        const TestWorlds::PixelWorld input = WorldOf(source);
+        const std::vector<KX_Pixel> got = WorldOf(out).Pixels();
+        std::vector<KX_Pixel> expected;
+        if (c.mOrder == zummediatypes::kFieldType_Progressive)
+            expected = PixelCallsModel(input, c.mMargin).Pixels();
+        else
+        {
+            // Each field's render works on whole-height worlds, its input picked and filled from the field, and
+            // only the field's own rows of its output are kept.
+            TestWorlds::PixelWorld frame(kWidth, kHeight);
+            for (const int32_t field : {KX_Field_UPPER, KX_Field_LOWER})
+            {
+                int32_t width = 0;
+                int32_t height = 0;
+                const KX_Pixel* kept = pixelCallsInput(field, &width, &height);
+                ASSERT_NE(kept, nullptr) << field;
+                ASSERT_EQ(width, kWidth);
+                ASSERT_EQ(height, kHeight);
+                TestWorlds::PixelWorld fieldInput(kWidth, kHeight);
+                for (int32_t y = 0; y < kHeight; ++y)
+                    for (int32_t x = 0; x < kWidth; ++x)
+                        fieldInput.At(x, y) = kept[y * kWidth + x];
+                const TestWorlds::PixelWorld drawn = PixelCallsModel(fieldInput, 0);
+                for (int32_t y = field == KX_Field_UPPER ? 0 : 1; y < kHeight; y += 2)
+                    for (int32_t x = 0; x < kWidth; ++x)
+                        frame.At(x, y) = drawn.At(x, y);
+            }
+            expected = frame.Pixels();
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        const int32_t outWidth = kWidth + 2 * c.mMargin;
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], expected[i]) << "pixel " << i % outWidth << "," << i / outWidth;
+        EXPECT_EQ(LoggedCommands().size(), c.mOrder == zummediatypes::kFieldType_Progressive ? 3u : 6u);
+        EXPECT_EQ(mErrors, 0);
+        mFilter.Reset();
+        mModule.Reset();
+        mFactory->TerminateModules();
+    }
+    setMargin(0);
+    ::dlclose(library);
 }
 
 } // namespace
