@@ -4,6 +4,7 @@
 
 #include "Importer/TestClips.h"
 
+#include "CopyModel.h"
 #include "FXBlit/BlitModel.h"
 #include "FXBlur/BlurFixture.h"
 #include "FXTransfer/TransferModel.h"
@@ -26,6 +27,7 @@
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FastExitSequenceSetdownMap.h"
 #include "Src/FXSupport/Parameters/FXParameter.h"
+#include "Src/FXSupport/Pixels/CopyCallbacks.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
@@ -66,6 +68,10 @@ const std::filesystem::path kInvert = VANTREL_SAMPLE_INVERT;
 const std::filesystem::path kGain = VANTREL_SAMPLE_GAIN;
 const std::filesystem::path kGlow = VANTREL_SAMPLE_GLOW;
 const std::filesystem::path kPixelCalls = VANTREL_TEST_PLUGIN_PIXEL_CALLS;
+const std::filesystem::path kCopyCalls = VANTREL_TEST_PLUGIN_COPY_CALLS;
+constexpr const char* kSampleMatchName = "FX.Test Sample";
+/// The effect the host hands the copies with hard edges.
+constexpr const char* kMosaicMatchName = "FX.ORVN Mosaic";
 /// Glow's settings in the tests: a radius small enough for the host's own Gaussian engine at either quality.
 constexpr double kGlowRadius = 1.5;
 constexpr double kGlowStrength = 0.6;
@@ -269,9 +275,7 @@ protected:
         ASSERT_TRUE(mFactory);
         mLibraryPath = mRoot / "plugins" / "wrap.so";
         std::filesystem::copy_file(kWrapPlugin, mLibraryPath);
-        std::ofstream(mRoot / "plugins" / "wrap.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test Sample", "title": "Sample", "category": "Tests", )"
-            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
+        WritePropertyList(kSampleMatchName);
         mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
         ASSERT_NE(mLibrary, nullptr);
         SetFailure(kNoCommand, kNoCommand);
@@ -293,6 +297,14 @@ protected:
         zumcore::threads::RegisterMainThread({});
         std::error_code ignored;
         std::filesystem::remove_all(mRoot, ignored);
+    }
+
+    /// The fixture's property list beside its library, under the match name the effect is to have.
+    void WritePropertyList(const char* inMatchName)
+    {
+        std::ofstream(mRoot / "plugins" / "wrap.tarl.json")
+            << R"([{"kind": "eFKT", "matchName": ")" << inMatchName << R"(", "title": "Sample", "category": "Tests", )"
+            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
     }
 
     template <class Function>
@@ -329,8 +341,10 @@ protected:
 
     /// Starts the sample behind the fixture and builds the sequence with the effect on the lower track's clip.
     void Start(const std::filesystem::path& inSample, const Extras& inExtras = {},
-               FieldType inFieldType = zummediatypes::kFieldType_Progressive)
+               FieldType inFieldType = zummediatypes::kFieldType_Progressive,
+               const char* inMatchName = kSampleMatchName)
     {
+        WritePropertyList(inMatchName);
         ASSERT_EQ(Call<int32_t (*)(const char*)>("TestUseSample")(inSample.c_str()), 1) << inSample;
         Call<void (*)(int32_t, int32_t, int32_t)>("TestSetExtras")(inExtras.mLayer, inExtras.mCheckbox,
                                                                    inExtras.mMargin);
@@ -370,7 +384,7 @@ protected:
             specs.push_back(BE::ParamSpec::Of(u"Layer", mUpperTrackID, kControlKind_Layer));
         if (inExtras.mCheckbox)
             specs.push_back(BE::ParamSpec::Of(u"Unused", false));
-        mComponent = BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), "FX.Test Sample", u"Sample", specs);
+        mComponent = BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), inMatchName, u"Sample", specs);
         mParams.clear();
         for (size_t i = 0; i < mComponent->GetParamCount(); ++i)
             mParams.push_back(mComponent->GetParam(i));
@@ -969,6 +983,137 @@ TEST_F(SampleRender, PixelCallbacksOnTheRenderersWorlds)
         mFactory->TerminateModules();
     }
     setMargin(0);
+    ::dlclose(library);
+}
+
+/// The copy fixture's rectangle pairs, in its order; null rectangles for a whole copy.
+struct CopyCase
+{
+    const char* mName;
+    KX_Rect mSource;
+    KX_Rect mDestination;
+    int32_t mWidth;
+    int32_t mHeight;
+    bool mWhole;
+    bool mRendererDeclines; // the copies that try the image renderer first leave these to the samplers
+};
+const CopyCase kCopyCases[] = {
+    {"enlarged", {3, 2, 11, 8}, {0, 0, 20, 15}, 20, 15, false, false},
+    {"shrunk", {}, {}, 12, 7, true, false},
+    {"out of the destination", {4, 4, 20, 12}, {-5, -3, 19, 13}, 16, 12, false, true},
+    {"one to one", {5, 3, 15, 9}, {2, 2, 12, 8}, 14, 10, false, false},
+    {"mirrored", {20, 2, 8, 10}, {0, 0, 12, 8}, 12, 8, false, true},
+};
+enum CopyVariant
+{
+    kBestPremultiplied,
+    kBestStraight,
+    kDraftStraight,
+    kCopyVariants
+};
+
+template <class Function>
+KX_AnyFunction AsAny(Function* inFunction)
+{
+    return reinterpret_cast<KX_AnyFunction>(inFunction);
+}
+
+TestWorlds::PixelWorld WorldOfPixels(const KX_Pixel* inPixels, int32_t inWidth, int32_t inHeight)
+{
+    TestWorlds::PixelWorld world(inWidth, inHeight);
+    for (int32_t y = 0; y < inHeight; ++y)
+        for (int32_t x = 0; x < inWidth; ++x)
+            world.At(x, y) = inPixels[y * inWidth + x];
+    return world;
+}
+
+/// Every channel within one step: the straight samplers weight by alpha in floating point.
+bool WithinAStep(const KX_Pixel& inA, const KX_Pixel& inB)
+{
+    for (int ch = 0; ch < 4; ++ch)
+        if (std::abs(int(CopyModel::Channel(inA, ch)) - int(CopyModel::Channel(inB, ch))) > 1)
+            return false;
+    return true;
+}
+
+// The copies a plug-in gets from the callback lookup of a live effect: the best ones resample through the samplers
+// (bilinear when enlarging, the area box when shrinking), and the mosaic effect gets copies of its own whose draft
+// form repeats and drops whole pixels.
+TEST_F(SampleRender, CopiesThatResampleForAnEffectAndForTheMosaic)
+{
+    ASSERT_EQ(ML::InitFX40Tables(), 0);
+    void* library = ::dlopen(kCopyCalls.c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr);
+    using Kept = const KX_Pixel* (*)(int32_t, int32_t, KX_Err*, KX_AnyFunction*, int32_t*, int32_t*);
+    const auto kept = reinterpret_cast<Kept>(::dlsym(library, "CopyCallsKept"));
+    const auto forget = reinterpret_cast<void (*)()>(::dlsym(library, "CopyCallsForget"));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(forget, nullptr);
+    for (const bool mosaic : {false, true})
+    {
+        SCOPED_TRACE(mosaic ? "mosaic" : "other effect");
+        forget();
+        Start(kCopyCalls, {}, zummediatypes::kFieldType_Progressive, mosaic ? kMosaicMatchName : kSampleMatchName);
+        const FrameRef source = RandomFrame(29);
+        FrameRef out;
+        ASSERT_EQ(Render(1, source, out), ML::FXVideoFilter::kResult_Success);
+        KX_Err result = KX_Err_GENERIC;
+        KX_AnyFunction copy = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        const KX_Pixel* inputPixels = kept(-1, 0, &result, &copy, &width, &height);
+        ASSERT_NE(inputPixels, nullptr);
+        const TestWorlds::PixelWorld input = WorldOfPixels(inputPixels, width, height);
+        ASSERT_EQ(input.Pixels(), WorldOf(source).Pixels());
+
+        const KX_AnyFunction handedOut[kCopyVariants] = {
+            AsAny(&ML::FX40CB_copy_best_premul),
+            mosaic ? AsAny(&ML::FX40CB_MOSAIC_copy_best_straight) : AsAny(&ML::FX40CB_copy_best_straight),
+            mosaic ? AsAny(&ML::FX40CB_MOSAIC_copy_draft) : AsAny(&ML::FX40CB_copy_draft)};
+        for (int32_t variant = 0; variant < kCopyVariants; ++variant)
+            for (int32_t index = 0; index < int32_t(std::size(kCopyCases)); ++index)
+            {
+                const CopyCase& c = kCopyCases[index];
+                SCOPED_TRACE(testing::Message() << "variant " << variant << ", " << c.mName);
+                const KX_Pixel* pixels = kept(variant, index, &result, &copy, &width, &height);
+                ASSERT_NE(pixels, nullptr);
+                EXPECT_EQ(result, KX_Err_NONE);
+                EXPECT_EQ(copy, handedOut[variant]);
+                ASSERT_EQ(width, c.mWidth);
+                ASSERT_EQ(height, c.mHeight);
+                const TestWorlds::PixelWorld got = WorldOfPixels(pixels, width, height);
+                TestWorlds::PixelWorld expected(c.mWidth, c.mHeight);
+                const CopyModel::Span from =
+                    c.mWhole ? CopyModel::WholeOf(input)
+                             : CopyModel::Span{c.mSource.left, c.mSource.top, c.mSource.right, c.mSource.bottom};
+                const CopyModel::Span to = c.mWhole ? CopyModel::WholeOf(expected)
+                                                    : CopyModel::Span{c.mDestination.left, c.mDestination.top,
+                                                                      c.mDestination.right, c.mDestination.bottom};
+                if (variant == kBestPremultiplied)
+                {
+                    ASSERT_TRUE(CopyModel::BySampling(input, from, to, false, expected));
+                    ASSERT_EQ(got.Pixels(), expected.Pixels());
+                }
+                else if (variant == kBestStraight && (mosaic || c.mRendererDeclines))
+                {
+                    ASSERT_TRUE(CopyModel::BySampling(input, from, to, true, expected));
+                    const std::vector<KX_Pixel> want = expected.Pixels();
+                    const std::vector<KX_Pixel> have = got.Pixels();
+                    for (size_t i = 0; i < want.size(); ++i)
+                        ASSERT_TRUE(WithinAStep(have[i], want[i]))
+                            << "pixel " << i % size_t(width) << "," << i / size_t(width) << ": " << have[i] << " for "
+                            << want[i];
+                }
+                else if (variant == kDraftStraight && mosaic)
+                {
+                    CopyModel::ByReplication(input, from, to, expected);
+                    ASSERT_EQ(got.Pixels(), expected.Pixels());
+                }
+            }
+        mFilter.Reset();
+        mModule.Reset();
+        mFactory->TerminateModules();
+    }
     ::dlclose(library);
 }
 
