@@ -4,11 +4,16 @@
 
 #include "Importer/TestClips.h"
 
+#include "CopyModel.h"
+#include "FXBlit/BlitModel.h"
+#include "FXBlur/BlurFixture.h"
+#include "FXTransfer/TransferModel.h"
 #include "Platform/Base/Logging.h"
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/GuardedFault.h"
 #include "Platform/Core/MainThread.h"
+#include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginSupport/CrashReport.h"
 #include "Platform/PluginSupport/ErrorReport.h"
@@ -22,11 +27,14 @@
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FastExitSequenceSetdownMap.h"
 #include "Src/FXSupport/Parameters/FXParameter.h"
+#include "Src/FXSupport/Pixels/CopyCallbacks.h"
+#include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
+#include "Support/PixelWorlds.h"
 #include "Support/PluginReports.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +66,15 @@ using FrameRef = InterfaceRef<MF::IVideoFrame>;
 const std::filesystem::path kWrapPlugin = VANTREL_TEST_PLUGIN_WRAP;
 const std::filesystem::path kInvert = VANTREL_SAMPLE_INVERT;
 const std::filesystem::path kGain = VANTREL_SAMPLE_GAIN;
+const std::filesystem::path kGlow = VANTREL_SAMPLE_GLOW;
+const std::filesystem::path kPixelCalls = VANTREL_TEST_PLUGIN_PIXEL_CALLS;
+const std::filesystem::path kCopyCalls = VANTREL_TEST_PLUGIN_COPY_CALLS;
+constexpr const char* kSampleMatchName = "FX.Test Sample";
+/// The effect the host hands the copies with hard edges.
+constexpr const char* kMosaicMatchName = "FX.ORVN Mosaic";
+/// Glow's settings in the tests: a radius small enough for the host's own Gaussian engine at either quality.
+constexpr double kGlowRadius = 1.5;
+constexpr double kGlowStrength = 0.6;
 
 constexpr FrameRate k25{zummediatypes::kTicksPerSecond / 25};
 constexpr int32_t kWidth = 32;
@@ -258,9 +275,7 @@ protected:
         ASSERT_TRUE(mFactory);
         mLibraryPath = mRoot / "plugins" / "wrap.so";
         std::filesystem::copy_file(kWrapPlugin, mLibraryPath);
-        std::ofstream(mRoot / "plugins" / "wrap.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test Sample", "title": "Sample", "category": "Tests", )"
-            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
+        WritePropertyList(kSampleMatchName);
         mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
         ASSERT_NE(mLibrary, nullptr);
         SetFailure(kNoCommand, kNoCommand);
@@ -282,6 +297,14 @@ protected:
         zumcore::threads::RegisterMainThread({});
         std::error_code ignored;
         std::filesystem::remove_all(mRoot, ignored);
+    }
+
+    /// The fixture's property list beside its library, under the match name the effect is to have.
+    void WritePropertyList(const char* inMatchName)
+    {
+        std::ofstream(mRoot / "plugins" / "wrap.tarl.json")
+            << R"([{"kind": "eFKT", "matchName": ")" << inMatchName << R"(", "title": "Sample", "category": "Tests", )"
+            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
     }
 
     template <class Function>
@@ -318,8 +341,10 @@ protected:
 
     /// Starts the sample behind the fixture and builds the sequence with the effect on the lower track's clip.
     void Start(const std::filesystem::path& inSample, const Extras& inExtras = {},
-               FieldType inFieldType = zummediatypes::kFieldType_Progressive)
+               FieldType inFieldType = zummediatypes::kFieldType_Progressive,
+               const char* inMatchName = kSampleMatchName)
     {
+        WritePropertyList(inMatchName);
         ASSERT_EQ(Call<int32_t (*)(const char*)>("TestUseSample")(inSample.c_str()), 1) << inSample;
         Call<void (*)(int32_t, int32_t, int32_t)>("TestSetExtras")(inExtras.mLayer, inExtras.mCheckbox,
                                                                    inExtras.mMargin);
@@ -350,11 +375,16 @@ protected:
         std::vector<BE::ParamSpec> specs;
         if (inSample == kGain)
             specs.push_back(BE::ParamSpec::Of(u"Gain", 1.0).Range(0.0, 10.0));
+        if (inSample == kGlow)
+        {
+            specs.push_back(BE::ParamSpec::Of(u"Radius", kGlowRadius).Range(0.0, 50.0));
+            specs.push_back(BE::ParamSpec::Of(u"Strength", kGlowStrength).Range(0.0, 1.0));
+        }
         if (inExtras.mLayer == kLayerParam)
             specs.push_back(BE::ParamSpec::Of(u"Layer", mUpperTrackID, kControlKind_Layer));
         if (inExtras.mCheckbox)
             specs.push_back(BE::ParamSpec::Of(u"Unused", false));
-        mComponent = BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), "FX.Test Sample", u"Sample", specs);
+        mComponent = BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), inMatchName, u"Sample", specs);
         mParams.clear();
         for (size_t i = 0; i < mComponent->GetParamCount(); ++i)
             mParams.push_back(mComponent->GetParam(i));
@@ -750,6 +780,341 @@ TEST_F(SampleRender, QuittingTheFastWaySetsLiveDataDown)
             std::_Exit(registered && setDown && notAgain ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+/// An 8-bit BGRA frame of random pixels, alpha 0 and 255 among them.
+FrameRef RandomFrame(uint32_t inSeed)
+{
+    FrameRef frame;
+    EXPECT_GE(VF::CreateVideoFrame(frame, zummediatypes::kPixelFormat_BGRA_4444_8u, kWidth, kHeight, {}, false, false),
+              0);
+    TestWorlds::PixelWorld pixels(kWidth, kHeight);
+    pixels.Randomise(std::mt19937(inSeed));
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const KX_Pixel p = pixels.At(x, y);
+            uint8_t* out = RowAt(frame, y) + static_cast<size_t>(x) * kChannels;
+            out[0] = p.blue;
+            out[1] = p.green;
+            out[2] = p.red;
+            out[3] = p.alpha;
+        }
+    return frame;
+}
+
+/// The frame's pixels as an effect's world holds them.
+TestWorlds::PixelWorld WorldOf(const FrameRef& inFrame)
+{
+    const MF::FrameRect bounds = inFrame->GetBounds();
+    TestWorlds::PixelWorld world(bounds.Width(), bounds.Height());
+    for (int32_t y = 0; y < world.Height(); ++y)
+        for (int32_t x = 0; x < world.Width(); ++x)
+        {
+            const uint8_t* in = RowAt(inFrame, y) + static_cast<size_t>(x) * kChannels;
+            world.At(x, y) = KX_Pixel{in[3], in[2], in[1], in[0]};
+        }
+    return world;
+}
+
+/// Glow from its steps: the input blurred in premultiplied form with the edge-normalised Gaussian, then screened
+/// over the input at the strength's opacity, keeping the input's alpha.
+TestWorlds::PixelWorld GlowModel(const TestWorlds::PixelWorld& inInput)
+{
+    const TransferTest::Model model;
+    const uint32_t flags = KX_FastBlur_ALL_CHANNELS | KX_FastBlur_HORIZONTAL | KX_FastBlur_VERTICAL;
+    std::vector<KX_Pixel> glow = inInput.Pixels();
+    for (KX_Pixel& p : glow)
+        p = p.alpha == 0 ? KX_Pixel{}
+                         : KX_Pixel{p.alpha, uint8_t(model.Mul(p.alpha, p.red)), uint8_t(model.Mul(p.alpha, p.green)),
+                                    uint8_t(model.Mul(p.alpha, p.blue))};
+    BlurTest::ModelGaussianBlur(glow, kWidth, kHeight, kGlowRadius, flags | KX_FastBlur_EDGE_NORMALIZE);
+    TestWorlds::PixelWorld blurred(kWidth, kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const KX_Pixel p = glow[size_t(y) * kWidth + size_t(x)];
+            blurred.At(x, y) =
+                p.alpha == 0     ? KX_Pixel{}
+                : p.alpha == 255 ? p
+                                 : KX_Pixel{p.alpha, uint8_t(model.Div(p.alpha, p.red)),
+                                            uint8_t(model.Div(p.alpha, p.green)), uint8_t(model.Div(p.alpha, p.blue))};
+        }
+    TestWorlds::PixelWorld out(inInput);
+    KX_TransferSettings settings{};
+    settings.xfer = KX_Xfer_SCREEN;
+    settings.opacity = uint8_t(kGlowStrength * 255.0 + 0.5);
+    settings.rgb_only = 1;
+    const KX_Rect all{0, 0, kWidth, kHeight};
+    EXPECT_EQ(model.TransferRect(KX_Field_FRAME, all, blurred.World(), settings, nullptr, 0, 0, out.World()), 0);
+    return out;
+}
+
+TEST_F(SampleRender, GlowBlursAndScreensAsItsStepsDo)
+{
+    Start(kGlow);
+    // Module start-up builds the pixel tables in the application; this fixture starts no module.
+    ASSERT_EQ(ML::InitFX40Tables(), 0);
+    const FrameRef source = RandomFrame(6);
+    source->SetFieldType(zummediatypes::kFieldType_Progressive);
+    FrameRef out;
+    ASSERT_EQ(Render(4, source, out), ML::FXVideoFilter::kResult_Success);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->GetPixelFormat(), zummediatypes::kPixelFormat_BGRA_4444_8u);
+    const TestWorlds::PixelWorld input = WorldOf(source);
+    const std::vector<KX_Pixel> expected = GlowModel(input).Pixels();
+    const std::vector<KX_Pixel> got = WorldOf(out).Pixels();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+    // The glow shows: a blurred picture screened over itself is not the picture.
+    EXPECT_NE(got, input.Pixels());
+    EXPECT_EQ(LoggedCommands(), kWholeFrame);
+    EXPECT_EQ(mErrors, 0);
+}
+
+/// What the pixel-calls fixture does to one world it is handed (a frame, or one field), from the rules of each
+/// callback it calls; keep in step with the fixture's constants.
+TestWorlds::PixelWorld PixelCallsModel(const TestWorlds::PixelWorld& inInput, int32_t inMargin)
+{
+    const TransferTest::Model model;
+    const int32_t width = inInput.Width();
+    const int32_t height = inInput.Height();
+    TestWorlds::PixelWorld out(width + 2 * inMargin, height + 2 * inMargin);
+    TestWorlds::PixelWorld mixed(width, height);
+    const KX_Pixel flat{160, 40, 200, 90};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            out.At(inMargin + x, inMargin + y) = inInput.At(x, y);
+            mixed.At(x, y) = BlitTest::Model::BlendStraight(inInput.At(x, y), flat, 24576);
+        }
+    KX_TransferSettings settings{};
+    settings.xfer = KX_Xfer_MULTIPLY;
+    settings.opacity = 200;
+    EXPECT_EQ(model.TransferRect(KX_Field_FRAME, KX_Rect{0, 0, width, height}, mixed.World(), settings, nullptr,
+                                 inMargin + 1, inMargin, out.World()),
+              0);
+    // Translations draw as transfers of the source moved the other way: (-3, 2) as it is, (2.5, 1) rounded to whole
+    // pixels in draft quality, that one into even rows only.
+    const int32_t outWidth = out.Width();
+    const int32_t outHeight = out.Height();
+    settings.xfer = KX_Xfer_OVER;
+    settings.opacity = 128;
+    EXPECT_EQ(model.TransferRect(KX_Field_FRAME, KX_Rect{3, -2, outWidth + 3, outHeight - 2}, inInput.World(), settings,
+                                 nullptr, 0, 0, out.World()),
+              0);
+    settings.xfer = KX_Xfer_SCREEN;
+    EXPECT_EQ(model.TransferRect(KX_Field_UPPER, KX_Rect{-3, -1, outWidth - 3, outHeight - 1}, inInput.World(),
+                                 settings, nullptr, 0, 0, out.World()),
+              0);
+    return out;
+}
+
+// The pixel callbacks as the render path hands them out, on its own input and output worlds: whole frames with
+// an output grown on every side, and the two fields of an interlaced frame in both orders.
+TEST_F(SampleRender, PixelCallbacksOnTheRenderersWorlds)
+{
+    ASSERT_EQ(ML::InitFX40Tables(), 0);
+    void* library = ::dlopen(kPixelCalls.c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr);
+    const auto setMargin = reinterpret_cast<void (*)(int32_t)>(::dlsym(library, "PixelCallsSetMargin"));
+    ASSERT_NE(setMargin, nullptr);
+    const auto pixelCallsInput =
+        reinterpret_cast<const KX_Pixel* (*)(int32_t, int32_t*, int32_t*)>(::dlsym(library, "PixelCallsInput"));
+    ASSERT_NE(pixelCallsInput, nullptr);
+    struct Case
+    {
+        const char* mName;
+        FieldType mOrder;
+        int32_t mMargin;
+    };
+    for (const Case& c : {Case{"frame", zummediatypes::kFieldType_Progressive, 0},
+                          Case{"expanded frame", zummediatypes::kFieldType_Progressive, 3},
+                          Case{"upper field first", zummediatypes::kFieldType_UpperFirst, 0},
+                          Case{"lower field first", zummediatypes::kFieldType_LowerFirst, 0}})
+    {
+        SCOPED_TRACE(c.mName);
+        setMargin(c.mMargin);
+        Start(kPixelCalls, {}, c.mOrder);
+        const FrameRef source = RandomFrame(17);
+        source->SetFieldType(c.mOrder);
+        FrameRef out;
+        ASSERT_EQ(Render(2, source, out), ML::FXVideoFilter::kResult_Success);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->GetOrigin(), (zumcore::geom::PointT<int32_t>{c.mMargin, c.mMargin}));
+        const TestWorlds::PixelWorld input = WorldOf(source);
+        const std::vector<KX_Pixel> got = WorldOf(out).Pixels();
+        std::vector<KX_Pixel> expected;
+        if (c.mOrder == zummediatypes::kFieldType_Progressive)
+            expected = PixelCallsModel(input, c.mMargin).Pixels();
+        else
+        {
+            // Each field's render works on whole-height worlds, its input picked and filled from the field, and
+            // only the field's own rows of its output are kept.
+            TestWorlds::PixelWorld frame(kWidth, kHeight);
+            for (const int32_t field : {KX_Field_UPPER, KX_Field_LOWER})
+            {
+                int32_t width = 0;
+                int32_t height = 0;
+                const KX_Pixel* kept = pixelCallsInput(field, &width, &height);
+                ASSERT_NE(kept, nullptr) << field;
+                ASSERT_EQ(width, kWidth);
+                ASSERT_EQ(height, kHeight);
+                TestWorlds::PixelWorld fieldInput(kWidth, kHeight);
+                for (int32_t y = 0; y < kHeight; ++y)
+                    for (int32_t x = 0; x < kWidth; ++x)
+                        fieldInput.At(x, y) = kept[y * kWidth + x];
+                const TestWorlds::PixelWorld drawn = PixelCallsModel(fieldInput, 0);
+                for (int32_t y = field == KX_Field_UPPER ? 0 : 1; y < kHeight; y += 2)
+                    for (int32_t x = 0; x < kWidth; ++x)
+                        frame.At(x, y) = drawn.At(x, y);
+            }
+            expected = frame.Pixels();
+        }
+        ASSERT_EQ(got.size(), expected.size());
+        const int32_t outWidth = kWidth + 2 * c.mMargin;
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], expected[i]) << "pixel " << i % outWidth << "," << i / outWidth;
+        EXPECT_EQ(LoggedCommands().size(), c.mOrder == zummediatypes::kFieldType_Progressive ? 3u : 6u);
+        EXPECT_EQ(mErrors, 0);
+        mFilter.Reset();
+        mModule.Reset();
+        mFactory->TerminateModules();
+    }
+    setMargin(0);
+    ::dlclose(library);
+}
+
+/// The copy fixture's rectangle pairs, in its order; null rectangles for a whole copy.
+struct CopyCase
+{
+    const char* mName;
+    KX_Rect mSource;
+    KX_Rect mDestination;
+    int32_t mWidth;
+    int32_t mHeight;
+    bool mWhole;
+    bool mRendererDeclines; // the copies that try the image renderer first leave these to the samplers
+};
+const CopyCase kCopyCases[] = {
+    {"enlarged", {3, 2, 11, 8}, {0, 0, 20, 15}, 20, 15, false, false},
+    {"shrunk", {}, {}, 12, 7, true, false},
+    {"out of the destination", {4, 4, 20, 12}, {-5, -3, 19, 13}, 16, 12, false, true},
+    {"one to one", {5, 3, 15, 9}, {2, 2, 12, 8}, 14, 10, false, false},
+    {"mirrored", {20, 2, 8, 10}, {0, 0, 12, 8}, 12, 8, false, true},
+};
+enum CopyVariant
+{
+    kBestPremultiplied,
+    kBestStraight,
+    kDraftStraight,
+    kCopyVariants
+};
+
+template <class Function>
+KX_AnyFunction AsAny(Function* inFunction)
+{
+    return reinterpret_cast<KX_AnyFunction>(inFunction);
+}
+
+TestWorlds::PixelWorld WorldOfPixels(const KX_Pixel* inPixels, int32_t inWidth, int32_t inHeight)
+{
+    TestWorlds::PixelWorld world(inWidth, inHeight);
+    for (int32_t y = 0; y < inHeight; ++y)
+        for (int32_t x = 0; x < inWidth; ++x)
+            world.At(x, y) = inPixels[y * inWidth + x];
+    return world;
+}
+
+/// Every channel within one step: the straight samplers weight by alpha in floating point.
+bool WithinAStep(const KX_Pixel& inA, const KX_Pixel& inB)
+{
+    for (int ch = 0; ch < 4; ++ch)
+        if (std::abs(int(CopyModel::Channel(inA, ch)) - int(CopyModel::Channel(inB, ch))) > 1)
+            return false;
+    return true;
+}
+
+// The copies a plug-in gets from the callback lookup of a live effect: the best ones resample through the samplers
+// (bilinear when enlarging, the area box when shrinking), and the mosaic effect gets copies of its own whose draft
+// form repeats and drops whole pixels.
+TEST_F(SampleRender, CopiesThatResampleForAnEffectAndForTheMosaic)
+{
+    ASSERT_EQ(ML::InitFX40Tables(), 0);
+    void* library = ::dlopen(kCopyCalls.c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr);
+    using Kept = const KX_Pixel* (*)(int32_t, int32_t, KX_Err*, KX_AnyFunction*, int32_t*, int32_t*);
+    const auto kept = reinterpret_cast<Kept>(::dlsym(library, "CopyCallsKept"));
+    const auto forget = reinterpret_cast<void (*)()>(::dlsym(library, "CopyCallsForget"));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(forget, nullptr);
+    for (const bool mosaic : {false, true})
+    {
+        SCOPED_TRACE(mosaic ? "mosaic" : "other effect");
+        forget();
+        Start(kCopyCalls, {}, zummediatypes::kFieldType_Progressive, mosaic ? kMosaicMatchName : kSampleMatchName);
+        const FrameRef source = RandomFrame(29);
+        FrameRef out;
+        ASSERT_EQ(Render(1, source, out), ML::FXVideoFilter::kResult_Success);
+        KX_Err result = KX_Err_GENERIC;
+        KX_AnyFunction copy = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        const KX_Pixel* inputPixels = kept(-1, 0, &result, &copy, &width, &height);
+        ASSERT_NE(inputPixels, nullptr);
+        const TestWorlds::PixelWorld input = WorldOfPixels(inputPixels, width, height);
+        ASSERT_EQ(input.Pixels(), WorldOf(source).Pixels());
+
+        const KX_AnyFunction handedOut[kCopyVariants] = {
+            AsAny(&ML::FX40CB_copy_best_premul),
+            mosaic ? AsAny(&ML::FX40CB_MOSAIC_copy_best_straight) : AsAny(&ML::FX40CB_copy_best_straight),
+            mosaic ? AsAny(&ML::FX40CB_MOSAIC_copy_draft) : AsAny(&ML::FX40CB_copy_draft)};
+        for (int32_t variant = 0; variant < kCopyVariants; ++variant)
+            for (int32_t index = 0; index < int32_t(std::size(kCopyCases)); ++index)
+            {
+                const CopyCase& c = kCopyCases[index];
+                SCOPED_TRACE(testing::Message() << "variant " << variant << ", " << c.mName);
+                const KX_Pixel* pixels = kept(variant, index, &result, &copy, &width, &height);
+                ASSERT_NE(pixels, nullptr);
+                EXPECT_EQ(result, KX_Err_NONE);
+                EXPECT_EQ(copy, handedOut[variant]);
+                ASSERT_EQ(width, c.mWidth);
+                ASSERT_EQ(height, c.mHeight);
+                const TestWorlds::PixelWorld got = WorldOfPixels(pixels, width, height);
+                TestWorlds::PixelWorld expected(c.mWidth, c.mHeight);
+                const CopyModel::Span from =
+                    c.mWhole ? CopyModel::WholeOf(input)
+                             : CopyModel::Span{c.mSource.left, c.mSource.top, c.mSource.right, c.mSource.bottom};
+                const CopyModel::Span to = c.mWhole ? CopyModel::WholeOf(expected)
+                                                    : CopyModel::Span{c.mDestination.left, c.mDestination.top,
+                                                                      c.mDestination.right, c.mDestination.bottom};
+                if (variant == kBestPremultiplied)
+                {
+                    ASSERT_TRUE(CopyModel::BySampling(input, from, to, false, expected));
+                    ASSERT_EQ(got.Pixels(), expected.Pixels());
+                }
+                else if (variant == kBestStraight && (mosaic || c.mRendererDeclines))
+                {
+                    ASSERT_TRUE(CopyModel::BySampling(input, from, to, true, expected));
+                    const std::vector<KX_Pixel> want = expected.Pixels();
+                    const std::vector<KX_Pixel> have = got.Pixels();
+                    for (size_t i = 0; i < want.size(); ++i)
+                        ASSERT_TRUE(WithinAStep(have[i], want[i]))
+                            << "pixel " << i % size_t(width) << "," << i / size_t(width) << ": " << have[i] << " for "
+                            << want[i];
+                }
+                else if (variant == kDraftStraight && mosaic)
+                {
+                    CopyModel::ByReplication(input, from, to, expected);
+                    ASSERT_EQ(got.Pixels(), expected.Pixels());
+                }
+            }
+        mFilter.Reset();
+        mModule.Reset();
+        mFactory->TerminateModules();
+    }
+    ::dlclose(library);
 }
 
 } // namespace
