@@ -4,9 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <boost/mpl/at.hpp>
+#include <boost/mpl/size.hpp>
+
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace zumcore::serialization {
 
@@ -256,44 +261,103 @@ TextEditInfo ReadRichText(const JSONValue& inValue)
     return info;
 }
 
-/// Alternative inKind of the property variant; the indexes follow the variant's order.
+template <class T>
+struct Tag
+{};
+
+// One reader for each alternative of the property variant.
+CapsuleParamProperty ReadAs(Tag<CapsuleParamType>, const JSONValue& inValue)
+{
+    return CapsuleParamType(ReadInteger<int32_t>(inValue));
+}
+CapsuleParamProperty ReadAs(Tag<ImmutableString>, const JSONValue& inValue)
+{
+    if (!inValue.is_string())
+        Fail("Capsule data: a text was expected");
+    return ImmutableString(inValue.get_ref<const std::string&>());
+}
+CapsuleParamProperty ReadAs(Tag<WideString>, const JSONValue& inValue)
+{
+    return ReadText(inValue);
+}
+CapsuleParamProperty ReadAs(Tag<bool>, const JSONValue& inValue)
+{
+    return ReadBool(inValue);
+}
+CapsuleParamProperty ReadAs(Tag<int>, const JSONValue& inValue)
+{
+    return ReadInteger<int>(inValue);
+}
+CapsuleParamProperty ReadAs(Tag<unsigned int>, const JSONValue& inValue)
+{
+    return ReadInteger<unsigned int>(inValue);
+}
+CapsuleParamProperty ReadAs(Tag<double>, const JSONValue& inValue)
+{
+    return ReadNumber(inValue);
+}
+CapsuleParamProperty ReadAs(Tag<zumui::plotkin::ColorRGBA>, const JSONValue& inValue)
+{
+    return ReadColor(inValue);
+}
+CapsuleParamProperty ReadAs(Tag<zumcore::geom::PointT<double>>, const JSONValue& inValue)
+{
+    return zumcore::geom::PointT<double>{ReadNumber(Member(inValue, kKeyX)), ReadNumber(Member(inValue, kKeyY))};
+}
+CapsuleParamProperty ReadAs(Tag<std::vector<double>>, const JSONValue& inValue)
+{
+    return ReadList<double>(inValue, ReadNumber);
+}
+CapsuleParamProperty ReadAs(Tag<std::vector<WideString>>, const JSONValue& inValue)
+{
+    return ReadList<WideString>(inValue, ReadText);
+}
+CapsuleParamProperty ReadAs(Tag<SpreadsheetValue>, const JSONValue& inValue)
+{
+    return SpreadsheetValue{ReadInteger<uint32_t>(Member(inValue, kKeyActiveRows)),
+                            ReadList<SpreadsheetData>(Member(inValue, kKeyColumnValues), ReadSpreadsheet)};
+}
+CapsuleParamProperty ReadAs(Tag<std::vector<SpreadsheetColumnInfo>>, const JSONValue& inValue)
+{
+    return ReadList<SpreadsheetColumnInfo>(inValue, [](const JSONValue& inInfo) {
+        return SpreadsheetColumnInfo{ReadText(Member(inInfo, kKeyName)),
+                                     ReadInteger<int32_t>(Member(inInfo, kKeyKind))};
+    });
+}
+CapsuleParamProperty ReadAs(Tag<SourceTextFontEditInfo>, const JSONValue& inValue)
+{
+    return SourceTextFontEditInfo{ReadText(Member(inValue, kKeyFontName)), ReadNumber(Member(inValue, kKeyFontSize)),
+                                  ReadBool(Member(inValue, kKeyFauxBold)), ReadBool(Member(inValue, kKeyFauxItalic))};
+}
+CapsuleParamProperty ReadAs(Tag<TextEditInfo>, const JSONValue& inValue)
+{
+    return ReadRichText(inValue);
+}
+CapsuleParamProperty ReadAs(Tag<MediaReplacementInfo>, const JSONValue& inValue)
+{
+    return MediaReplacementInfo{ReadText(Member(inValue, kKeyMediaPath)),
+                                ReadInteger<int32_t>(Member(inValue, kKeyFitting))};
+}
+
+template <size_t kIndex>
+using Alternative = typename boost::mpl::at_c<CapsuleParamProperty::types, kIndex>::type;
+
+template <size_t... kIndexes>
+CapsuleParamProperty ReadAlternative(int inKind, const JSONValue& inValue, std::index_sequence<kIndexes...>)
+{
+    std::optional<CapsuleParamProperty> property;
+    static_cast<void>(
+        ((inKind == int(kIndexes) ? (property = ReadAs(Tag<Alternative<kIndexes>>(), inValue), true) : false) || ...));
+    if (!property)
+        Fail("Capsule data: unknown property kind");
+    return std::move(*property);
+}
+
+/// The alternative of the property variant that inKind (its index, as written) names.
 CapsuleParamProperty ReadProperty(int inKind, const JSONValue& inValue)
 {
-    switch (inKind)
-    {
-    case 0: return CapsuleParamType(ReadInteger<int32_t>(inValue));
-    case 1:
-        if (!inValue.is_string())
-            Fail("Capsule data: a text was expected");
-        return ImmutableString(inValue.get_ref<const std::string&>());
-    case 2: return ReadText(inValue);
-    case 3: return ReadBool(inValue);
-    case 4: return ReadInteger<int>(inValue);
-    case 5: return ReadInteger<unsigned int>(inValue);
-    case 6: return ReadNumber(inValue);
-    case 7: return ReadColor(inValue);
-    case 8:
-        return zumcore::geom::PointT<double>{ReadNumber(Member(inValue, kKeyX)), ReadNumber(Member(inValue, kKeyY))};
-    case 9: return ReadList<double>(inValue, ReadNumber);
-    case 10: return ReadList<WideString>(inValue, ReadText);
-    case 11:
-        return SpreadsheetValue{ReadInteger<uint32_t>(Member(inValue, kKeyActiveRows)),
-                                ReadList<SpreadsheetData>(Member(inValue, kKeyColumnValues), ReadSpreadsheet)};
-    case 12:
-        return ReadList<SpreadsheetColumnInfo>(inValue, [](const JSONValue& inInfo) {
-            return SpreadsheetColumnInfo{ReadText(Member(inInfo, kKeyName)),
-                                         ReadInteger<int32_t>(Member(inInfo, kKeyKind))};
-        });
-    case 13:
-        return SourceTextFontEditInfo{
-            ReadText(Member(inValue, kKeyFontName)), ReadNumber(Member(inValue, kKeyFontSize)),
-            ReadBool(Member(inValue, kKeyFauxBold)), ReadBool(Member(inValue, kKeyFauxItalic))};
-    case 14: return ReadRichText(inValue);
-    case 15:
-        return MediaReplacementInfo{ReadText(Member(inValue, kKeyMediaPath)),
-                                    ReadInteger<int32_t>(Member(inValue, kKeyFitting))};
-    default: Fail("Capsule data: unknown property kind");
-    }
+    return ReadAlternative(inKind, inValue,
+                           std::make_index_sequence<boost::mpl::size<CapsuleParamProperty::types>::value>());
 }
 
 CapsuleParamProperties ReadProperties(const JSONValue& inValue)

@@ -21,7 +21,10 @@ JSONValue JSONParse(std::u16string_view inText)
     const std::string narrow = boost::nowide::utf::convert_string<char>(inText.data(), inText.data() + inText.size());
     // The parser keeps its own stack of open containers, so deep nesting in damaged data cannot overflow ours.
     JSONValue value = JSONValue::parse(narrow, nullptr, /*allow_exceptions=*/false);
-    return value.is_discarded() ? JSONValue() : value;
+    if (value.is_discarded())
+        return JSONValue();
+    // Moved, never copied: copying recurses into every level of what may be hostile nesting.
+    return value;
 }
 
 utility::WideString GetJSONString(const JSONValue& inValue, bool inPretty)

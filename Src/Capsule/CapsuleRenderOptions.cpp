@@ -90,12 +90,14 @@ const std::array<VersionedKey, 12> kVersionedKeys{{
 
 FXRenderOptions RenderOptionsFromText(std::u16string_view inText)
 {
-    JSONValue value = zumcore::serialization::JSONParse(inText);
-    if (const JSONValue* wrapped = zumcore::serialization::GetVariantInObject(value, kKeyWrapped))
-        value = JSONValue(*wrapped);
-    if (value.is_null())
+    const JSONValue parsed = zumcore::serialization::JSONParse(inText);
+    // Pointed at, not copied: a copy recurses into every level of the value.
+    const JSONValue* value = &parsed;
+    if (const JSONValue* wrapped = zumcore::serialization::GetVariantInObject(parsed, kKeyWrapped))
+        value = wrapped;
+    if (value->is_null())
         throw std::runtime_error("JSON not well-formed");
-    return RenderOptionsFromJSON(value);
+    return RenderOptionsFromJSON(*value);
 }
 
 FXRenderOptions RenderOptionsFromJSON(const JSONValue& inValue)

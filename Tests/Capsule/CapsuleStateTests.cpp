@@ -172,6 +172,16 @@ TEST(CapsuleState, DamagedStateFailsAndChangesNothing)
         expectUnchanged(filter);
     }
 
+    // Nesting deep enough to overflow any reader that recurses.
+    {
+        const size_t depth = 200000;
+        const auto filter = EmptyFilter();
+        const WideString nested = WideString(depth, u'[') + WideString(depth, u']');
+        EXPECT_THROW(restore(filter, u"{\"capsuleparams\":{\"capParams\":" + nested + u"}}"), duolan::exCapsuleFormat);
+        EXPECT_EQ(restore(filter, u"{\"other\":" + nested + u"}"), 0);
+        expectUnchanged(filter);
+    }
+
     // Every cut of a good state either restores it whole or changes nothing, and an odd byte is dropped.
     const MF::BinaryData state = SavedState();
     for (size_t size = 1; size < state.GetSize(); size += 7)
