@@ -20,7 +20,6 @@ using zumcore::serialization::ObjectHasProperty;
 constexpr const char* kKeyWrapped = "SerializerWrappedObject";
 constexpr const char* kKeyApplicationID = "applicationID";
 constexpr const char* kKeyVersion = "version";
-constexpr std::u16string_view kOurApplicationID = u"Morvell";
 
 /// Reads one key into the options.
 using KeyReader = void (*)(const JSONValue& inObject, const char* inKey, FXRenderOptions& ioOptions);
@@ -105,7 +104,7 @@ FXRenderOptions RenderOptionsFromJSON(const JSONValue& inValue)
     if (!inValue.is_object())
         throw std::bad_any_cast();
     FXRenderOptions options;
-    if (DecodeString(inValue, kKeyApplicationID) != kOurApplicationID)
+    if (DecodeString(inValue, kKeyApplicationID) != zumcore::utility::WidenAscii(FXRenderOptions::kApplicationID))
         return options;
     const int32_t version = DecodeInt32(inValue, kKeyVersion);
     for (const VersionedKey& key : kVersionedKeys)
