@@ -148,6 +148,11 @@ struct IComponent : zumcore::classref::Unknown
     virtual Ref<IVideoFilter> GetVideoFilter() const = 0;
     /// Attaches the effect instance; it stays alive as long as the component holds it. [main thread]
     virtual void SetVideoFilter(Ref<IVideoFilter> inFilter) = 0;
+
+    /// Whether the component is one of the intrinsic effects that every clip of its kind carries (Motion,
+    /// Opacity, a graphic's group) rather than one the user applied; false until set. [any thread]
+    virtual bool IsIntrinsic() const = 0;
+    virtual void SetIntrinsic(bool inIntrinsic) = 0;
 };
 
 struct IComponentChain : zumcore::classref::Unknown

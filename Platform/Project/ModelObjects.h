@@ -255,6 +255,8 @@ public:
     int32_t GetParamIndex(const Ref<IComponentParam>& inParam) const override;
     Ref<IVideoFilter> GetVideoFilter() const override;
     void SetVideoFilter(Ref<IVideoFilter> inFilter) override;
+    bool IsIntrinsic() const override { return mIntrinsic.load(std::memory_order_relaxed); }
+    void SetIntrinsic(bool inIntrinsic) override { mIntrinsic.store(inIntrinsic, std::memory_order_relaxed); }
     std::shared_ptr<ProjectImpl> FindProject() const override;
 
     /// Only while the component is being made, before anyone else can see it.
@@ -267,6 +269,7 @@ private:
     std::vector<Ref<IComponentParam>> mParams;
     mutable std::mutex mFilterMutex;
     Ref<IVideoFilter> mFilter;
+    std::atomic<bool> mIntrinsic = false;
 };
 
 /// A parameter of the value type of inSpec's default, under inComponent.

@@ -11,6 +11,7 @@
 #include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/Module/IntrinsicVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
 #include "Src/Module/ModuleStartup.h"
 
@@ -46,12 +47,15 @@ void StartFromScratch()
     static_cast<void>(RegisterFXKOTASuites());
     static_cast<void>(InitFX40Tables());
     RegisterPluginModuleFactories();
+    // The project model's only lasting reference to the intrinsic filter factory is this registration.
+    RegisterIntrinsicVideoFilterFactory();
     zumcore::messaging::RegisterStation(kNotifierStationName, zumcore::messaging::kObserveStation_Weakly);
 }
 
 /// What only the last stop does.
 void StopCompletely()
 {
+    UnregisterIntrinsicVideoFilterFactory();
     static_cast<void>(DisposeFX40Tables());
     zumcore::messaging::DisposeStation(kNotifierStationName);
 }
