@@ -41,6 +41,7 @@ constexpr const char* kGetPrivateDataSite = "TalvioVideoFilter::GetPrivateInstan
 constexpr const char* kSetPrivateDataSite = "TalvioVideoFilter::SetPrivateInstanceData";
 constexpr const char* kFillRecordSite = "TalvioVideoFilter::FillRecord";
 constexpr const char* kCloneSite = "TalvioVideoFilter::Clone";
+constexpr const char* kOwnersSite = "TalvioVideoFilter::Owners";
 
 } // namespace
 
@@ -213,6 +214,8 @@ InterfaceRef<BE::IVideoFilterArbData> TalvioVideoFilter::GetArbitraryData(uint32
 
 void TalvioVideoFilter::SetParameterVector(const BE::ComponentParamVector& inParams)
 {
+    // Renders read the parameters under the lock.
+    zumcore::threads::ScopedLock lock(mLock, "TalvioVideoFilter::SetParameterVector");
     mParams = inParams;
 }
 
@@ -221,16 +224,16 @@ InterfaceRef<BE::IVideoFilter> TalvioVideoFilter::Clone()
     std::shared_ptr<TalvioVideoFilter> clone = CreateObject();
     clone->mModule = mModule;
     clone->mInstanceID = CreateUniqueCallbackInstanceID(InterfaceRef<UnknownBase>(clone));
-    clone->mParams = mParams;
     clone->mIsClean = mIsClean.load();
     clone->mPixelAspectKnown = mPixelAspectKnown.load();
     clone->mRenderSquarePixels = mRenderSquarePixels.load();
     clone->mSetupSquarePixels = mSetupSquarePixels.load();
-    clone->mSequence = mSequence;
-    clone->mMasterClip = mMasterClip;
     {
         // A clone has its own copies of the blobs, and none of the plug-in's instance data.
         zumcore::threads::ScopedLock lock(mLock, kCloneSite);
+        clone->mParams = mParams;
+        clone->mSequence = mSequence;
+        clone->mMasterClip = mMasterClip;
         clone->mDefaultSpecs = CopyHandle(mDefaultSpecs.get());
         clone->mSpecs = CopyHandle(mSpecs.get());
     }
@@ -238,23 +241,28 @@ InterfaceRef<BE::IVideoFilter> TalvioVideoFilter::Clone()
     return InterfaceRef<BE::IVideoFilter>(std::move(clone));
 }
 
+// The owners are read by renders on their threads while the project sets them on its own.
 InterfaceRef<BE::ISequence> TalvioVideoFilter::GetSequence()
 {
+    zumcore::threads::ScopedLock lock(mLock, kOwnersSite);
     return InterfaceRef<BE::ISequence>(mSequence);
 }
 
 void TalvioVideoFilter::SetSequence(InterfaceRef<BE::ISequence> inSequence)
 {
+    zumcore::threads::ScopedLock lock(mLock, kOwnersSite);
     mSequence = inSequence.GetWeakReference();
 }
 
 InterfaceRef<BE::IMasterClip> TalvioVideoFilter::GetMasterClip()
 {
+    zumcore::threads::ScopedLock lock(mLock, kOwnersSite);
     return InterfaceRef<BE::IMasterClip>(mMasterClip);
 }
 
 void TalvioVideoFilter::SetMasterClip(InterfaceRef<BE::IMasterClip> inMasterClip)
 {
+    zumcore::threads::ScopedLock lock(mLock, kOwnersSite);
     mMasterClip = inMasterClip.GetWeakReference();
 }
 
