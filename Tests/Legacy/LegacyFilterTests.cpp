@@ -95,52 +95,41 @@ MF::Keyframe<T> Key(TickTime inTime, T inValue)
 
 } // namespace
 
-TEST_F(LegacyFixture, FiltersAreFoundAndCreatedByMatchNameColdAndWarm)
+TEST_F(LegacyFixture, FiltersAreFoundAndCreatedByMatchNameColdAndWarmAlsoInsideAMetaPlugin)
 {
+    const auto expectFilters = [&] {
+        const InterfaceRef<ML::TalvioVideoFilter> filter = Create(kPosterizeName);
+        ASSERT_TRUE(filter);
+        EXPECT_EQ(filter->GetType(), BE::kVideoFilterType_Legacy);
+        EXPECT_EQ(filter->GetDisplayName(), u"Posterize");
+        EXPECT_EQ(filter->GetNumParams(), 1u);
+        EXPECT_NE(filter->GetFilterInstanceID(), 0);
+        const InterfaceRef<ML::TalvioVideoFilter> meta = Create(kMetaFilterName);
+        ASSERT_TRUE(meta);
+        EXPECT_EQ(meta->GetDisplayName(), u"Meta Filter");
+        // Without a script the meta entry answers the argument its loader gave it.
+        EXPECT_EQ(Module(kMetaFilterName)->CallPlugin(kLegacyFilter_SetupQuery, nullptr), 7);
+        std::vector<InterfaceRef<ML::IVideoFilterModule>> modules;
+        Central()->GetVideoFilterModules(ML::kFilterType_Legacy, modules);
+        EXPECT_EQ(modules.size(), 6u);
+    };
     const ML::PluginScanReport cold = Scan();
-    EXPECT_EQ(cold.mModulesAdded, 5u);
-    EXPECT_GE(cold.mLibrariesLoaded, 5u);
-    const InterfaceRef<ML::TalvioVideoFilter> filter = Create(kPosterizeName);
-    ASSERT_TRUE(filter);
-    EXPECT_EQ(filter->GetType(), BE::kVideoFilterType_Legacy);
-    EXPECT_EQ(filter->GetDisplayName(), u"Posterize");
-    EXPECT_EQ(filter->GetNumParams(), 1u);
-    EXPECT_NE(filter->GetFilterInstanceID(), 0);
+    EXPECT_EQ(cold.mModulesAdded, 6u);
+    EXPECT_EQ(cold.mLibrariesLoaded, 6u);
+    expectFilters();
     // Legacy filters are no effects.
     EXPECT_FALSE(Central()->FindVideoFilterModuleOfKind(zumcore::utility::ImmutableString(kPosterizeName),
                                                         ML::kFilterType_Effect));
 
-    // A later start makes the same modules from the cache, without loading a library.
+    // A later start makes the same modules from the cache; only the meta-plug-in library, whose entries no cache
+    // keeps, is loaded again.
     DropFactory();
     RegisterFactory();
     const ML::PluginScanReport warm = ML::ScanPluginFolders({mPlugins});
     EXPECT_EQ(warm.mModulesRestored, 5u);
-    EXPECT_EQ(warm.mLibrariesLoaded, 0u);
-    const InterfaceRef<ML::TalvioVideoFilter> again = Create(kPosterizeName);
-    ASSERT_TRUE(again);
-    std::vector<InterfaceRef<ML::IVideoFilterModule>> modules;
-    Central()->GetVideoFilterModules(ML::kFilterType_Legacy, modules);
-    EXPECT_EQ(modules.size(), 5u);
-}
-
-TEST_F(LegacyFixture, AFilterInsideAMetaPluginIsCreatedByMatchNameAndCalledWithItsArgument)
-{
-    ML::MetaPluginLoader::RegisterMetaPluginHandlerFunction(ML::kMetaPluginType_LegacyFilter,
-                                                            ML::HandleMetaPluginFilter);
-    const InterfaceRef<ML::IPlugin> library(ML::PluginImpl::Create(VANTREL_TEST_PLUGIN_META));
-    const auto meta = boost::shared_ptr<ML::MetaPluginModule>(new ML::MetaPluginModule(library));
-    ML::TLMPGetPluginParam request;
-    request.mPropertyListIndex = 0;
-    request.mEntryArgument = 7;
-    request.mEntryPoint = library->GetEntryPoint(u"MetaEntry");
-    ASSERT_TRUE(ML::MetaPluginLoader::HandMetaPlugin(ML::kMetaPluginType_LegacyFilter, meta, request));
-
-    const InterfaceRef<ML::TalvioVideoFilter> filter = Create("TL.Test Meta Filter");
-    ASSERT_TRUE(filter);
-    EXPECT_EQ(filter->GetDisplayName(), u"Meta Filter");
-    // Without a handler the meta entry answers its argument; the setup query's answer then means a dialog.
-    EXPECT_EQ(Module("TL.Test Meta Filter")->CallPlugin(kLegacyFilter_SetupQuery, nullptr), 7);
-    ML::MetaPluginLoader::RegisterMetaPluginHandlerFunction(ML::kMetaPluginType_LegacyFilter, {});
+    EXPECT_EQ(warm.mModulesAdded, 6u);
+    EXPECT_EQ(warm.mLibrariesLoaded, 1u);
+    expectFilters();
 }
 
 TEST_F(LegacyFixture, KeyframedPosterizeGivesExactPixelsProgressiveInFieldsAndWithNonSquarePixels)

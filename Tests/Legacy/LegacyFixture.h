@@ -8,6 +8,7 @@
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Importer/Importer.h"
 #include "Platform/Memory/Memory.h"
+#include "Platform/PluginLoader/MetaPluginLoader.h"
 #include "Platform/PluginLoader/PluginLoader.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/Project/FilterRenderParameters.h"
@@ -46,6 +47,7 @@ inline constexpr uint32_t kNTSCSampleSize = 1001;
 
 inline const char* const kScriptedName = "TL.Test Scripted";
 inline const char* const kPosterizeName = "TL.Sample Posterize";
+inline const char* const kMetaFilterName = "TL.Test Meta Filter";
 inline const char* const kSquarePosterizeName = "TL.Test Square Posterize";
 inline const char* const kFieldInterpolateName = "TL.ORVN Field Interpolate";
 
@@ -134,6 +136,14 @@ protected:
         AddLibrary(VANTREL_SAMPLE_POSTERIZE, "SquarePosterize", kSquarePosterizeName,
                    R"([{"name": "Levels", "dataType": 3, "uiType": 2, "validMin": 2, "validMax": 256}])",
                    kSquarePixelsFlag);
+        // A meta-plug-in library with one filter, served by its one entry with the argument 7.
+        std::filesystem::copy_file(VANTREL_TEST_PLUGIN_META, mPlugins / "Meta.so");
+        std::ofstream(mPlugins / "Meta.tarl.json")
+            << R"([{"kind": "TLMP", "matchName": ")" << kMetaFilterName
+            << R"(", "title": "Meta Filter", "category": "Tests", "version": 3, "filterInfo": {"flags": 0}, )"
+            << R"("metaPlugin": {"type": 6, "entryPoint": "MetaEntry", "argument": 7}}])";
+        ML::MetaPluginLoader::RegisterMetaPluginHandlerFunction(ML::kMetaPluginType_LegacyFilter,
+                                                                ML::HandleMetaPluginFilter);
         std::filesystem::copy_file(VANTREL_SAMPLE_POSTERIZE, mPlugins / "Posterize.so");
         std::filesystem::copy_file(VANTREL_SAMPLE_POSTERIZE_TARL, mPlugins / "Posterize.tarl.json");
         mLiveHandles = ML::Memory::GetLiveHandleCount();
@@ -142,6 +152,7 @@ protected:
     void TearDown() override
     {
         CurrentHandler() = nullptr;
+        ML::MetaPluginLoader::RegisterMetaPluginHandlerFunction(ML::kMetaPluginType_LegacyFilter, {});
         ML::RegisterPluginModuleFactory(ML::TalvioVideoFilterFactory::kIID, {});
         mReports.reset();
         ML::PluginSupport::SetStateFolder({});
