@@ -14,6 +14,7 @@
 #include "Src/Legacy/FilterFileCallbacks.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace LegacyTest;
@@ -542,4 +543,125 @@ TEST_F(LegacyFixture, HostilePluginsLeaveTheHostWorkingWithNoHandleOrIDLeft)
     }
     EXPECT_EQ(mCrashes.load(), 2);
     ExpectNoHandleLeft();
+}
+
+TEST_F(LegacyFixture, TheModuleAsksForFormatsAndAspectOnceAndForCachingEachTime)
+{
+    Scan();
+    int32_t formatQuestions = 0;
+    int32_t aspectQuestions = 0;
+    int16_t aspectAnswer = 0;
+    int16_t cacheAnswer = 0;
+    CurrentHandler() = [&](int16_t inSelector, LegacyFilterRecord* ioRecord) -> int16_t {
+        switch (inSelector)
+        {
+        case kLegacyFilter_PixelFormats:
+        {
+            ++formatQuestions;
+            const int32_t index = RECORD(*ioRecord, formatIndex);
+            const TlPixelFormat formats[] = {kTlPixelFormat_ARGB_4444_8u, kTlPixelFormat_BGRA_4444_32f};
+            if (index >= 2)
+                return 1;
+            VANTREL_RECORD_SET(*ioRecord, marker, formats[index]);
+            return 0;
+        }
+        case kLegacyFilter_PixelAspectQuery: ++aspectQuestions; return aspectAnswer;
+        case kLegacyFilter_CacheQuery: EXPECT_EQ(ioRecord, nullptr); return cacheAnswer;
+        default: return 0;
+        }
+    };
+    const InterfaceRef<ML::TalvioVideoFilterModule> module = Module(kScriptedName);
+    const InterfaceRef<ML::TalvioVideoFilter> filter = Create(kScriptedName);
+    // The caller's formats stay before the plug-in's on the first query, and are not kept.
+    std::vector<zummediatypes::PixelFormat> formats{zummediatypes::kPixelFormat_BGRA_4444_8u};
+    filter->GetSupportedPixelFormats(formats);
+    const std::vector<zummediatypes::PixelFormat> plugins{zummediatypes::kPixelFormat_ARGB_4444_8u,
+                                                          zummediatypes::kPixelFormat_BGRA_4444_32f};
+    EXPECT_EQ(formats.size(), 3u);
+    EXPECT_EQ(std::vector(formats.begin() + 1, formats.end()), plugins);
+    filter->GetSupportedPixelFormats(formats);
+    EXPECT_EQ(formats, plugins);
+    EXPECT_EQ(formatQuestions, 3);
+
+    // An answer of 0 is asked again; any other is kept, -1 of a failed call too.
+    LegacyFilterRecord record{};
+    EXPECT_EQ(module->GetAspectFlags(&record), 0u);
+    aspectAnswer = 3;
+    EXPECT_EQ(module->GetAspectFlags(&record), 3u);
+    aspectAnswer = 1;
+    EXPECT_EQ(module->GetAspectFlags(&record), 3u);
+    EXPECT_EQ(aspectQuestions, 2);
+
+    for (const auto& [answer, cacheable] : {std::pair{int16_t{2}, false}, {int16_t{0}, true}, {int16_t{-1}, true}})
+    {
+        cacheAnswer = answer;
+        zumcore::utility::RegistryKey key;
+        bool outCacheable = !cacheable;
+        EXPECT_EQ(module->WriteCache(key, outCacheable), ML::kLegacyModuleResult_Completed);
+        EXPECT_EQ(outCacheable, cacheable) << answer;
+    }
+    EXPECT_EQ(module->GetModuleID(), "Talvio Video Filter");
+    EXPECT_EQ(module->GetFilterType(), ML::kFilterType_Legacy);
+}
+
+TEST_F(LegacyFixture, ParameterQueriesAnswerFromTheDescriptions)
+{
+    AddLibrary(VANTREL_TEST_PLUGIN_SCRIPTED, "Described", "TL.Test Described", R"([
+        {"name": "$$$/Test/Amount=Amount", "dataType": 2, "uiType": 2, "validMin": -100.7, "validMax": 100.7,
+         "sliderMin": -10, "sliderMax": 10, "flags": 8},
+        {"name": "Show", "dataType": 13, "uiType": 8},
+        {"name": "Tint", "dataType": 12, "uiType": 5, "sliderMin": 1, "sliderMax": 200},
+        {"name": "Blob", "dataType": 0, "opaqueSize": 5},
+        {"name": "Gap", "dataType": 8},
+        {"name": "Ratio", "dataType": 11, "uiType": 0}
+    ])");
+    std::ofstream(mPlugins / "Bare.tarl.json")
+        << R"([{"kind": "TLFT", "matchName": "TL.Test Bare", "title": "Bare", "category": "Tests"}])";
+    std::filesystem::copy_file(VANTREL_TEST_PLUGIN_SCRIPTED, mPlugins / "Bare.so");
+    Scan();
+
+    const InterfaceRef<ML::TalvioVideoFilter> filter = Create("TL.Test Described");
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->GetNumParams(), 6u);
+    std::vector<uint32_t> kinds;
+    filter->GetParamKinds(kinds);
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{2, 13, 12, 0, 11}));
+    EXPECT_EQ(filter->GetParamValueKind(0), MF::kParamValueType_Int32);
+    EXPECT_EQ(filter->GetParamValueKind(2), MF::kParamValueType_UInt64);
+    EXPECT_EQ(filter->GetParamValueKind(4), -1);
+    EXPECT_EQ(filter->GetParamValueKind(9), MF::kParamValueType_BinaryData);
+    EXPECT_EQ(filter->GetParamDescription(0), u"Amount");
+    EXPECT_EQ(filter->GetParamDescription(1), u"");
+    EXPECT_EQ(filter->GetParamControlLabel(1), u"Show");
+    EXPECT_EQ(filter->GetParamControlType(0), 1);
+    EXPECT_EQ(filter->GetParamControlType(1), 4);
+    EXPECT_EQ(filter->GetParamControlType(3), 9);
+    EXPECT_EQ(filter->GetParamControlType(5), 10);
+    EXPECT_TRUE(filter->CanParamVaryOverTime(0));
+    EXPECT_FALSE(filter->CanParamVaryOverTime(1));
+    EXPECT_EQ(filter->GetOpaqueParamSize(3), 5u);
+
+    MF::ParamValue<int32_t> low;
+    MF::ParamValue<int32_t> high;
+    filter->GetParamValidRange(0, low, high);
+    EXPECT_EQ(low.GetValue(), -100);
+    EXPECT_EQ(high.GetValue(), 100);
+    MF::ParamValue<uint64_t> tintLow;
+    MF::ParamValue<uint64_t> tintHigh;
+    filter->GetParamSliderRange(2, tintLow, tintHigh);
+    EXPECT_EQ(tintLow.GetValue(), 1u);
+    EXPECT_EQ(tintHigh.GetValue(), 200u);
+    MF::ParamValue<float> ratioLow(1.0f);
+    MF::ParamValue<float> ratioHigh(1.0f);
+    filter->GetParamValidRange(5, ratioLow, ratioHigh);
+    EXPECT_EQ(ratioLow.GetValue(), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(ratioHigh.GetValue(), std::numeric_limits<float>::max());
+
+    // A list without a filter description has no parameters.
+    const InterfaceRef<ML::TalvioVideoFilter> bare = Create("TL.Test Bare");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->GetNumParams(), 0u);
+    EXPECT_EQ(bare->GetParamValueKind(0), -1);
+    EXPECT_EQ(bare->GetParamControlType(0), 17);
+    EXPECT_EQ(bare->GetParamDescription(0), u"");
 }
