@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace LegacyTest;
@@ -664,4 +665,42 @@ TEST_F(LegacyFixture, ParameterQueriesAnswerFromTheDescriptions)
     EXPECT_EQ(bare->GetParamValueKind(0), -1);
     EXPECT_EQ(bare->GetParamControlType(0), 17);
     EXPECT_EQ(bare->GetParamDescription(0), u"");
+}
+
+TEST_F(LegacyFixture, InstancesRenderOnSeveralThreadsWhileTheProjectChangesThem)
+{
+    Scan();
+    AddEffect(kPosterizeName, {BE::ParamSpec::Of<int32_t>(u"Levels", 4)});
+    const InterfaceRef<ML::TalvioVideoFilter> first = Create(kPosterizeName);
+    const InterfaceRef<ML::TalvioVideoFilter> second = Create(kPosterizeName);
+    const int32_t levels = 4;
+    const MF::BinaryData blob(&levels, sizeof levels);
+    ASSERT_EQ(first->SetPrivateInstanceData(blob), 0);
+    ASSERT_EQ(second->SetPrivateInstanceData(blob), 0);
+    const FrameRef source = MakeFrame(kWidth, kHeight, Gradient);
+    std::atomic<int32_t> failures{0};
+    const auto renderMany = [&](ML::TalvioVideoFilter& inFilter) {
+        for (int32_t frame = 0; frame < 50; ++frame)
+        {
+            FrameRef out;
+            if (inFilter.RenderFilter({}, {}, kNTSC, frame, 50, source, {}, {}, {}, Request(), {}, out) < 0 ||
+                ChannelAt(out, 1, 1, 0) != Posterized(ChannelAt(source, 1, 1, 0), levels))
+                ++failures;
+        }
+    };
+    std::thread a([&] { renderMany(*first); });
+    std::thread b([&] { renderMany(*first); });
+    std::thread c([&] { renderMany(*second); });
+    for (int32_t change = 0; change < 50; ++change)
+    {
+        first->SetParameterVector({});
+        first->SetSequence(mSequence);
+        static_cast<void>(first->SetPrivateInstanceData(blob));
+        std::vector<zummediatypes::PixelFormat> formats;
+        second->GetSupportedPixelFormats(formats);
+    }
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(failures.load(), 0);
 }
