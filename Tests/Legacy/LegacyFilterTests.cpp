@@ -704,3 +704,45 @@ TEST_F(LegacyFixture, InstancesRenderOnSeveralThreadsWhileTheProjectChangesThem)
     c.join();
     EXPECT_EQ(failures.load(), 0);
 }
+
+TEST_F(LegacyFixture, ADialogFetchesFramesOfItsTrackItemsClip)
+{
+    testclips::TempFolder media;
+    testclips::ClipSpec spec;
+    spec.mWidth = kWidth;
+    spec.mHeight = kHeight;
+    const std::filesystem::path path = media.Path() / "clip.mkv";
+    testclips::WriteClip(path, spec);
+    Scan();
+    mProject = BE::CreateProject(u"Dialog");
+    const zummediatypes::FrameRate rate = spec.mFrameDuration;
+    BE::SequenceBuilder edit(mProject, u"Edit", BE::SequenceFormat{kWidth, kHeight, rate, {1, 1}});
+    edit.AddVideoTracks(1);
+    const auto clip = BE::CreateMasterClip(mProject, u"Clip", testclips::OpenMedia(path));
+    mItem = edit.AddClip(0, clip, {.mStart = TickTime(), .mInPoint = TickTime(), .mDuration = TickTime(20, rate)});
+
+    std::vector<int16_t> answers;
+    uint32_t fetchedFrame = 0;
+    CurrentHandler() = [&](int16_t inSelector, LegacyFilterRecord* ioRecord) -> int16_t {
+        if (inSelector != kLegacyFilter_SetupDialog)
+            return 0;
+        const VmapHand port = RECORD(*ioRecord, destination);
+        const intptr_t data = RECORD(*ioRecord, callbackData);
+        const LegacyFilterFrameFetch fetch = RECORD(*ioRecord, callback);
+        TlRect box{};
+        VF::vmapGetBounds(port, &box);
+        const TDB_TimeRecord now = RECORD(*ioRecord, frameTime);
+        const TlRect inverted{box.right, box.top, box.left, box.bottom};
+        answers.push_back(fetch(static_cast<int32_t>(now.value), port, &inverted, data));
+        answers.push_back(fetch(static_cast<int32_t>(now.value), port, &box, data));
+        fetchedFrame = *static_cast<const uint8_t*>(VF::vmapGetPixels(port)); // blue of the top-left pixel
+        return kCancelled;
+    };
+    const InterfaceRef<ML::TalvioVideoFilter> filter = Create(kScriptedName);
+    filter->SetSequence(edit.GetSequence());
+    BE::Ref<BE::IAction> action;
+    EXPECT_EQ(filter->ShowSetupDialog({}, TickTime(6, rate), MakeFrame(kWidth, kHeight, Gradient), mItem, 20, action),
+              ML::TalvioVideoFilter::kLegacyDialog_Refused);
+    EXPECT_EQ(answers, (std::vector<int16_t>{-1, 0}));
+    EXPECT_EQ(fetchedFrame, 6u);
+}
