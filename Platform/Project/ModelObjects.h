@@ -6,6 +6,7 @@
 
 #include "Platform/Project/Action.h"
 #include "Platform/Project/Component.h"
+#include "Platform/Project/GraphicsObjects.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/SequenceBuilder.h"
 
@@ -29,6 +30,7 @@ class TrackImpl;
 class MasterClipImpl;
 class ComponentChainImpl;
 class ComponentImpl;
+class ChildClipImpl;
 
 /// An object that can find the project it belongs to; null once the project, or a link to it, is gone.
 class ProjectMember
@@ -210,14 +212,15 @@ private:
     const std::weak_ptr<UnknownBase> mMasterClip;
 };
 
-class ComponentChainImpl final : public IComponentChain, public virtual ProjectMember
+class ComponentChainImpl final : public IComponentChain, public GraphicsChainState, public virtual ProjectMember
 {
 public:
     explicit ComponentChainImpl(std::weak_ptr<UnknownBase> inOwner) : mOwner(std::move(inOwner)) {}
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IComponentChain>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IComponentChain, IVideoComponentChain, IComponentPinMap,
+                                                   IComponentGroupMap>(this, inIID);
     }
     Ref<IComponentOwner> GetOwner() const override { return RefOf<IComponentOwner>(mOwner); }
     size_t GetComponentCount() const override;
@@ -233,16 +236,24 @@ private:
     std::vector<std::shared_ptr<ComponentImpl>> mComponents;
 };
 
-class ComponentImpl final : public IComponent, public virtual ProjectMember
+class ComponentImpl final : public IComponent,
+                            public IVideoFilterComponent,
+                            public IVideoClipComponent,
+                            public GraphicsComponentState,
+                            public virtual ProjectMember
 {
 public:
     ComponentImpl(std::weak_ptr<ComponentChainImpl> inChain, std::string_view inMatchName, WideString inDisplayName)
         : mChain(std::move(inChain)), mMatchName(inMatchName), mDisplayName(std::move(inDisplayName))
     {}
 
+    /// An effect answers IVideoFilterComponent, a clip layer IVideoClipComponent.
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IComponent>(this, inIID);
+        if (mChildClip)
+            return zumcore::classref::AnswerInterfaces<IComponent, IGraphicsComponent, IVideoClipComponent>(this,
+                                                                                                            inIID);
+        return zumcore::classref::AnswerInterfaces<IComponent, IGraphicsComponent, IVideoFilterComponent>(this, inIID);
     }
     Ref<IComponentChain> GetComponentChain() const override { return RefOf<IComponentChain>(mChain); }
     zumcore::utility::ImmutableString GetMatchName() const override { return mMatchName; }
@@ -259,11 +270,16 @@ public:
     void SetIntrinsic(bool inIntrinsic) override { mIntrinsic.store(inIntrinsic, std::memory_order_relaxed); }
     std::shared_ptr<ProjectImpl> FindProject() const override;
 
+    Ref<IChildClip> GetChildClip() const override;
+
     /// Only while the component is being made, before anyone else can see it.
     void SetParams(std::vector<Ref<IComponentParam>> inParams) { mParams = std::move(inParams); }
+    /// Only while a clip layer is being made: what it shows.
+    void SetChildClip(std::shared_ptr<ChildClipImpl> inChildClip) { mChildClip = std::move(inChildClip); }
 
 private:
     const std::weak_ptr<ComponentChainImpl> mChain;
+    std::shared_ptr<ChildClipImpl> mChildClip;
     const zumcore::utility::ImmutableString mMatchName;
     const WideString mDisplayName;
     std::vector<Ref<IComponentParam>> mParams;
@@ -275,7 +291,10 @@ private:
 /// A parameter of the value type of inSpec's default, under inComponent.
 Ref<IComponentParam> CreateComponentParam(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent);
 
-class MasterClipImpl final : public IMasterClip, public IComponentOwner, public ExecutorBase
+class MasterClipImpl final : public IMasterClip,
+                             public IComponentOwner,
+                             public IMasterClipComponents,
+                             public ExecutorBase
 {
 public:
     MasterClipImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, std::shared_ptr<ContentImpl> inContent)
@@ -286,7 +305,8 @@ public:
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IMasterClip, IComponentOwner, IExecutor>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IMasterClip, IComponentOwner, IMasterClipComponents, IExecutor>(
+            this, inIID);
     }
     WideString GetName() const override { return mName; }
     Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
@@ -295,6 +315,8 @@ public:
     Ref<IClip> GetClip(MediaType inType) const override;
     std::vector<Ref<ITrackItem>> GetTrackItems(MediaType inType, TickTime inStart, TickTime inEnd) const override;
     Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
+    InterfaceRef<UnknownBase> GetObject() const override;
+    Ref<IComponentChain> GetComponentChain(MediaType inType, size_t inIndex) const override;
     std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
 
     const std::shared_ptr<ContentImpl>& GetContentImpl() const { return mContent; }
@@ -326,7 +348,11 @@ private:
     const Ref<IMasterClip> mMasterClip;
 };
 
-class TrackItemImpl final : public ITrackItem, public IClipTrackItem, public IComponentOwner, public ExecutorBase
+class TrackItemImpl final : public ITrackItem,
+                            public IClipTrackItem,
+                            public IVideoClipTrackItem,
+                            public IComponentOwner,
+                            public ExecutorBase
 {
 public:
     TrackItemImpl(std::weak_ptr<TrackImpl> inTrack, const ClipPlacement& inPlacement)
@@ -338,7 +364,8 @@ public:
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<ITrackItem, IClipTrackItem, IComponentOwner, IExecutor>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<ITrackItem, IClipTrackItem, IVideoClipTrackItem, IComponentOwner,
+                                                   IExecutor>(this, inIID);
     }
     MediaType GetMediaType() const override;
     TrackItemType GetType() const override { return kTrackItemType_Clip; }
@@ -355,6 +382,9 @@ public:
     Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
     std::shared_ptr<ProjectImpl> FindProject() const override;
 
+    bool UsesMasterClipComponents() const override { return mUsesMasterClipComponents; }
+    void SetUsesMasterClipComponents(bool inUses) { mUsesMasterClipComponents = inUses; }
+
     /// The object of the master clip it was cut from.
     const UnknownBase* GetMasterClipObject() const { return mChildClip->GetMasterClip().GetObject(); }
 
@@ -365,6 +395,7 @@ private:
     const TickTime mTimeOffset;
     std::shared_ptr<ChildClipImpl> mChildClip;
     std::shared_ptr<ComponentChainImpl> mChain;
+    std::atomic<bool> mUsesMasterClipComponents{false};
 };
 
 /// IVideoSegments in the picture format of the sequence an object belongs to; default values once it is gone.

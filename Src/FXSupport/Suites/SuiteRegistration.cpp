@@ -5,6 +5,7 @@
 #include "Src/FXSupport/Pixels/BlurSuite.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
+#include "Src/FXSupport/Suites/GraphicAnimationSuites.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
@@ -45,6 +46,8 @@ const SuiteRegistration kMasterSuites[] = {
     {kKXBackgroundFrameSuite, 1, &kBackgroundFrameSuite1},
     {kKXTransitionSuite, 1, &kTransitionSuite1},
     {kKXTransitionSuite, 2, &kTransitionSuite2},
+    {kTalvioPrivateGraphicAnimationSuite, 1, &kGraphicAnimationSuite1},
+    {kTalvioPrivateRelativeTransformSuite, 1, &kRelativeTransformSuite1},
 };
 
 using Registrar = int32_t (*)();
