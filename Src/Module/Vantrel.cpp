@@ -11,6 +11,7 @@
 #include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/Legacy/TransitionFactory.h"
 #include "Src/Module/ModuleFactories.h"
 #include "Src/Module/ModuleStartup.h"
 
@@ -45,6 +46,9 @@ void StartFromScratch()
     // scratch tries again.
     static_cast<void>(RegisterFXKOTASuites());
     static_cast<void>(InitFX40Tables());
+    // Legacy transitions: their factory's class, the factory (offered plug-in files before every other one) and
+    // the meta-plug-in handler.
+    StartLegacyTransitions();
     RegisterPluginModuleFactories();
     zumcore::messaging::RegisterStation(kNotifierStationName, zumcore::messaging::kObserveStation_Weakly);
 }
