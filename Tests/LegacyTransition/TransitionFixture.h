@@ -93,13 +93,16 @@ protected:
                  const std::string& inMatchName = kWipeMatchName)
     {
         const std::filesystem::path library = mPlugins / "Wipe.so";
-        std::filesystem::copy_file(kWipeLibrary, library, std::filesystem::copy_options::overwrite_existing);
+        // A loaded library is never written over; a later call only describes it anew.
+        if (!mWipe)
+            std::filesystem::copy_file(kWipeLibrary, library);
         std::ofstream(mPlugins / "Wipe.tarl.json")
             << R"([{"kind": "TLtr", "matchName": ")" << inMatchName
             << R"(", "title": "Test Wipe", "category": "Tests", "version": 2, "properties": {"pOPT": )"
             << inOptions.ToJSON() << R"(, "TEXT": ")" << inText << R"("}}])";
         // The same library the loader loads, so that the script and log are the plug-in's own.
-        mWipe = ::dlopen(library.c_str(), RTLD_NOW);
+        if (!mWipe)
+            mWipe = ::dlopen(library.c_str(), RTLD_NOW);
         ASSERT_NE(mWipe, nullptr) << ::dlerror();
         mScript = reinterpret_cast<WipeTestScriptFunction>(::dlsym(mWipe, "WipeTestScript"))();
         mLog = reinterpret_cast<WipeTestLogFunction>(::dlsym(mWipe, "WipeTestLog"))();
