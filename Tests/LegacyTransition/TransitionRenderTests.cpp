@@ -408,6 +408,33 @@ TEST_F(TransitionCallTest, ACrashingPluginFailsTheRenderAndLeavesNothingBehind)
               0);
 }
 
+TEST_F(TransitionCallTest, ABorderNotWholeInSquarePixelsRendersInSquarePixels)
+{
+    AddWipe();
+    Scan();
+    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    ASSERT_TRUE(wipe);
+    const zummediatypes::PixelAspectRatio aspect(9, 10);
+    VF::FrameRef source, destination;
+    for (VF::FrameRef* frame : {&source, &destination})
+        ASSERT_GE(VF::CreateVideoFrame(*frame, zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 8, aspect, true, true), 0);
+    BE::VideoTransitionSettings settings;
+    settings.mBorderWidth = 10.0f; // 10 x 0.9 + 0.5 truncates to 9
+    ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 1, 2,
+                                          zummediatypes::kTime_Zero, kRate, 0),
+              0);
+    EXPECT_EQ(mLog->lastRenderWidth, 648);
+    LegacyTransitionRecord record;
+    std::memcpy(&record, mLog->lastRecord[kLegacyTransition_Render], sizeof record);
+    EXPECT_EQ(record.centerX, 324); // 360 x 0.9
+    // A border width that is whole in both keeps the frame's own pixels.
+    settings.mBorderWidth = 0.0f;
+    ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 1, 2,
+                                          zummediatypes::kTime_Zero, kRate, 0),
+              0);
+    EXPECT_EQ(mLog->lastRenderWidth, 720);
+}
+
 TEST_F(TransitionCallTest, EdgesWithoutASecondPictureFailTheRender)
 {
     AddWipe();

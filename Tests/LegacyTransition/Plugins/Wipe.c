@@ -32,6 +32,7 @@ static void Wipe(LegacyTransitionRecord* rec)
     vmap->vmapGetBounds(rec->destination, &bounds);
     const int32_t width = bounds.right - bounds.left;
     const int32_t height = bounds.bottom - bounds.top;
+    gLog.lastRenderWidth = width;
     const uint32_t duration = rec->duration;
     const int64_t edge = duration ? (int64_t)width * rec->position / duration : 0;
     vmap->vmapLockPixels(rec->source1);

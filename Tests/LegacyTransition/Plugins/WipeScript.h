@@ -39,6 +39,7 @@ typedef struct WipeLog
     int16_t renderFieldFlags[kMaxLoggedCalls];
     uint8_t lastRecord[kSelectors][kRecordBytes];
     int nullRecords;
+    int32_t lastRenderWidth;
     int32_t dialogFetchResult;
 } WipeLog;
 
