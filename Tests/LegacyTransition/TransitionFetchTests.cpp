@@ -32,8 +32,8 @@ public:
                    int32_t inWidth, int32_t inHeight, float, bool) override
     {
         mTimes.push_back(inTime);
-        const int32_t result =
-            VF::CreateVideoFrame(outFrame, inFormat, inWidth, inHeight, zummediatypes::kPixelAspectRatio_Square, true, true);
+        const int32_t result = VF::CreateVideoFrame(outFrame, inFormat, inWidth, inHeight,
+                                                    zummediatypes::kPixelAspectRatio_Square, true, true);
         const VmapHand vmap = VF::NewVmapFromVideoFrame(outFrame);
         for (int32_t y = 0; y < inHeight; ++y)
             std::memset(static_cast<uint8_t*>(VF::vmapGetPixels(vmap)) + ptrdiff_t(y) * VF::vmapGetRowbytes(vmap), 0x80,
@@ -72,10 +72,7 @@ protected:
         return ML::VideoTransitionModule::SDKCallback_VideoTransition(inTime, inSource, &mVmap, &inBounds, inID);
     }
 
-    uint8_t FirstByte() const
-    {
-        return *static_cast<const uint8_t*>(VF::vmapGetPixels(mVmap));
-    }
+    uint8_t FirstByte() const { return *static_cast<const uint8_t*>(VF::vmapGetPixels(mVmap)); }
 
     VF::FrameRef mTarget;
     VmapHand mVmap = nullptr;
@@ -103,11 +100,16 @@ TEST_F(FetchTest, RejectedRequestsLeaveTheBufferAlone)
         TlRect mBounds;
         intptr_t mID;
     } cases[] = {
-        {"no width", 0, 1, {2, 0, 2, 4}, id},   {"no height", 0, 1, {0, 3, 8, 3}, id}, {"negative time", -1, 1, good, id},
-        {"source 2", 0, 2, good, id},           {"no ID", 0, 1, good, 0},              {"unknown ID", 0, 1, good, id + 1000},
+        {"no width", 0, 1, {2, 0, 2, 4}, id},
+        {"no height", 0, 1, {0, 3, 8, 3}, id},
+        {"negative time", -1, 1, good, id},
+        {"source 2", 0, 2, good, id},
+        {"no ID", 0, 1, good, 0},
+        {"unknown ID", 0, 1, good, id + 1000},
     };
     for (const auto& test : cases)
-        EXPECT_EQ(Fetch(test.mTime, test.mSource, test.mBounds, test.mID), kLegacyTransitionFetch_Refused) << test.mWhat;
+        EXPECT_EQ(Fetch(test.mTime, test.mSource, test.mBounds, test.mID), kLegacyTransitionFetch_Refused)
+            << test.mWhat;
     TlRect bounds = good;
     EXPECT_EQ(ML::VideoTransitionModule::SDKCallback_VideoTransition(0, 1, &none, &bounds, id),
               kLegacyTransitionFetch_Refused);

@@ -417,7 +417,8 @@ TEST_F(TransitionCallTest, ABorderNotWholeInSquarePixelsRendersInSquarePixels)
     const zummediatypes::PixelAspectRatio aspect(9, 10);
     VF::FrameRef source, destination;
     for (VF::FrameRef* frame : {&source, &destination})
-        ASSERT_GE(VF::CreateVideoFrame(*frame, zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 8, aspect, true, true), 0);
+        ASSERT_GE(VF::CreateVideoFrame(*frame, zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 8, aspect, true, true),
+                  0);
     BE::VideoTransitionSettings settings;
     settings.mBorderWidth = 10.0f; // 10 x 0.9 + 0.5 truncates to 9
     ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 1, 2,
