@@ -216,16 +216,19 @@ bool VideoTransition::NeedsSetupDialog()
 
 void VideoTransition::GetStartPoint(zumcore::geom::PointT<float>& outPoint)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     outPoint = mStartPoint;
 }
 
 void VideoTransition::GetEndPoint(zumcore::geom::PointT<float>& outPoint)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     outPoint = mEndPoint;
 }
 
 void VideoTransition::GetCenterPoint(zumcore::geom::PointT<float>& outPoint)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     outPoint = mCenterPoint;
 }
 
@@ -241,6 +244,7 @@ void VideoTransition::GetSupportedPixelFormats(std::vector<zummediatypes::PixelF
 
 MF::BinaryData VideoTransition::GetPrivateData()
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     const TlHandle handle = ReadRecord<TlHandle>(offsetof(LegacyTransitionRecord, privateData));
     if (!handle)
         return {};
@@ -252,6 +256,7 @@ MF::BinaryData VideoTransition::GetPrivateData()
 
 void VideoTransition::SetPrivateData(MF::BinaryData inData)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     const size_t handleOffset = offsetof(LegacyTransitionRecord, privateData);
     TlHandle handle = ReadRecord<TlHandle>(handleOffset);
     if (inData.GetSize() == 0 || inData.GetSize() > std::numeric_limits<uint32_t>::max())
@@ -279,41 +284,49 @@ void VideoTransition::SetPrivateData(MF::BinaryData inData)
 
 void VideoTransition::SetStartPoint(const zumcore::geom::PointT<float>& inPoint)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     mStartPoint = inPoint;
 }
 
 void VideoTransition::SetEndPoint(const zumcore::geom::PointT<float>& inPoint)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     mEndPoint = inPoint;
 }
 
 void VideoTransition::SetCenterPoint(const zumcore::geom::PointT<float>& inPoint)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     mCenterPoint = inPoint;
 }
 
 void VideoTransition::SetPosition(uint32_t inPosition)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     WriteRecord(offsetof(LegacyTransitionRecord, position), inPosition);
 }
 
 void VideoTransition::SetDuration(uint32_t inDuration)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     WriteRecord(offsetof(LegacyTransitionRecord, duration), inDuration);
 }
 
 void VideoTransition::SetReverse(uint8_t inReverse)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     WriteRecord(offsetof(LegacyTransitionRecord, reverse), inReverse);
 }
 
 void VideoTransition::SetOptionFlag(uint8_t inFlag)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     WriteRecord(offsetof(LegacyTransitionRecord, optionFlag), inFlag);
 }
 
 void VideoTransition::SetSelectionBits(uint8_t inBits)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     WriteRecord(offsetof(LegacyTransitionRecord, selectionBits), inBits);
 }
 
@@ -324,23 +337,27 @@ void VideoTransition::SetSelectionBitList(std::vector<uint8_t> inBits)
 
 std::vector<uint8_t> VideoTransition::GetSelectionBitList()
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     return BitFlagsToVector(ReadRecord<uint8_t>(offsetof(LegacyTransitionRecord, selectionBits)));
 }
 
 void VideoTransition::SetBorderWidth(float inWidth)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     if (IsOptionByte9Set())
         mBorderWidth = inWidth;
 }
 
 void VideoTransition::SetBorderColor(const uint8_t (&inRedGreenBlue)[3])
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     if (IsOptionByte9Set())
         std::memcpy(mBorderColor, inRedGreenBlue, sizeof mBorderColor);
 }
 
 void VideoTransition::SetSoftness(uint32_t inLevel)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     mSoftness = inLevel;
 }
 
@@ -351,6 +368,7 @@ InterfaceRef<BE::ISequence> VideoTransition::GetSequence()
 
 void VideoTransition::SetSequence(InterfaceRef<BE::ISequence> inSequence)
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     InterfaceRef<TimelineSuiteObject> timeline = CreateTimelineSuiteObject();
     if (!timeline)
         zumcore::config::DoThrowNullPtrException("ML::TimelineSuiteObject");
@@ -401,6 +419,7 @@ zumcore::utility::ImmutableString VideoTransition::GetCategory()
 
 InterfaceRef<BE::ITransition> VideoTransition::CloneTransition()
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     InterfaceRef<VideoTransition> clone(zumcore::classref::MakeShared<VideoTransition>());
     if (!clone)
         zumcore::config::DoThrowNullPtrException("ML::VideoTransition");

@@ -119,7 +119,8 @@ private:
     /// The timeline object of the sequence, for the calling context given; throws when no sequence was set.
     zumcore::classref::InterfaceRef<TimelineSuiteObject> TimelineFor(int32_t inCallingContext);
 
-    // The record is packed: its fields are copied out and in, never addressed.
+    // The record is packed: its fields are copied out and in, never addressed. Whatever a render reads is written
+    // under mLock, which the render holds.
     template <class T>
     void WriteRecord(size_t inOffset, const T& inValue)
     {

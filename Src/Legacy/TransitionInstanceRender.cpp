@@ -123,6 +123,47 @@ T Read(const LegacyTransitionRecord& inRecord, size_t inOffset)
     return value;
 }
 
+constexpr size_t kPrivateDataOffset = offsetof(LegacyTransitionRecord, privateData);
+
+/// The copy of the private data a dialog edits: disposed of at the end unless it is adopted, and never the
+/// instance's own block.
+class EditedData
+{
+public:
+    explicit EditedData(TlHandle inOriginal) : mOriginal(inOriginal)
+    {
+        TlHandle copy = inOriginal;
+        if (inOriginal && TlHandToHand(&copy) == kTlMemErr_None)
+            mHandle = copy;
+    }
+    ~EditedData()
+    {
+        if (mHandle != mOriginal)
+            TlDisposeHandle(mHandle);
+    }
+    EditedData(const EditedData&) = delete;
+    EditedData& operator=(const EditedData&) = delete;
+
+    TlHandle Get() const { return mHandle; }
+    /// What the record holds after the plug-in's call; a copy it replaced is gone with it.
+    void Take(TlHandle inHandle, TlHandle inOriginal)
+    {
+        if (mHandle != inHandle && mHandle != inOriginal)
+            TlDisposeHandle(mHandle);
+        mHandle = inHandle;
+    }
+    TlHandle Release()
+    {
+        const TlHandle handle = mHandle;
+        mHandle = nullptr;
+        return handle;
+    }
+
+private:
+    const TlHandle mOriginal;
+    TlHandle mHandle = nullptr;
+};
+
 /// The record's time of the sequence: the frame rate's record with the time as its value.
 TDB_TimeRecord SequenceTimeRecord(const TickTime& inTime, const zummediatypes::FrameRate& inRate)
 {
@@ -238,12 +279,17 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
                                                    InterfaceRef<BE::ISequence> inSequence)
 {
     // The plug-in edits a copy of the record and of the private data; only an accepted dialog's data is kept.
-    LegacyTransitionRecord record = mRecord;
-    const size_t handleOffset = offsetof(LegacyTransitionRecord, privateData);
-    TlHandle edited = Read<TlHandle>(mRecord, handleOffset);
-    if (edited && TlHandToHand(&edited) != kTlMemErr_None)
+    LegacyTransitionRecord record;
+    TlHandle original = nullptr;
+    {
+        const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
+        record = mRecord;
+        original = Read<TlHandle>(mRecord, kPrivateDataOffset);
+    }
+    EditedData edited(original);
+    if (original && !edited.Get())
         return kTransitionModule_DialogFailed;
-    Write(record, handleOffset, edited);
+    Write(record, kPrivateDataOffset, edited.Get());
 
     zumcore::geom::RectT<int32_t> bounds = inSequence ? inSequence->GetFrameRect() : zumcore::geom::RectT<int32_t>{};
     zummediatypes::PixelAspectRatio aspect =
@@ -291,15 +337,15 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
     const int32_t result = Module().ShowSetupDialog(&record, inIncoming, inOutgoing, inStartTime,
                                                     inSequence ? inSequence->GetFrameRate() : inFrameRate);
     // The plug-in may have replaced or resized the copy's handle: that handle is the one to keep or drop.
-    edited = Read<TlHandle>(record, handleOffset);
+    edited.Take(Read<TlHandle>(record, kPrivateDataOffset), original);
     if (result < 0)
-    {
-        TlDisposeHandle(edited);
         return result;
-    }
     const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
-    TlDisposeHandle(Read<TlHandle>(mRecord, handleOffset));
-    WriteRecord(handleOffset, edited);
+    const TlHandle current = ReadRecord<TlHandle>(kPrivateDataOffset);
+    const TlHandle adopted = edited.Release();
+    if (current != adopted)
+        TlDisposeHandle(current);
+    WriteRecord(kPrivateDataOffset, adopted);
     return result;
 }
 
