@@ -11,6 +11,8 @@
 #include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/Legacy/FilterFactory.h"
+#include "Src/Legacy/FilterFileCallbacks.h"
 #include "Src/Legacy/TransitionFactory.h"
 #include "Src/Module/ModuleFactories.h"
 #include "Src/Module/ModuleStartup.h"
@@ -50,7 +52,10 @@ void StartFromScratch()
     // the meta-plug-in handler.
     StartLegacyTransitions();
     RegisterPluginModuleFactories();
+    // Legacy filters inside meta-plug-in libraries.
+    MetaPluginLoader::RegisterMetaPluginHandlerFunction(kMetaPluginType_LegacyFilter, HandleMetaPluginFilter);
     zumcore::messaging::RegisterStation(kNotifierStationName, zumcore::messaging::kObserveStation_Weakly);
+    static_cast<void>(InstallLegacyFileCallbacks());
 }
 
 /// What only the last stop does.
@@ -58,6 +63,7 @@ void StopCompletely()
 {
     static_cast<void>(DisposeFX40Tables());
     zumcore::messaging::DisposeStation(kNotifierStationName);
+    static_cast<void>(RemoveLegacyFileCallbacks());
 }
 
 bool InitializeFromRegistry()
