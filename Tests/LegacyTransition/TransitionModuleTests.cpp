@@ -1,7 +1,10 @@
 // Finding legacy transitions, cold and warm and inside a meta-plug-in, and what their modules answer from the
 // property list and from the plug-in.
 
+#include "API/Inc/Filter/VideoFilterFactory.h"
+#include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/DebugDatabase.h"
+#include "Platform/Project/VideoFilter.h"
 #include "Platform/Core/Localizer.h"
 #include "Platform/PluginLoader/MetaPluginLoader.h"
 #include "Platform/PluginSupport/SDKPixelFormat.h"
@@ -206,7 +209,7 @@ using MetaTest = TransitionFixture;
 using MetaEntryFunction = int16_t (*)(uint32_t, int16_t, void*);
 using RenderCountFunction = int (*)();
 
-TEST_F(MetaTest, ATransitionInsideAMetaPluginIsFoundAndRenders)
+TEST_F(MetaTest, AFilterAndATransitionInsideOneMetaPluginAreFoundAndTheTransitionRenders)
 {
     const std::filesystem::path library = mPlugins / "MetaWipe.so";
     std::filesystem::copy_file(kMetaWipeLibrary, library);
@@ -223,7 +226,18 @@ TEST_F(MetaTest, ATransitionInsideAMetaPluginIsFoundAndRenders)
     request.mEntryArgument = 1;
     request.mEntryPoint = reinterpret_cast<ML::PluginEntryPoint>(::dlsym(handle, "MetaWipeEntry"));
     ASSERT_TRUE(ML::MetaPluginLoader::HandMetaPlugin(ML::kMetaPluginType_LegacyTransition, module, request));
+    request.mPropertyListIndex = 0;
+    request.mEntryArgument = 0;
+    ASSERT_TRUE(ML::MetaPluginLoader::HandMetaPlugin(ML::kMetaPluginType_LegacyFilter, module, request));
     module.reset();
+
+    const InterfaceRef<ML::IVideoFilterFactory> filters(
+        zumcore::classref::CreateClassInstanceRef(ML::kVideoFilterFactoryClassGuid));
+    ASSERT_TRUE(filters);
+    EXPECT_TRUE(filters->CreateVideoFilter(ImmutableString("TL.Test Meta Filter")));
+    // Each kind of module is found only by its own factory.
+    EXPECT_FALSE(Factory()->FindModuleByMatchName(ImmutableString("TL.Test Meta Filter")));
+    EXPECT_FALSE(filters->FindVideoFilterModule(ImmutableString("TL.Test Meta Wipe")));
 
     InterfaceRef<ML::VideoTransition> wipe = MakeWipe("TL.Test Meta Wipe");
     ASSERT_TRUE(wipe);
