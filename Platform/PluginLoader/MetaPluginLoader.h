@@ -22,6 +22,10 @@ enum : int32_t
     kMetaPluginType_LegacyTransition = 8,
 };
 
+/// The property that makes a property list one plug-in of a meta-plug-in library: its plug-in type and the
+/// argument its entry is handed back, each 32 bits, little-endian. The list's entry point names the entry.
+inline constexpr uint32_t kTaRLProperty_MetaPlugin = FourCharCode("mPLG");
+
 /// The loader's request for one plug-in inside a meta-plug-in library. Handlers read the three fields at their
 /// offsets.
 struct TLMPGetPluginParam

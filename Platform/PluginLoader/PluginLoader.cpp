@@ -7,12 +7,16 @@
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/JsonStore.h"
 #include "Platform/PluginLoader/KnownPlugins.h"
+#include "Platform/PluginLoader/MetaPluginLoader.h"
 #include "Platform/PluginLoader/Sidecar.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/System/Files.h"
 #include "Platform/System/Thread.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <mutex>
@@ -321,6 +325,59 @@ public:
             factories[*id] = RecordToJson(record);
         mFile.mRecord =
             json{{kLibraryStampKey, *mLibraryStamp}, {kSidecarStampKey, *mSidecarStamp}, {kFactoriesKey, factories}};
+    }
+
+    /// Hands each plug-in of a meta-plug-in library to the handler of its type. Its entries are addresses in the
+    /// library, so a meta-plug-in library is loaded at every start, cached or not.
+    void HandMetaPlugins()
+    {
+        std::vector<std::pair<int32_t, TLMPGetPluginParam>> requests;
+        for (size_t i = 0; i < mLists.size(); ++i)
+        {
+            std::vector<uint8_t> data;
+            if (!mLists[i] || !mLists[i]->GetProperty(kTaRLProperty_MetaPlugin, data))
+                continue;
+            if (data.size() < 2 * sizeof(uint32_t))
+            {
+                Report("Plug-in " + mFile.mLibrary.string() + ": property list " + std::to_string(i) +
+                       " names no meta-plug-in type and argument");
+                continue;
+            }
+            int32_t type = 0;
+            TLMPGetPluginParam request;
+            std::memcpy(&type, data.data(), sizeof type);
+            std::memcpy(&request.mEntryArgument, data.data() + sizeof type, sizeof request.mEntryArgument);
+            request.mPropertyListIndex = uint32_t(i);
+            if (!EnsureLoaded())
+                return;
+            request.mEntryPoint = mPlugin->GetEntryPoint(mLists[i]->GetEntryPointName());
+            if (!request.mEntryPoint)
+            {
+                Report("Plug-in " + mFile.mLibrary.string() + ": property list " + std::to_string(i) +
+                       " names an entry point the library does not export");
+                continue;
+            }
+            requests.emplace_back(type, request);
+        }
+        if (requests.empty())
+            return;
+        const auto module = boost::make_shared<MetaPluginModule>(InterfaceRef<IPlugin>(mPlugin));
+        for (const auto& [type, request] : requests)
+        {
+            try
+            {
+                if (MetaPluginLoader::HandMetaPlugin(type, module, request))
+                    ++mReport.mModulesAdded;
+                else
+                    Report("Plug-in " + mFile.mLibrary.string() + ": no handler for meta-plug-in type " +
+                           std::to_string(type));
+            }
+            catch (...)
+            {
+                Report("Plug-in " + mFile.mLibrary.string() + ": the meta-plug-in handler failed: " +
+                       zumcore::config::DescribeException(std::current_exception()));
+            }
+        }
     }
 
     FileScan& File() { return mFile; }
@@ -680,7 +737,10 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     // Before any factory runs, since a module may build and store its effect types while it is set up.
     RemoveFromRegistry(staleNames);
     for (FileScanner* scanner : ready)
+    {
         scanner->Run();
+        scanner->HandMetaPlugins();
+    }
     StoreRecords(files);
     return report;
 }

@@ -4,10 +4,10 @@
 #include "API/Inc/Filter/VideoFilterFactory.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/DebugDatabase.h"
-#include "Platform/Project/VideoFilter.h"
 #include "Platform/Core/Localizer.h"
 #include "Platform/PluginLoader/MetaPluginLoader.h"
 #include "Platform/PluginSupport/SDKPixelFormat.h"
+#include "Platform/Project/VideoFilter.h"
 #include "Src/Legacy/LegacyPlugins.h"
 #include "TransitionFixture.h"
 
@@ -254,6 +254,37 @@ TEST_F(MetaTest, AFilterAndATransitionInsideOneMetaPluginAreFoundAndTheTransitio
     wipe = {};
     EndRun();
     ::dlclose(handle);
+}
+
+TEST_F(MetaTest, TheLoaderHandsTheEntriesOfAMetaPluginToTheirHandlersColdAndWarm)
+{
+    std::filesystem::copy_file(kMetaWipeLibrary, mPlugins / "MetaWipe.so");
+    // Type 6 with argument 0, type 8 with argument 1, little-endian.
+    std::ofstream(mPlugins / "MetaWipe.tarl.json")
+        << R"([{"kind": "SPFX", "matchName": "TL.Test Meta Filter", "entryPoint": "MetaWipeEntry",)"
+           R"( "properties": {"mPLG": [6, 0, 0, 0, 0, 0, 0, 0]}},)"
+           R"( {"kind": "TLtr", "matchName": "TL.Test Meta Wipe", "title": "Meta Wipe", "entryPoint": "MetaWipeEntry",)"
+           R"( "properties": {"mPLG": [8, 0, 0, 0, 1, 0, 0, 0]}},)"
+           R"( {"kind": "TLtr", "matchName": "TL.Test Nowhere", "entryPoint": "NoSuchEntry",)"
+           R"( "properties": {"mPLG": [8, 0, 0, 0, 2, 0, 0, 0]}}])";
+    std::vector<std::string> lines;
+    ML::SetPluginLoaderReportSink([&](std::string_view inLine) { lines.emplace_back(inLine); });
+    const InterfaceRef<ML::IVideoFilterFactory> filters(
+        zumcore::classref::CreateClassInstanceRef(ML::kVideoFilterFactoryClassGuid));
+    for (const char* run : {"cold", "warm"})
+    {
+        lines.clear();
+        EXPECT_EQ(Scan().mModulesAdded, 2u) << run;
+        InterfaceRef<ML::VideoTransition> wipe = MakeWipe("TL.Test Meta Wipe");
+        ASSERT_TRUE(wipe) << run;
+        EXPECT_EQ(wipe->GetDisplayName(), u"Meta Wipe");
+        EXPECT_TRUE(filters->CreateVideoFilter(ImmutableString("TL.Test Meta Filter"))) << run;
+        EXPECT_FALSE(MakeWipe("TL.Test Nowhere"));
+        ASSERT_EQ(lines.size(), 1u) << run;
+        EXPECT_NE(lines[0].find("an entry point the library does not export"), std::string::npos);
+        wipe = {};
+        Restart();
+    }
 }
 
 } // namespace
