@@ -25,6 +25,13 @@ void WipeTestReset(void)
     memset(&gLog, 0, sizeof gLog);
 }
 
+/* The sanitizers' checks are off here, so that the fault itself happens. */
+__attribute__((noinline, no_sanitize("address", "thread", "undefined"))) static void WriteNowhere(void)
+{
+    int* volatile target = 0;
+    *(volatile int*)target = 1;
+}
+
 static void Wipe(LegacyTransitionRecord* rec)
 {
     const TlVmapFuncs* vmap = rec->pluginSuites->vmapFuncs;
@@ -95,10 +102,7 @@ int16_t xEffect(int16_t selector, LegacyTransitionRecord** data)
     {
     case kLegacyTransition_Render:
         if (gScript.crashOnRender)
-        {
-            volatile int* nowhere = NULL;
-            *nowhere = 1;
-        }
+            WriteNowhere();
         if (gLog.renderCount < kMaxLoggedCalls)
         {
             gLog.renderPositions[gLog.renderCount] = rec->position;
