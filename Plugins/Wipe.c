@@ -22,6 +22,8 @@ static int16_t Render(const LegacyTransitionRecord* rec)
     const int32_t height = bounds.bottom - bounds.top;
     const uint32_t duration = rec->duration;
     int32_t edge = duration ? (int32_t)((int64_t)width * rec->position / duration) : 0;
+    if (edge > width)
+        edge = width;
     const int fromRight = (rec->selectionBits & kDirectionFromRight) != 0;
     vmap->vmapLockPixels(rec->source1);
     vmap->vmapLockPixels(rec->source2);
@@ -32,10 +34,18 @@ static int16_t Render(const LegacyTransitionRecord* rec)
     const int32_t outgoingRow = vmap->vmapGetRowbytes(rec->source1);
     const int32_t incomingRow = vmap->vmapGetRowbytes(rec->source2);
     const int32_t outRow = vmap->vmapGetRowbytes(rec->destination);
+    TlRect outgoingBounds, incomingBounds;
+    vmap->vmapGetBounds(rec->source1, &outgoingBounds);
+    vmap->vmapGetBounds(rec->source2, &incomingBounds);
+    /* Both clips must cover the frame being rendered. */
+    const int fits = outgoing && incoming && out && outgoingBounds.right - outgoingBounds.left >= width &&
+                     outgoingBounds.bottom - outgoingBounds.top >= height &&
+                     incomingBounds.right - incomingBounds.left >= width &&
+                     incomingBounds.bottom - incomingBounds.top >= height;
     /* The incoming clip covers the columns [0, edge) from the left, or [width - edge, width) from the right. */
     const int32_t inStart = fromRight ? width - edge : 0;
     const int32_t inEnd = fromRight ? width : edge;
-    for (int32_t y = 0; y < height; ++y)
+    for (int32_t y = 0; fits && y < height; ++y)
     {
         const uint8_t* a = outgoing + (ptrdiff_t)y * outgoingRow;
         const uint8_t* b = incoming + (ptrdiff_t)y * incomingRow;
@@ -47,7 +57,7 @@ static int16_t Render(const LegacyTransitionRecord* rec)
     vmap->vmapUnlockPixels(rec->destination);
     vmap->vmapUnlockPixels(rec->source2);
     vmap->vmapUnlockPixels(rec->source1);
-    return 0;
+    return fits ? 0 : -1;
 }
 
 int16_t xEffect(int16_t selector, LegacyTransitionRecord** data)

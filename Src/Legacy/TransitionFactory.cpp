@@ -110,8 +110,12 @@ VideoTransitionFactory::LoadPlugins(InterfaceRef<IPlugin> inPlugin,
 
 void VideoTransitionFactory::AddModule(InterfaceRef<IPluginModule> inModule)
 {
+    // A module of another kind is not kept: an empty entry would make every later lookup fail.
+    InterfaceRef<VideoTransitionModule> module(std::move(inModule));
+    if (!module)
+        return;
     std::unique_lock lock(mMutex);
-    mModules.push_back(InterfaceRef<VideoTransitionModule>(std::move(inModule)));
+    mModules.push_back(std::move(module));
 }
 
 void VideoTransitionFactory::TerminateModules() {}
