@@ -6,6 +6,7 @@
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/SDKPixelFormat.h"
 #include "Platform/PluginSupport/TimeRecord.h"
+#include "Src/Legacy/TransitionEdges.h"
 #include "Support/PluginReports.h"
 #include "TransitionFixture.h"
 
@@ -79,23 +80,16 @@ VF::FrameRef RandomFrame(PixelFormat inFormat, uint32_t inSeed)
     return frame;
 }
 
-/// The rules, plainly: a wipe whose edge stands at inEdge, then the border and soft-edge passes over its matte.
+/// The border and soft-edge passes over a matte, plainly, by the rules: each pass looks at the matte (and picture)
+/// as they were when it began, and clamps at the picture's borders.
 template <class Channel>
-Picture<Channel> ModelRender(Picture<Channel> inFirst, Picture<Channel> inSecond, int32_t inEdge,
-                             const uint8_t* inBorderPixel, uint32_t inBorderPasses, uint32_t inSoftPasses)
+void ModelEdges(Picture<Channel>& out, std::vector<uint8_t>& matte, const uint8_t* inBorderPixel,
+                uint32_t inBorderPasses, uint32_t inSoftPasses)
 {
-    Picture<Channel> out = inFirst;
-    std::vector<uint8_t> matte(size_t(out.mWidth) * size_t(out.mHeight));
     const auto matteAt = [&](std::vector<uint8_t>& inMatte, int32_t inX, int32_t inY) -> uint8_t& {
         return inMatte[size_t(std::clamp(inY, 0, out.mHeight - 1)) * size_t(out.mWidth) +
                        size_t(std::clamp(inX, 0, out.mWidth - 1))];
     };
-    for (int32_t y = 0; y < out.mHeight; ++y)
-        for (int32_t x = 0; x < out.mWidth; ++x)
-        {
-            std::memcpy(out.At(x, y), x < inEdge ? inSecond.At(x, y) : inFirst.At(x, y), 4 * sizeof(Channel));
-            matteAt(matte, x, y) = x < inEdge ? 0 : 255;
-        }
     const auto isEdge = [&](std::vector<uint8_t>& inMatte, int32_t inX, int32_t inY) {
         const uint8_t cross[] = {matteAt(inMatte, inX - 1, inY), matteAt(inMatte, inX, inY),
                                  matteAt(inMatte, inX + 1, inY), matteAt(inMatte, inX, inY - 1),
@@ -140,6 +134,22 @@ Picture<Channel> ModelRender(Picture<Channel> inFirst, Picture<Channel> inSecond
                 }
             }
     }
+}
+
+/// The rules, plainly: a wipe whose edge stands at inEdge, then the border and soft-edge passes over its matte.
+template <class Channel>
+Picture<Channel> ModelRender(Picture<Channel> inFirst, Picture<Channel> inSecond, int32_t inEdge,
+                             const uint8_t* inBorderPixel, uint32_t inBorderPasses, uint32_t inSoftPasses)
+{
+    Picture<Channel> out = inFirst;
+    std::vector<uint8_t> matte(size_t(out.mWidth) * size_t(out.mHeight));
+    for (int32_t y = 0; y < out.mHeight; ++y)
+        for (int32_t x = 0; x < out.mWidth; ++x)
+        {
+            std::memcpy(out.At(x, y), x < inEdge ? inSecond.At(x, y) : inFirst.At(x, y), 4 * sizeof(Channel));
+            matte[size_t(y) * size_t(out.mWidth) + size_t(x)] = x < inEdge ? 0 : 255;
+        }
+    ModelEdges(out, matte, inBorderPixel, inBorderPasses, inSoftPasses);
     return out;
 }
 
@@ -152,6 +162,50 @@ Picture<Channel> FieldOf(Picture<Channel>& inPicture, int32_t inField)
         field.mPixels.insert(field.mPixels.end(), inPicture.At(0, y),
                              inPicture.At(0, y) + size_t(inPicture.mWidth) * 4);
     return field;
+}
+
+/// The edge loops on their own, over mattes of any shape and widths that are no multiple of the word they scan
+/// by, one or two pixels high or wide included.
+template <class Channel>
+void ExpectLoopsMatchTheModel(ML::EdgeLayout inLayout, uint32_t inSeed)
+{
+    std::mt19937 random(inSeed);
+    const int32_t sizes[][2] = {{13, 7}, {1, 5}, {9, 1}, {2, 2}, {31, 11}};
+    for (const auto& [width, height] : sizes)
+    {
+        Picture<Channel> picture{width, height, std::vector<Channel>(size_t(width) * size_t(height) * 4)};
+        for (Channel& channel : picture.mPixels)
+            channel = std::is_floating_point_v<Channel> ? Channel(random() % 257) / 256.0f : Channel(random() % 256);
+        std::vector<uint8_t> matte(size_t(width) * size_t(height));
+        // A blob of the first source in a field of the second, with a few stray pixels.
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                matte[size_t(y) * size_t(width) + size_t(x)] =
+                    (x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2) < width ||
+                            random() % 17 == 0
+                        ? ML::kMatteFirst
+                        : ML::kMatteSecond;
+        Channel border[4];
+        for (Channel& channel : border)
+            channel = std::is_floating_point_v<Channel> ? Channel(0.75) : Channel(99);
+        Picture<Channel> expected = picture;
+        std::vector<uint8_t> expectedMatte = matte;
+        ModelEdges(expected, expectedMatte, reinterpret_cast<const uint8_t*>(border), 2, 3);
+
+        const ML::PixelRows rows{reinterpret_cast<uint8_t*>(picture.mPixels.data()),
+                                 int32_t(size_t(width) * 4 * sizeof(Channel)), width, height};
+        ASSERT_TRUE(ML::PaintBorder(inLayout, rows, matte.data(), border, 2));
+        ASSERT_TRUE(ML::SoftenEdge(inLayout, rows, matte.data(), 3));
+        EXPECT_EQ(picture.mPixels, expected.mPixels) << width << " x " << height;
+        EXPECT_EQ(matte, expectedMatte) << width << " x " << height;
+    }
+}
+
+TEST(TransitionEdges, LoopsMatchTheModelForAnyMatteAndWidth)
+{
+    ExpectLoopsMatchTheModel<uint8_t>(ML::EdgeLayout::k8uAlphaLast, 11);
+    ExpectLoopsMatchTheModel<uint16_t>(ML::EdgeLayout::k16uAlphaFirst, 12);
+    ExpectLoopsMatchTheModel<float>(ML::EdgeLayout::k32fAlphaLast, 13);
 }
 
 struct FormatCase
