@@ -16,6 +16,7 @@
 #include <boost/smart_ptr/make_shared_object.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <mutex>
@@ -377,7 +378,7 @@ private:
             const std::string where = "Plug-in " + mFile.mLibrary.string() + ", property list " + std::to_string(index);
             if (!request.mEntryPoint)
             {
-                Report(where + ": the library has no entry for it");
+                Report(where + ": names an entry point the library does not export");
                 continue;
             }
             try
@@ -725,7 +726,9 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     // Before any factory runs, since a module may build and store its effect types while it is set up.
     RemoveFromRegistry(staleNames);
     for (FileScanner* scanner : ready)
+    {
         scanner->Run();
+    }
     StoreRecords(files);
     return report;
 }

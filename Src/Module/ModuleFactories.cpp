@@ -6,6 +6,7 @@
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/Legacy/Filter.h"
 #include "Src/Legacy/FilterFactory.h"
+#include "Src/Legacy/TransitionFactory.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/VideoFilterFactory.h"
 
@@ -71,7 +72,7 @@ void CreateTalvioArbitraryDataObject(InterfaceRef<UnknownBase>& ioObject)
         std::shared_ptr<UnknownBase>(zumcore::classref::MakeShared<TalvioVideoFilterArbitraryData>()));
 }
 
-/// The classes, in registration order. The transition factory joins the table with its class.
+/// The classes, in registration order.
 const std::vector<ModuleClass>& ModuleClasses()
 {
     static const std::vector<ModuleClass> sClasses = {{
@@ -84,6 +85,8 @@ const std::vector<ModuleClass>& ModuleClasses()
          CreateTalvioVideoFilterFactoryObject},
         {kVideoFilterFactoryClassID, "34E537A8-0694-411f-B6DC-1377263DC87B", "VideoFilterFactory",
          CreateVideoFilterFactory},
+        {kVideoTransitionFactoryClassID, "E051DEFB-E6DB-4085-B934-2673A966733C", "VideoTransitionFactory",
+         CreateVideoTransitionFactoryObject},
         {kFXVideoFilterArbitraryDataClassIDName, "3AF1A1A7-424A-4347-95B5-1C25BAD69AD5", "FXVideoFilterArbitraryData",
          CreateArbitraryDataObject},
         {kTalvioVideoFilterArbitraryDataClassID, "9B8BD67E-4D42-4334-9A61-A538B34CFBF4",
@@ -117,7 +120,9 @@ void RegisterModuleClasses()
 
 void RegisterPluginModuleFactories()
 {
-    // Legacy transitions register first, and GPU filters after effects, with their issues.
+    // GPU filters register after effects, with their issue.
+    RegisterPluginModuleFactory(VideoTransitionFactory::kIID,
+                                InterfaceRef<IPluginModuleFactory>(AcquireVideoTransitionFactory()));
     RegisterPluginModuleFactory(TalvioVideoFilterFactory::kIID,
                                 InterfaceRef<IPluginModuleFactory>(AcquireTalvioVideoFilterFactory()));
     RegisterPluginModuleFactory(FXVideoFilterFactory::kIID,

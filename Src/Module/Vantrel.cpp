@@ -16,6 +16,7 @@
 #include "Src/Graphics/GraphicsTransformOperatorFactory.h"
 #include "Src/Legacy/FilterFactory.h"
 #include "Src/Legacy/FilterFileCallbacks.h"
+#include "Src/Legacy/TransitionFactory.h"
 #include "Src/Module/IntrinsicVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
 #include "Src/Module/ModuleStartup.h"
@@ -54,7 +55,8 @@ void StartFromScratch()
     static_cast<void>(RegisterFXKOTASuites());
     static_cast<void>(InitFX40Tables());
     RegisterPluginModuleFactories();
-    // Legacy filters inside meta-plug-in libraries.
+    // Legacy transitions and filters inside meta-plug-in libraries.
+    MetaPluginLoader::RegisterMetaPluginHandlerFunction(kMetaPluginType_LegacyTransition, HandleTransitionMetaPlugin);
     MetaPluginLoader::RegisterMetaPluginHandlerFunction(kMetaPluginType_LegacyFilter, HandleMetaPluginFilter);
     // The project model's only lasting reference to the intrinsic filter factory is this registration.
     RegisterIntrinsicVideoFilterFactory();
