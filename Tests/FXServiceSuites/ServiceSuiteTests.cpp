@@ -2,11 +2,14 @@
 // by an effect type, source-settings commands through the clip's importer, the effect's name and node ID, file
 // registration forwarded to the application, and the answers of the stub and processor suites.
 
+#include "Importer/TestClips.h"
+
 #include "API/Inc/Plugin/EffectServiceSuites.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/DebugDictionary.h"
 #include "Platform/Core/DebugTrail.h"
 #include "Platform/Core/Localizer.h"
+#include "Platform/Frames/EffectWorld.h"
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/StateFolder.h"
@@ -14,6 +17,7 @@
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/Project/SourceSettings.h"
 #include "Platform/System/Processor.h"
+#include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/Suites/GeneralPluginSuites.h"
 #include "Src/FXSupport/Suites/MediaFileSuites.h"
@@ -491,6 +495,57 @@ TEST_F(ServiceSuites, FileRegistrationForwardsWithTheInstanceIDAndOnlyItsSuccess
     EXPECT_EQ(files(mBasic, Effect(), 2, nullptr, nullptr, 1), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(files(mBasic, kStrayRef, 2, &a, nullptr, 1), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(HostFiles::sCalls, calls) << "refused before the application is asked";
+}
+
+TEST_F(ServiceSuites, RendersAFrameOfARealFileIntoAWorld)
+{
+    ML::VideoRenderer::Initialize();
+    testclips::TempFolder folder;
+    const auto clip = folder.Path() / "clip.mkv";
+    testclips::WriteClip(clip, {});
+    auto render = Call<KX_Err (*)(const LDBasicSuite*, KX_ProgressInfo, const char*, int32_t, uint32_t, KX_LayerDef*)>(
+        "TestRenderFile");
+    VF::FrameRef frame;
+    ASSERT_GE(VF::CreateVideoFrame(frame, zummediatypes::kPixelFormat_BGRA_4444_8u, 32, 16, {}, false, false), 0);
+    KX_LayerDef world{};
+    ASSERT_TRUE(VF::NewKX_WorldFromExistingVideoFrame(frame, &world, false, zummediatypes::kFieldType_Progressive, 0));
+
+    // 0.3 s is frame 7 of 25 a second; a world that states no ratio takes the render's.
+    struct Case
+    {
+        int32_t mNum;
+        uint32_t mDen;
+        uint32_t mRatioDen;
+        int32_t mFrame;
+    };
+    ML::FXRenderState state;
+    state.SetPixelAspectRatio(zummediatypes::kPixelAspectRatio_Square);
+    mFilter->GetEffectReference().SetRenderState(state);
+    for (const Case c : {Case{3, 10, 1, 7}, Case{0, 1, 1, 0}, Case{39, 25, 0, 39}})
+    {
+        world.pixel_aspect_num = 1;
+        world.pixel_aspect_den = c.mRatioDen;
+        ASSERT_EQ(render(mBasic, Effect(), clip.c_str(), c.mNum, c.mDen, &world), KX_Err_NONE) << c.mNum;
+        EXPECT_EQ(testclips::FrameIndexOf(frame), c.mFrame) << c.mNum;
+    }
+    // A zero or overflowing time, no file, or a missing argument: refused, the world as it was.
+    for (const Case c : {Case{1, 0, 1, -1}, Case{2147483647, 1, 1, -1}})
+        EXPECT_EQ(render(mBasic, Effect(), clip.c_str(), c.mNum, c.mDen, &world), KX_Err_BAD_ARGUMENT) << c.mNum;
+    EXPECT_EQ(render(mBasic, Effect(), (folder.Path() / "absent.mkv").c_str(), 0, 1, &world), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(render(mBasic, Effect(), clip.c_str(), 0, 1, nullptr), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(render(mBasic, nullptr, clip.c_str(), 0, 1, &world), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(testclips::FrameIndexOf(frame), 39);
+
+    std::array<int32_t, 4> size{};
+    auto bounds = Call<KX_Err (*)(const LDBasicSuite*, KX_ProgressInfo, const char*, int32_t*)>("TestFileBounds");
+    ASSERT_EQ(bounds(mBasic, Effect(), clip.c_str(), size.data()), KX_Err_NONE);
+    EXPECT_EQ(size, (std::array<int32_t, 4>{32, 16, 1, 1}));
+    size.fill(5);
+    EXPECT_EQ(bounds(mBasic, Effect(), (folder.Path() / "absent.mkv").c_str(), size.data()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(bounds(mBasic, kStrayRef, clip.c_str(), size.data()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(size, (std::array<int32_t, 4>{5, 5, 5, 5}));
+    VF::DisposeKX_WorldFromVideoFrame(&world);
+    ML::VideoRenderer::Shutdown();
 }
 
 TEST_F(ServiceSuites, RenderQualityIsToldOnTheSuitesScale)

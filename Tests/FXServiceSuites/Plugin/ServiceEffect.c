@@ -123,3 +123,22 @@ KX_Err TestQuality(const LDBasicSuite* inBasic, KX_ProgressInfo inEffect, int32_
     const KX_MediaRenderingSuite1* suite = (const KX_MediaRenderingSuite1*)Acquire(inBasic, kKXMediaRenderingSuite, 2);
     return suite ? suite->get_actual_quality_for_render(inEffect, outQuality) : -1;
 }
+
+KX_Err TestRenderFile(const LDBasicSuite* inBasic, KX_ProgressInfo inEffect, const char* inPath, int32_t inNum,
+                      uint32_t inDen, KX_LayerDef* ioWorld)
+{
+    const KX_MediaRenderingSuite1* suite = (const KX_MediaRenderingSuite1*)Acquire(inBasic, kKXMediaRenderingSuite, 1);
+    if (!suite)
+        return -1;
+    const KX_RationalScale time = {inNum, inDen};
+    return suite->render_frame_from_file(inEffect, inPath, &time, ioWorld);
+}
+
+KX_Err TestFileBounds(const LDBasicSuite* inBasic, KX_ProgressInfo inEffect, const char* inPath, int32_t* outSize)
+{
+    const KX_MediaRenderingSuite1* suite = (const KX_MediaRenderingSuite1*)Acquire(inBasic, kKXMediaRenderingSuite, 2);
+    if (!suite)
+        return -1;
+    return suite->get_file_video_bounds(inEffect, inPath, &outSize[0], &outSize[1], (uint32_t*)&outSize[2],
+                                        (uint32_t*)&outSize[3]);
+}
