@@ -16,6 +16,7 @@
 #include "Platform/PluginSupport/SuiteRegistry.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/Project/SourceSettings.h"
+#include "Platform/Project/VideoFilter.h"
 #include "Platform/System/Processor.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -546,6 +547,32 @@ TEST_F(ServiceSuites, RendersAFrameOfARealFileIntoAWorld)
     EXPECT_EQ(size, (std::array<int32_t, 4>{5, 5, 5, 5}));
     VF::DisposeKX_WorldFromVideoFrame(&world);
     ML::VideoRenderer::Shutdown();
+}
+
+TEST_F(ServiceSuites, TranslationRewritesTheSettingsInPlaceOnlyWhenThePluginSucceeds)
+{
+    PlaceOn(BE::CreateMedia(BE::VideoMediaInfo(u"clip.mp4", 8, 6, k25, TickTime(100, k25))));
+    InterfaceRef<BE::IVideoSourcePrefsDataManipulator> translator(mFilter);
+    ASSERT_TRUE(translator);
+    const std::array<uint8_t, 4> original{0x01, 0x02, 0xF0, 0x0F};
+    MF::BinaryData prefs(original.data(), original.size());
+    const int32_t before = Call<int32_t (*)()>("TestTranslations")();
+    ASSERT_EQ(translator->TranslateParamsToPrefs(TickTime(3, k25), {}, &prefs), 0);
+    const std::array<uint8_t, 4> inverted{0xFE, 0xFD, 0x0F, 0xF0};
+    EXPECT_EQ(prefs, MF::BinaryData(inverted.data(), inverted.size()));
+    EXPECT_FALSE(mFilter->GetEffectReference().GetIgnoreClipInPoint()) << "the flag is back";
+
+    // A failed command reports success to the project, and its half-rewritten bytes are dropped.
+    Call<void (*)(int)>("TestSetFailTranslation")(1);
+    EXPECT_EQ(translator->TranslateParamsToPrefs(TickTime(3, k25), {}, &prefs), 0);
+    Call<void (*)(int)>("TestSetFailTranslation")(0);
+    EXPECT_EQ(prefs, MF::BinaryData(inverted.data(), inverted.size()));
+    EXPECT_EQ(Call<int32_t (*)()>("TestTranslations")(), before + 2);
+
+    MF::BinaryData empty;
+    EXPECT_EQ(translator->TranslateParamsToPrefs(TickTime(), {}, &empty), 0);
+    EXPECT_EQ(empty.GetSize(), 0u);
+    EXPECT_EQ(translator->TranslateParamsToPrefs(TickTime(), {}, nullptr), 0);
 }
 
 TEST_F(ServiceSuites, RenderQualityIsToldOnTheSuitesScale)

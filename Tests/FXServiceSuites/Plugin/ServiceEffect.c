@@ -7,19 +7,38 @@
 #include <stddef.h>
 
 static const LDBasicSuite* sBasic;
-static KX_ProgressInfo sEffect;
+static int sFailTranslation;
+static int32_t sTranslations;
+
+/* Whether command 29 rewrites half the settings and then fails. */
+void TestSetFailTranslation(int inFail)
+{
+    sFailTranslation = inFail;
+}
+int32_t TestTranslations(void)
+{
+    return sTranslations;
+}
 
 KX_Err EffectMain(int32_t inCommand, KX_InData* inData, KX_OutData* outData, KX_ParamDef** params, KX_LayerDef* output,
                   void* extra)
 {
     (void)params;
     (void)output;
-    (void)extra;
     (void)outData;
     if (inCommand == KX_Cmd_GLOBAL_SETUP && inData)
         sBasic = inData->basic_suite;
-    if (inCommand == KX_Cmd_SEQUENCE_SETUP && inData)
-        sEffect = inData->effect_ref;
+    if (inCommand == KX_Cmd_TRANSLATE_PARAMS_TO_PREFS && extra)
+    {
+        /* Inverts the settings: half of them before a failure. */
+        KX_TranslateParamsToPrefsExtra* prefs = (KX_TranslateParamsToPrefsExtra*)extra;
+        uint8_t* bytes = (uint8_t*)prefs->prefs;
+        const uint32_t count = sFailTranslation ? prefs->prefs_size / 2 : prefs->prefs_size;
+        for (uint32_t i = 0; i < count; ++i)
+            bytes[i] = (uint8_t)~bytes[i];
+        ++sTranslations;
+        return sFailTranslation ? KX_Err_GENERIC : KX_Err_NONE;
+    }
     return KX_Err_NONE;
 }
 
