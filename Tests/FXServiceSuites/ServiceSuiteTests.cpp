@@ -11,6 +11,7 @@
 #include "Platform/Core/Localizer.h"
 #include "Platform/Frames/EffectWorld.h"
 #include "Platform/PluginLoader/Plugin.h"
+#include "Platform/PluginSupport/FileRegistration.h"
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
@@ -445,7 +446,7 @@ struct HostFiles
     static inline int32_t sResult = 0;
     static inline int32_t sInstanceID = 0;
     static inline int32_t sCalls = 0;
-    static int32_t Register(int32_t inID, const void*, const void*, uintptr_t inC, uint32_t inD, uint32_t inE)
+    static int32_t Register(int32_t inID, const void*, void*, uintptr_t inC, uint32_t inD, uint32_t inE)
     {
         ++sCalls;
         sInstanceID = inID;
@@ -472,7 +473,6 @@ TEST_F(ServiceSuites, FileRegistrationForwardsWithTheInstanceIDAndOnlyItsSuccess
         "TestFileRegistration");
     int32_t a = 1;
     int32_t b = 2;
-    EXPECT_EQ(files(mBasic, Effect(), 0, &a, &b, 1), KX_Err_BAD_ARGUMENT) << "no application suite yet";
     ASSERT_EQ(ML::LindellSupport::RegisterSuite(kTalvioFileRegistrationSuite, 1, &kHostFiles), 0);
     const int32_t instanceID = mFilter->GetEffectReference().GetCallbackInstanceID();
     ASSERT_NE(instanceID, 0);
@@ -573,6 +573,28 @@ TEST_F(ServiceSuites, TranslationRewritesTheSettingsInPlaceOnlyWhenThePluginSucc
     EXPECT_EQ(translator->TranslateParamsToPrefs(TickTime(), {}, &empty), 0);
     EXPECT_EQ(empty.GetSize(), 0u);
     EXPECT_EQ(translator->TranslateParamsToPrefs(TickTime(), {}, nullptr), 0);
+}
+
+TEST_F(ServiceSuites, FilesRegisteredWithTheApplicationComeBackByNumber)
+{
+    ASSERT_EQ(ML::PluginSupport::RegisterFileRegistrationSuite(), 0);
+    auto files = Call<KX_Err (*)(const LDBasicSuite*, KX_ProgressInfo, int, const void*, void*, int32_t)>(
+        "TestFileRegistration");
+    const std::u16string path = u"/media/r\u00E9glages.xml";
+    int32_t number = 0;
+    ASSERT_EQ(files(mBasic, Effect(), 0, path.c_str(), &number, 0), KX_Err_NONE);
+    std::array<char16_t, 64> buffer{};
+    ASSERT_EQ(files(mBasic, Effect(), 1, &number, buffer.data(), int32_t(buffer.size())), KX_Err_NONE);
+    EXPECT_EQ(std::u16string(buffer.data()), path);
+    EXPECT_EQ(files(mBasic, Effect(), 1, &number, buffer.data(), 4), KX_Err_BAD_ARGUMENT) << "too small";
+
+    // Another instance's numbers name nothing for this one.
+    const InterfaceRef<ML::FXVideoFilter> other = NewInstance();
+    EXPECT_EQ(files(mBasic, other->GetEffectReference().AsProgressInfo(), 1, &number, buffer.data(), 64),
+              KX_Err_BAD_ARGUMENT);
+    ASSERT_EQ(files(mBasic, Effect(), 2, &number, nullptr, 0), KX_Err_NONE);
+    EXPECT_EQ(files(mBasic, Effect(), 1, &number, buffer.data(), 64), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(files(mBasic, Effect(), 2, &number, nullptr, 0), KX_Err_BAD_ARGUMENT);
 }
 
 TEST_F(ServiceSuites, RenderQualityIsToldOnTheSuitesScale)

@@ -38,7 +38,7 @@ KX_CHECK_SIZE(KX_MediaRenderingSuite1, 24);
 typedef struct KX_FileRegistrationSuite1
 {
     KX_Err (*register_file_for_host_management)(KX_ProgressInfo effect_ref, const LDBasicSuite* basic_suite,
-                                                const void* a, const void* b, uintptr_t c, uint32_t d, uint32_t e);
+                                                const void* a, void* b, uintptr_t c, uint32_t d, uint32_t e);
     KX_Err (*get_registered_file_path)(KX_ProgressInfo effect_ref, const LDBasicSuite* basic_suite, const void* a,
                                        void* b, int32_t n);
     KX_Err (*unregister_host_managed_file)(KX_ProgressInfo effect_ref, const LDBasicSuite* basic_suite, const void* a);
@@ -50,7 +50,7 @@ KX_CHECK_SIZE(KX_FileRegistrationSuite1, 24);
 #define kTalvioFileRegistrationSuite "Talvio File Registration Suite" /* 1 */
 typedef struct TalvioFileRegistrationSuite1
 {
-    int32_t (*register_file)(int32_t instance_id, const void* a, const void* b, uintptr_t c, uint32_t d, uint32_t e);
+    int32_t (*register_file)(int32_t instance_id, const void* a, void* b, uintptr_t c, uint32_t d, uint32_t e);
     int32_t (*get_registered_file_path)(int32_t instance_id, const void* a, void* b, int32_t n);
     int32_t (*unregister_file)(int32_t instance_id, const void* a);
 } TalvioFileRegistrationSuite1;

@@ -154,7 +154,7 @@ KX_Err ForwardFileCall(const char (&inName)[N], KX_ProgressInfo inEffectRef, con
 }
 
 KX_Err FXKOTA_RegisterFileForHostManagement(KX_ProgressInfo inEffectRef, const LDBasicSuite* inBasicSuite,
-                                            const void* inA, const void* inB, uintptr_t inC, uint32_t inD, uint32_t inE)
+                                            const void* inA, void* inB, uintptr_t inC, uint32_t inD, uint32_t inE)
 {
     return ForwardFileCall("ML::FXKOTA_RegisterFileForHostManagement", inEffectRef, inBasicSuite, Required(inA, inB),
                            [&](const TalvioFileRegistrationSuite1& inSuite, int32_t inID) {
