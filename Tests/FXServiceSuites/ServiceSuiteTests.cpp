@@ -34,10 +34,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -636,6 +638,43 @@ TEST(GeneralPluginSuites, ProjectTimeDisplayRecordByDisplayCode)
     std::memset(&record, 0x5A, sizeof(record));
     EXPECT_EQ(ML::FXKOTA_FXGP_GetProjectTimeDisplay(0, &record), KX_Err_INDEX_OUT_OF_RANGE);
     EXPECT_EQ(record.display_mode, 0x5A);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SuiteRegistry, AcquisitionsOnManyThreadsCountWhileTablesAreReplaced)
+{
+    static const int sFirst = 1;
+    static const int sSecond = 2;
+    constexpr const char* kName = "Test Threaded Suite";
+    ASSERT_EQ(ML::LindellSupport::RegisterSuite(kName, 1, &sFirst), 0);
+    const LDBasicSuite* basic = ML::LindellSupport::SDKCallback_GetLDBasicSuite();
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                const void* table = nullptr;
+                if (basic->AcquireSuite(kName, 1, &table) != kLDErr_None || (table != &sFirst && table != &sSecond))
+                    ++wrong;
+                const void* missing = &sFirst;
+                if (basic->AcquireSuite(kName, 2, &missing) != kLDErr_SuiteUnavailable || missing != nullptr)
+                    ++wrong;
+                basic->ReleaseSuite(kName, 1);
+            }
+        });
+    for (int round = 0; round < kRounds; ++round)
+        ML::LindellSupport::RegisterSuite(kName, 1, round % 2 ? &sFirst : &sSecond);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(ML::LindellSupport::GetOutstandingAcquisitions(kName, 1), 0);
+    EXPECT_EQ(basic->ReleaseSuite(kName, 1), kLDErr_SuiteUnavailable) << "nothing left to release";
 }
 
 } // namespace
