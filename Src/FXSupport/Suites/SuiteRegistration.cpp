@@ -5,8 +5,13 @@
 #include "Src/FXSupport/Pixels/BlurSuite.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
+#include "Src/FXSupport/Suites/GeneralPluginSuites.h"
 #include "Src/FXSupport/Suites/GraphicAnimationSuites.h"
+#include "Src/FXSupport/Suites/MediaFileSuites.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
+#include "Src/FXSupport/Suites/PrivateEffectSuite.h"
+#include "Src/FXSupport/Suites/SourceSettingsSuite.h"
+#include "Src/FXSupport/Suites/StreamLabelSuite.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 namespace ML {
@@ -40,21 +45,36 @@ constexpr SuiteRegistration kUtilityCallbackSuites[] = {
     {kKXWorldSuite, 2, &kWorldSuite2},      {kFLTBlurSuite, 1, &kBlurSuite1},
 };
 
+using Registrar = int32_t (*)();
+
 // What the master registration publishes itself, after the registrars, in this order.
 const SuiteRegistration kMasterSuites[] = {
     {kKXPixelFormatSuite, 1, &kPixelFormatSuite1},
     {kKXBackgroundFrameSuite, 1, &kBackgroundFrameSuite1},
     {kKXTransitionSuite, 1, &kTransitionSuite1},
     {kKXTransitionSuite, 2, &kTransitionSuite2},
+    {kKXMediaRenderingSuite, 1, &kMediaRenderingSuite1},
+    {kKXMediaRenderingSuite, 2, &kMediaRenderingSuite1},
+    {kKXFileRegistrationSuite, 1, &kFileRegistrationSuite1},
     {kTalvioPrivateGraphicAnimationSuite, 1, &kGraphicAnimationSuite1},
     {kTalvioPrivateRelativeTransformSuite, 1, &kRelativeTransformSuite1},
 };
 
-using Registrar = int32_t (*)();
+// The registrars a run calls after the master's own suites, in this order.
+constexpr Registrar kLateRegistrars[] = {
+    &RegisterEffectStreamLabelSuite,
+};
+
+// What a run publishes last, once everything before it was published.
+const SuiteRegistration kLastSuites[] = {
+    {kKXSourceSettingsSuite, 1, &kSourceSettingsSuite1},
+    {kKXSourceSettingsSuite, 2, &kSourceSettingsSuite2},
+};
 
 // The registrars in the order a run calls them; each stops at its own first failure.
 constexpr Registrar kRegistrars[] = {
-    &RegisterUtilityCallbackSuites,
+    &RegisterUtilityCallbackSuites, &RegisterFXAdvSuites,        &RegisterFXGPSuites,
+    &RegisterCPUDataSuite,          &RegisterPrivateEffectSuite,
 };
 
 } // namespace
@@ -85,6 +105,13 @@ int32_t RegisterFXKOTASuites()
             return kRegistrationFailed;
     }
     if (RegisterSuites(kMasterSuites) != 0)
+        return kRegistrationFailed;
+    for (Registrar registrar : kLateRegistrars)
+    {
+        if (registrar() != 0)
+            return kRegistrationFailed;
+    }
+    if (RegisterSuites(kLastSuites) != 0)
         return kRegistrationFailed;
     sSuitesRegistered = true;
     return 0;
