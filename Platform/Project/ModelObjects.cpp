@@ -223,6 +223,11 @@ TickTime ClipImpl::Forward(TickTime inTime) const
     return mTiming.mTimelineStart + played;
 }
 
+TickTime ClipImpl::MapFromClipStart(TickTime inClipTime) const
+{
+    return Forward(mTiming.mTimelineStart + inClipTime) - mTiming.mTimelineStart + mTiming.mInPoint;
+}
+
 TickTime ClipImpl::Inverse(TickTime inTime) const
 {
     TickTime played = inTime - mTiming.mTimelineStart;
@@ -356,7 +361,7 @@ void TrackItemImpl::Finish(const Ref<IMasterClip>& inMasterClip, const ClipPlace
     auto clip = zumcore::classref::MakeShared<ClipImpl>(kMediaType_Video,
                                                         ImplOf<MasterClipImpl>(inMasterClip)->GetContentImpl(), timing,
                                                         inMasterClip.GetWeakReference());
-    mChildClip = zumcore::classref::MakeShared<ChildClipImpl>(std::move(clip), inMasterClip);
+    mChildClip = zumcore::classref::MakeShared<ChildClipImpl>(std::move(clip), inMasterClip, inPlacement.mName);
     mChain = zumcore::classref::MakeShared<ComponentChainImpl>(GetWeakReference());
 }
 

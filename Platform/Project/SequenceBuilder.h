@@ -46,6 +46,8 @@ struct SequenceFormat
     zummediatypes::FieldType mFieldType = zummediatypes::kFieldType_Progressive;
     /// What kind of sequence it is, for features that make sequences of their own; empty for an ordinary edit.
     zumcore::utility::ImmutableString mFlavor{};
+    /// The time its timecode starts at.
+    zummediatypes::TickTime mZeroPoint{};
 };
 
 /// Where a clip goes and what it plays: mDuration of timeline time from mStart, showing media from mInPoint.
@@ -57,6 +59,8 @@ struct ClipPlacement
     double mSpeed = 1.0;
     bool mReversed = false;
     FrameFitting mFrameFitting = kFrameFitting_None;
+    /// The clip's name in the sequence; empty keeps the master clip's.
+    zumcore::utility::WideString mName{};
 };
 
 /// Makes a sequence in a project, with the master clip that lets other sequences nest it, and fills it.
