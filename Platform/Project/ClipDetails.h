@@ -22,17 +22,17 @@ namespace BE {
 /// The logging columns of a master clip.
 struct ClipLoggingInfo
 {
-    zumcore::utility::WideString mTapeName;
-    zumcore::utility::WideString mDescription;
-    zumcore::utility::WideString mScene;
-    zumcore::utility::WideString mShot;
-    zumcore::utility::WideString mLogNote;
-    zumcore::utility::WideString mSoundRoll;
-    zumcore::utility::WideString mCameraRoll;
-    zumcore::utility::WideString mDailyRoll;
-    zumcore::utility::WideString mLabRoll;
+    zumcore::utility::WideString mTapeName{};
+    zumcore::utility::WideString mDescription{};
+    zumcore::utility::WideString mScene{};
+    zumcore::utility::WideString mShot{};
+    zumcore::utility::WideString mLogNote{};
+    zumcore::utility::WideString mSoundRoll{};
+    zumcore::utility::WideString mCameraRoll{};
+    zumcore::utility::WideString mDailyRoll{};
+    zumcore::utility::WideString mLabRoll{};
     /// The timecode of the clip's sound, as a time.
-    zummediatypes::TickTime mSoundTimecode;
+    zummediatypes::TickTime mSoundTimecode{};
 };
 
 /// The property set of a master clip: texts (UTF-8) and flags by key.
@@ -67,12 +67,12 @@ enum TimeDisplayType : int32_t
 /// What a master clip carries beside its media.
 struct MasterClipDetails
 {
-    std::optional<ClipLoggingInfo> mLoggingInfo;
-    std::optional<ClipProperties> mProperties;
+    std::optional<ClipLoggingInfo> mLoggingInfo{};
+    std::optional<ClipProperties> mProperties{};
     /// A TimeDisplayType; kTimeDisplay_FromFrameRate picks one from the video's frame rate.
     int32_t mTimeDisplayType = kTimeDisplay_FromFrameRate;
     /// Added to the media's own start when its timecode is shown.
-    std::optional<zummediatypes::TickTime> mStartOffset;
+    std::optional<zummediatypes::TickTime> mStartOffset{};
     bool mAdjustmentLayer = false;
     /// A multicam clip plays a sequence with one camera angle on each video track; mMulticamAngle is the
     /// index of the track that shows.
@@ -81,7 +81,7 @@ struct MasterClipDetails
     /// A merged clip plays a sequence whose video track 0 holds the clip it was merged from.
     bool mMerged = false;
     /// Played instead of the media while proxies are on; empty for none.
-    Ref<IMedia> mProxyMedia;
+    Ref<IMedia> mProxyMedia{};
 };
 
 /// Replaces the details of one of our master clips; an empty or foreign one breaks the input contract.

@@ -1,0 +1,110 @@
+/* A plug-in that prints what the utility suite tells it about a clip, the way an effect that burns clip
+ * information into the picture would. It links nothing of the host. */
+#include "EffectSuites.h"
+#include "EffectUtilitySuite.h"
+#include "LegacySDK.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#define TEXT_SIZE 96
+
+static const TlSDKStringSuite1* sStrings;
+
+/* Appends "key=text|", or "key=!code|" when the call failed; frees the string. */
+static void AppendText(char* ioReport, size_t inSize, const char* inKey, KX_Err inResult, TlSDKString* ioText)
+{
+    char text[TEXT_SIZE] = "";
+    size_t used = strlen(ioReport);
+    if (inResult != KX_Err_NONE)
+    {
+        snprintf(ioReport + used, inSize - used, "%s=!%d|", inKey, (int)inResult);
+        return;
+    }
+    uint32_t size = TEXT_SIZE;
+    sStrings->CopyToUTF8(ioText, text, &size);
+    sStrings->Dispose(ioText);
+    snprintf(ioReport + used, inSize - used, "%s=%s|", inKey, text);
+}
+
+static void AppendNumber(char* ioReport, size_t inSize, const char* inKey, KX_Err inResult, long long inValue)
+{
+    size_t used = strlen(ioReport);
+    if (inResult != KX_Err_NONE)
+        snprintf(ioReport + used, inSize - used, "%s=!%d|", inKey, (int)inResult);
+    else
+        snprintf(ioReport + used, inSize - used, "%s=%lld|", inKey, inValue);
+}
+
+/* Describes the clip on a track (-1: the effect's own) at a sequence time, and what lies under the time on the
+ * track that layer parameter 1 names. Returns the acquisition's result. */
+int32_t ClipInfoDescribe(const LDBasicSuite* inBasic, KX_ProgressInfo inEffect, int32_t inTrackID, int64_t inTime,
+                         char* outReport, size_t inSize)
+{
+    const void* table = NULL;
+    const void* strings = NULL;
+    int32_t result = inBasic->AcquireSuite(kKXUtilitySuite, 13, &table);
+    if (result != 0)
+        return result;
+    result = inBasic->AcquireSuite(kTlSDKStringSuite, kTlSDKStringSuiteVersion1, &strings);
+    if (result != 0)
+        return result;
+    sStrings = (const TlSDKStringSuite1*)strings;
+    const KX_UtilitySuite13* suite = (const KX_UtilitySuite13*)table;
+    TlSDKString text;
+    outReport[0] = 0;
+
+    AppendText(outReport, inSize, "clip", suite->GetClipName2(inEffect, 0, &text), &text);
+    AppendText(outReport, inSize, "master", suite->GetMasterClipName(inEffect, inTrackID, inTime, &text), &text);
+    AppendText(outReport, inSize, "item", suite->GetTrackItemName(inEffect, inTrackID, inTime, &text), &text);
+    AppendText(outReport, inSize, "file", suite->GetFileNameByTrackID(inEffect, inTrackID, inTime, &text), &text);
+    AppendText(outReport, inSize, "tape", suite->GetTapeNameString(inEffect, inTrackID, inTime, &text), &text);
+    AppendText(outReport, inSize, "comment", suite->GetCommentString(inEffect, inTrackID, inTime, &text), &text);
+    AppendText(outReport, inSize, "good", suite->GetGoodMetadataString(inEffect, inTrackID, inTime, &text), &text);
+    AppendText(outReport, inSize, "codec", suite->GetVideoCodecString(inEffect, inTrackID, inTime, &text), &text);
+    AppendText(outReport, inSize, "size", suite->GetVideoResolutionString(inEffect, inTrackID, inTime, &text), &text);
+
+    KX_Err err = KX_Err_NONE;
+    int64_t sequenceTime = 0;
+    err = suite->GetSequenceTime(inEffect, &sequenceTime);
+    AppendNumber(outReport, inSize, "seq", err, sequenceTime);
+    int32_t frames = 0;
+    err = suite->GetClipStart(inEffect, &frames);
+    AppendNumber(outReport, inSize, "start", err, frames);
+    err = suite->GetClipDuration(inEffect, &frames);
+    AppendNumber(outReport, inSize, "duration", err, frames);
+    err = suite->GetTrackItemStart(inEffect, &frames);
+    AppendNumber(outReport, inSize, "itemstart", err, frames);
+    uint32_t timecode = 0;
+    uint32_t format = 0;
+    err = suite->GetMediaTimecode2(inEffect, 1, &timecode, &format);
+    AppendNumber(outReport, inSize, "tc", err, timecode);
+    AppendNumber(outReport, inSize, "format", err, format);
+    int64_t mediaTime = 0;
+    int64_t rate = 0;
+    err = suite->GetSourceTrackCurrentMediaTimeInfo(inEffect, 1, 0, inTime, &mediaTime, &rate, &format);
+    AppendNumber(outReport, inSize, "srctime", err, mediaTime);
+    AppendNumber(outReport, inSize, "srcrate", err, rate);
+    err = suite->GetSourceTrackMediaTimecode2(inEffect, 1, 1, 1, inTime, &timecode);
+    AppendNumber(outReport, inSize, "srctc", err, timecode);
+    uint8_t flag = 7;
+    err = suite->IsTrackEmpty(inEffect, 1, inTime, &flag);
+    AppendNumber(outReport, inSize, "empty", err, flag);
+    flag = 7;
+    err = suite->IsOnAdjustmentLayer(inEffect, &flag);
+    AppendNumber(outReport, inSize, "adjustment", err, flag);
+
+    inBasic->ReleaseSuite(kTlSDKStringSuite, kTlSDKStringSuiteVersion1);
+    inBasic->ReleaseSuite(kKXUtilitySuite, 13);
+    return 0;
+}
+
+/* The table of a version, or null when it is not served. */
+const void* ClipInfoAcquire(const LDBasicSuite* inBasic, int32_t inVersion)
+{
+    const void* table = NULL;
+    if (inBasic->AcquireSuite(kKXUtilitySuite, inVersion, &table) != 0)
+        return NULL;
+    inBasic->ReleaseSuite(kKXUtilitySuite, inVersion);
+    return table;
+}
