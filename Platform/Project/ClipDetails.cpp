@@ -184,7 +184,8 @@ Ref<IClipTrack> SequenceUtils::GetClipTrackFromTrackID(const Ref<ISequence>& inS
 
 TickTime SequenceUtils::GetZeroPoint(const Ref<ISequence>& inSequence)
 {
-    return ImplOf<detail::SequenceImpl>(inSequence)->GetFormat().mZeroPoint;
+    auto sequence = std::dynamic_pointer_cast<detail::SequenceImpl>(inSequence.GetSharedObject());
+    return sequence ? sequence->GetFormat().mZeroPoint : TickTime();
 }
 
 Ref<ITrackItem> TrackItemUtils::GetTrackItemAtTime(const Ref<ISequence>& inSequence, MediaType inType,

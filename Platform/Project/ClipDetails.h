@@ -154,7 +154,7 @@ namespace BE::SequenceUtils {
 
 /// The track of that type and ID; empty when there is none. [any thread]
 Ref<IClipTrack> GetClipTrackFromTrackID(const Ref<ISequence>& inSequence, MediaType inType, int32_t inTrackID);
-/// The time its timecode starts at. [any thread]
+/// The time its timecode starts at; 0 for an empty reference. [any thread]
 zummediatypes::TickTime GetZeroPoint(const Ref<ISequence>& inSequence);
 
 } // namespace BE::SequenceUtils

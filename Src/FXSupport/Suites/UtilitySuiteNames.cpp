@@ -7,6 +7,7 @@
 #include "Platform/PluginSupport/SDKString.h"
 #include "Platform/PluginSupport/SourceLibrary.h"
 #include "Platform/Project/ClipDetails.h"
+#include "Platform/Project/FilterMessages.h"
 #include "Platform/Project/ProjectUtils.h"
 #include "Platform/Project/VideoFilter.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -19,27 +20,6 @@
 
 #include <array>
 #include <string>
-
-namespace BE {
-
-/// Asks whatever listens to the instance's station to rename it, on the user-interface thread.
-class FilterSetEffectInstanceNameMessage : public zumcore::messaging::MessageImpl<FilterSetEffectInstanceNameMessage>
-{
-public:
-    FilterSetEffectInstanceNameMessage(zumcore::classref::InterfaceRef<IVideoFilter> inFilter,
-                                       zumcore::utility::WideString inName)
-        : mFilter(std::move(inFilter)), mName(std::move(inName))
-    {}
-
-    const zumcore::classref::InterfaceRef<IVideoFilter>& GetFilter() const { return mFilter; }
-    const zumcore::utility::WideString& GetName() const { return mName; }
-
-private:
-    zumcore::classref::InterfaceRef<IVideoFilter> mFilter;
-    zumcore::utility::WideString mName;
-};
-
-} // namespace BE
 
 namespace ML {
 

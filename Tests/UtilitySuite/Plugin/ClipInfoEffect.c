@@ -1,5 +1,7 @@
 /* A plug-in that prints what the utility suite tells it about a clip, the way an effect that burns clip
  * information into the picture would. It links nothing of the host. */
+#include "EffectInData.h"
+#include "EffectParams.h"
 #include "EffectSuites.h"
 #include "EffectUtilitySuite.h"
 #include "LegacySDK.h"
@@ -107,4 +109,70 @@ const void* ClipInfoAcquire(const LDBasicSuite* inBasic, int32_t inVersion)
         return NULL;
     inBasic->ReleaseSuite(kKXUtilitySuite, inVersion);
     return table;
+}
+
+/* As an effect: each render describes the clip on the track the test chose, at the render's sequence time, into a
+ * report of the rendering thread's own; set-up asks for layers in the render's format and names the instance. */
+static int32_t sTrack = -1;
+static _Thread_local char sReport[1024];
+
+void ClipInfoSetTrack(int32_t inTrackID)
+{
+    __atomic_store_n(&sTrack, inTrackID, __ATOMIC_SEQ_CST);
+}
+
+const char* ClipInfoLastReport(void)
+{
+    return sReport;
+}
+
+KX_Err EffectMain(int32_t inCommand, KX_InData* inData, KX_OutData* outData, KX_ParamDef** inParams,
+                  KX_LayerDef* inOutput, void* inExtra)
+{
+    (void)outData;
+    (void)inParams;
+    (void)inOutput;
+    (void)inExtra;
+    if (inCommand == KX_Cmd_PARAMS_SETUP)
+    {
+        /* The layer whose clip the renders describe. */
+        KX_ParamDef def;
+        memset(&def, 0, sizeof(def));
+        def.param_type = KX_Param_LAYER;
+        def.id = 1;
+        strncpy(def.name, "Source", sizeof(def.name) - 1);
+        return inData->interact.add_param(inData->effect_ref, -1, &def);
+    }
+    if (inCommand != KX_Cmd_RENDER && inCommand != KX_Cmd_SEQUENCE_SETUP)
+        return KX_Err_NONE;
+    const void* table = NULL;
+    if (inData->basic_suite->AcquireSuite(kKXUtilitySuite, 13, &table) != 0)
+        return KX_Err_GENERIC;
+    const KX_UtilitySuite13* suite = (const KX_UtilitySuite13*)table;
+    KX_Err result = KX_Err_NONE;
+    if (inCommand == KX_Cmd_SEQUENCE_SETUP)
+    {
+        const void* strings = NULL;
+        TlSDKString name;
+        result = inData->basic_suite->AcquireSuite(kTlSDKStringSuite, kTlSDKStringSuiteVersion1, &strings);
+        if (result == 0 && ((const TlSDKStringSuite1*)strings)->AllocateFromUTF8("Clip Info \xC3\xA9", &name) == 0)
+            result = suite->SetEffectInstanceName(inData->effect_ref, &name);
+        inData->basic_suite->ReleaseSuite(kTlSDKStringSuite, kTlSDKStringSuiteVersion1);
+        if (result == KX_Err_NONE)
+            result = suite->EffectWantsCheckedOutFramesToMatchRenderPixelFormat(inData->effect_ref);
+        if (result == KX_Err_NONE)
+            result = suite->EffectDependsOnClipName2(inData->effect_ref, NULL, 3);
+        if (result == KX_Err_NONE)
+            result = suite->EffectDependsOnClipName(inData->effect_ref, NULL);
+    }
+    else
+    {
+        int64_t time = 0;
+        result = suite->GetSequenceTime(inData->effect_ref, &time);
+        if (result == KX_Err_NONE)
+            result = ClipInfoDescribe(inData->basic_suite, inData->effect_ref,
+                                      __atomic_load_n(&sTrack, __ATOMIC_SEQ_CST), time, sReport, sizeof sReport);
+    }
+    inData->basic_suite->ReleaseSuite(kKXUtilitySuite, 13);
+    return result;
 }
