@@ -170,7 +170,8 @@ public:
         bool mReversed = false;
         TickTime mTimelineStart; ///< where the clip starts on its timeline; 0 for a master clip's own
         FrameFitting mFrameFitting = kFrameFitting_None;
-        bool mWholeContent = false; ///< a master clip's own: it ends where the content ends
+        bool mWholeContent = false;         ///< a master clip's own: it ends where the content ends
+        std::vector<TimeRemapPoint> mRemap; ///< replaces speed and direction when not empty
     };
 
     ClipImpl(MediaType inType, std::shared_ptr<ContentImpl> inContent, const Timing& inTiming,

@@ -5,6 +5,7 @@
 #include "API/Inc/Plugin/EffectUtilitySuite.h"
 #include "Platform/PluginSupport/SDKString.h"
 #include "Platform/Project/ClipDetails.h"
+#include "Platform/Project/ProjectUtils.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Src/FXSupport/FXEffectModule.h"
 #include "Src/FXSupport/FXEffectReference.h"
@@ -299,6 +300,56 @@ TEST_F(ClipQueries, MetadataEffectLooksThroughToTheLayerBelow)
     // Past the clips nothing lies below.
     mEffect.SetModuleID(kMetadataModule);
     EXPECT_EQ(Text(ML::FXKOTA_GetMasterClipName, kOwnClip, 20 * kSecond), u"");
+}
+
+// A remapped clip holds its first picture for 2 s, then plays 4 s of media in 2 s, then holds again; the media
+// time under a sequence time follows it, and the clip's transform maps the moving stretch back.
+TEST_F(ClipQueries, RemappedClipsFollowTheirRemapping)
+{
+    auto clip = BE::CreateMasterClip(mProject, u"Remapped", BE::CreateMedia(Video(u"/remap.mov")));
+    auto adjustment = BE::CreateMasterClip(mProject, u"Adjust", BE::CreateMedia(Video(u"")));
+    BE::SequenceBuilder edit(mProject, u"Edit", BE::SequenceFormat{});
+    edit.AddVideoTracks(2);
+    const std::vector<BE::TimeRemapPoint> remap{{TickTime(), TickTime(10 * kSecond)},
+                                                {TickTime(2 * kSecond), TickTime(10 * kSecond)},
+                                                {TickTime(4 * kSecond), TickTime(14 * kSecond)}};
+    auto item = edit.AddClip(0, clip,
+                             {.mStart = TickTime(kSecond),
+                              .mInPoint = TickTime(10 * kSecond),
+                              .mDuration = TickTime(6 * kSecond),
+                              .mTimeRemap = remap});
+    auto over = edit.AddClip(1, adjustment, {.mDuration = TickTime(10 * kSecond)});
+    const int32_t track = edit.GetSequence()->GetTrackGroup(BE::kMediaType_Video)->GetTrack(0)->GetID();
+    auto component = BE::AddComponent(BE::Ref<BE::IComponentOwner>(over), "FX.Test Remap", u"Remap",
+                                      {BE::ParamSpec::Of(u"Layer", static_cast<unsigned int>(track))});
+    mEffect.SetTrackItem(over);
+    mEffect.SetSequence(edit.GetSequence(), 1);
+    mEffect.SetComponentParams({component->GetParam(0)});
+
+    struct Case
+    {
+        int64_t mSequenceMs;
+        int64_t mMediaMs;
+    };
+    for (const Case& entry :
+         {Case{1000, 10000}, Case{2500, 10000}, Case{4000, 12000}, Case{4500, 13000}, Case{6500, 14000}})
+    {
+        int64_t media = 0;
+        int64_t rate = 0;
+        uint32_t format = 0;
+        const int64_t time = entry.mSequenceMs * kSecond / 1000;
+        ASSERT_EQ(ML::FXKOTA_GetSourceTrackCurrentMediaTimeInfo(Ref(), 1, 0, time, &media, &rate, &format),
+                  KX_Err_NONE);
+        EXPECT_EQ(media, entry.mMediaMs * kSecond / 1000) << entry.mSequenceMs;
+    }
+
+    // The renderer's view: timeline time to media time through the transform and the item's offset, and back.
+    auto transform = BE::TrackItemUtils::GetClip(item)->GetTimeTransform();
+    const TickTime at(4 * kSecond);
+    EXPECT_EQ(transform->Forward(at) + item->GetTimeOffset(), TickTime(12 * kSecond));
+    EXPECT_EQ(transform->Inverse(transform->Forward(at)), at);
+    EXPECT_EQ(transform->Inverse(transform->Forward(TickTime(2 * kSecond))), TickTime(kSecond))
+        << "a held picture maps back to where the hold starts";
 }
 
 } // namespace
