@@ -11,10 +11,9 @@
 
 #define TEXT_SIZE 96
 
-static const TlSDKStringSuite1* sStrings;
-
 /* Appends "key=text|", or "key=!code|" when the call failed; frees the string. */
-static void AppendText(char* ioReport, size_t inSize, const char* inKey, KX_Err inResult, TlSDKString* ioText)
+static void AppendText(const TlSDKStringSuite1* inStrings, char* ioReport, size_t inSize, const char* inKey,
+                       KX_Err inResult, TlSDKString* ioText)
 {
     char text[TEXT_SIZE] = "";
     size_t used = strlen(ioReport);
@@ -24,8 +23,8 @@ static void AppendText(char* ioReport, size_t inSize, const char* inKey, KX_Err 
         return;
     }
     uint32_t size = TEXT_SIZE;
-    sStrings->CopyToUTF8(ioText, text, &size);
-    sStrings->Dispose(ioText);
+    inStrings->CopyToUTF8(ioText, text, &size);
+    inStrings->Dispose(ioText);
     snprintf(ioReport + used, inSize - used, "%s=%s|", inKey, text);
 }
 
@@ -51,20 +50,28 @@ int32_t ClipInfoDescribe(const LDBasicSuite* inBasic, KX_ProgressInfo inEffect, 
     result = inBasic->AcquireSuite(kTlSDKStringSuite, kTlSDKStringSuiteVersion1, &strings);
     if (result != 0)
         return result;
-    sStrings = (const TlSDKStringSuite1*)strings;
+    const TlSDKStringSuite1* stringSuite = (const TlSDKStringSuite1*)strings;
     const KX_UtilitySuite13* suite = (const KX_UtilitySuite13*)table;
     TlSDKString text;
     outReport[0] = 0;
 
-    AppendText(outReport, inSize, "clip", suite->GetClipName2(inEffect, 0, &text), &text);
-    AppendText(outReport, inSize, "master", suite->GetMasterClipName(inEffect, inTrackID, inTime, &text), &text);
-    AppendText(outReport, inSize, "item", suite->GetTrackItemName(inEffect, inTrackID, inTime, &text), &text);
-    AppendText(outReport, inSize, "file", suite->GetFileNameByTrackID(inEffect, inTrackID, inTime, &text), &text);
-    AppendText(outReport, inSize, "tape", suite->GetTapeNameString(inEffect, inTrackID, inTime, &text), &text);
-    AppendText(outReport, inSize, "comment", suite->GetCommentString(inEffect, inTrackID, inTime, &text), &text);
-    AppendText(outReport, inSize, "good", suite->GetGoodMetadataString(inEffect, inTrackID, inTime, &text), &text);
-    AppendText(outReport, inSize, "codec", suite->GetVideoCodecString(inEffect, inTrackID, inTime, &text), &text);
-    AppendText(outReport, inSize, "size", suite->GetVideoResolutionString(inEffect, inTrackID, inTime, &text), &text);
+    AppendText(stringSuite, outReport, inSize, "clip", suite->GetClipName2(inEffect, 0, &text), &text);
+    AppendText(stringSuite, outReport, inSize, "master", suite->GetMasterClipName(inEffect, inTrackID, inTime, &text),
+               &text);
+    AppendText(stringSuite, outReport, inSize, "item", suite->GetTrackItemName(inEffect, inTrackID, inTime, &text),
+               &text);
+    AppendText(stringSuite, outReport, inSize, "file", suite->GetFileNameByTrackID(inEffect, inTrackID, inTime, &text),
+               &text);
+    AppendText(stringSuite, outReport, inSize, "tape", suite->GetTapeNameString(inEffect, inTrackID, inTime, &text),
+               &text);
+    AppendText(stringSuite, outReport, inSize, "comment", suite->GetCommentString(inEffect, inTrackID, inTime, &text),
+               &text);
+    AppendText(stringSuite, outReport, inSize, "good", suite->GetGoodMetadataString(inEffect, inTrackID, inTime, &text),
+               &text);
+    AppendText(stringSuite, outReport, inSize, "codec", suite->GetVideoCodecString(inEffect, inTrackID, inTime, &text),
+               &text);
+    AppendText(stringSuite, outReport, inSize, "size",
+               suite->GetVideoResolutionString(inEffect, inTrackID, inTime, &text), &text);
 
     KX_Err err = KX_Err_NONE;
     int64_t sequenceTime = 0;
