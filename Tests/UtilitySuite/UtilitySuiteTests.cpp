@@ -169,7 +169,8 @@ TEST_F(UtilitySuite, DescribesARetimedClipUnderAnAdjustmentLayer)
     EXPECT_NE(after.find("srctime=!516|srcrate=!516|srctc=!516|empty=1|"), std::string::npos) << after;
 }
 
-// A multicam clip plays the angle its details choose; its names and times are those of that angle's clip.
+// A multicam clip plays the angle its details choose; its names and times are those of that angle's clip. As a
+// plain nested sequence it answers for itself.
 TEST_F(UtilitySuite, ResolvesMulticamAndNestedClips)
 {
     auto camA = BE::CreateMasterClip(mProject, u"Cam A", BE::CreateMedia(Video(u"/cams/a.mov", 20)));
@@ -201,6 +202,12 @@ TEST_F(UtilitySuite, ResolvesMulticamAndNestedClips)
     const std::string angleA = Report(camTrack, TickTime(2 * kSecond));
     EXPECT_NE(angleA.find("master=Cam A|"), std::string::npos) << angleA;
     EXPECT_NE(angleA.find("srctc=75|"), std::string::npos) << angleA;
+
+    // Without the multicam mark it is a nested sequence: no media of its own, its times those of the sequence.
+    BE::SetMasterClipDetails(multicam, {});
+    const std::string nested = Report(camTrack, TickTime(2 * kSecond));
+    EXPECT_NE(nested.find("master=Cams|item=Cams|file=|"), std::string::npos) << nested;
+    EXPECT_NE(nested.find("srctime=762048000000|srcrate=10160640000|srctc=75|"), std::string::npos) << nested;
 }
 
 TEST_F(UtilitySuite, RefusesBadReferencesAndMissingResults)
