@@ -5,6 +5,7 @@
 // leaf mutex, held only to copy a value in or out, never while calling another object.
 
 #include "Platform/Project/Action.h"
+#include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/Component.h"
 #include "Platform/Project/GraphicsObjects.h"
 #include "Platform/Project/Project.h"
@@ -171,7 +172,8 @@ public:
         bool mReversed = false;
         TickTime mTimelineStart; ///< where the clip starts on its timeline; 0 for a master clip's own
         FrameFitting mFrameFitting = kFrameFitting_None;
-        bool mWholeContent = false; ///< a master clip's own: it ends where the content ends
+        bool mWholeContent = false;         ///< a master clip's own: it ends where the content ends
+        std::vector<TimeRemapPoint> mRemap; ///< replaces speed and direction when not empty
     };
 
     ClipImpl(MediaType inType, std::shared_ptr<ContentImpl> inContent, const Timing& inTiming,
@@ -203,6 +205,8 @@ public:
 
     TickTime Forward(TickTime inTime) const override;
     TickTime Inverse(TickTime inTime) const override;
+    /// The content time shown inClipTime after the clip starts.
+    TickTime MapFromClipStart(TickTime inClipTime) const;
 
 private:
     const MediaType mType;
@@ -320,11 +324,23 @@ public:
     std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
 
     const std::shared_ptr<ContentImpl>& GetContentImpl() const { return mContent; }
+    MasterClipDetails GetDetails() const
+    {
+        std::lock_guard lock(mDetailsMutex);
+        return mDetails;
+    }
+    void SetDetails(MasterClipDetails inDetails)
+    {
+        std::lock_guard lock(mDetailsMutex);
+        mDetails = std::move(inDetails);
+    }
 
 private:
     const std::weak_ptr<ProjectImpl> mProject;
     const WideString mName;
     const std::shared_ptr<ContentImpl> mContent;
+    mutable std::mutex mDetailsMutex;
+    MasterClipDetails mDetails;
     std::shared_ptr<ClipImpl> mVideoClip;
     std::shared_ptr<ClipImpl> mAudioClip;
     std::shared_ptr<ComponentChainImpl> mChain;
@@ -333,8 +349,8 @@ private:
 class ChildClipImpl final : public IChildClip
 {
 public:
-    ChildClipImpl(std::shared_ptr<ClipImpl> inClip, Ref<IMasterClip> inMasterClip)
-        : mClip(std::move(inClip)), mMasterClip(std::move(inMasterClip))
+    ChildClipImpl(std::shared_ptr<ClipImpl> inClip, Ref<IMasterClip> inMasterClip, WideString inName = {})
+        : mClip(std::move(inClip)), mMasterClip(std::move(inMasterClip)), mName(std::move(inName))
     {}
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
@@ -342,10 +358,13 @@ public:
     }
     Ref<IClip> GetClip() const override { return InterfaceRef<IClip>(mClip); }
     Ref<IMasterClip> GetMasterClip() const override { return mMasterClip; }
+    /// Its own name; empty when it keeps the master clip's.
+    const WideString& GetOwnName() const { return mName; }
 
 private:
     const std::shared_ptr<ClipImpl> mClip;
     const Ref<IMasterClip> mMasterClip;
+    const WideString mName;
 };
 
 class TrackItemImpl final : public ITrackItem,
@@ -387,8 +406,11 @@ public:
 
     /// The object of the master clip it was cut from.
     const UnknownBase* GetMasterClipObject() const { return mChildClip->GetMasterClip().GetObject(); }
+    bool IsDisabled() const { return mDisabled.load(std::memory_order_relaxed); }
+    void SetDisabled(bool inDisabled) { mDisabled.store(inDisabled, std::memory_order_relaxed); }
 
 private:
+    std::atomic<bool> mDisabled{false};
     const std::weak_ptr<TrackImpl> mTrack;
     const TickTime mStart;
     const TickTime mDuration;
@@ -439,11 +461,14 @@ public:
     /// The earliest start and latest end of its items; false when it has none.
     bool GetSpan(TickTime& outStart, TickTime& outEnd) const;
     std::shared_ptr<TrackGroupImpl> LockGroup() const { return mGroup.lock(); }
+    bool IsHidden() const { return mHidden.load(std::memory_order_relaxed); }
+    void SetHidden(bool inHidden) { mHidden.store(inHidden, std::memory_order_relaxed); }
 
 protected:
     std::shared_ptr<SequenceImpl> FindSequence() const override;
 
 private:
+    std::atomic<bool> mHidden{false};
     const std::weak_ptr<TrackGroupImpl> mGroup;
     const int32_t mID;
     const MediaType mType;

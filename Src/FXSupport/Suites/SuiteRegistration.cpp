@@ -13,6 +13,7 @@
 #include "Src/FXSupport/Suites/SourceSettingsSuite.h"
 #include "Src/FXSupport/Suites/StreamLabelSuite.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
+#include "Src/FXSupport/Suites/UtilitySuite.h"
 
 namespace ML {
 
@@ -51,6 +52,20 @@ using Registrar = int32_t (*)();
 const SuiteRegistration kMasterSuites[] = {
     {kKXPixelFormatSuite, 1, &kPixelFormatSuite1},
     {kKXBackgroundFrameSuite, 1, &kBackgroundFrameSuite1},
+    // Every version but 4 is a prefix of the one list; the plug-in reads only the slots of its version.
+    {kKXUtilitySuite, 1, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 2, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 3, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 4, &kKXUtilitySuite4},
+    {kKXUtilitySuite, 5, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 6, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 7, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 8, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 9, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 10, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 11, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 12, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 13, &kKXUtilitySuite13},
     {kKXTransitionSuite, 1, &kTransitionSuite1},
     {kKXTransitionSuite, 2, &kTransitionSuite2},
     {kKXMediaRenderingSuite, 1, &kMediaRenderingSuite1},
