@@ -4,6 +4,7 @@
 
 #include "FXLayerTransform/Plugins/GraphicProbe.h"
 #include "GraphicsFixture.h"
+#include "Support/CapturedLog.h"
 
 #include "API/Inc/Plugin/EffectExtras.h"
 #include "Platform/System/Library.h"
@@ -180,7 +181,14 @@ TEST_F(LayerEffect, CallbacksAnswerBadArgumentsWithTheirCodes)
     int32_t exists = 0;
     const KX_ProgressInfo ref = mEffect.AsProgressInfo();
     EXPECT_EQ(ML::CB_layer_to_comp(strayRef, 0, 0, 0, &point), KX_Err_BAD_ARGUMENT);
-    EXPECT_EQ(ML::CB_layer_to_comp(nullptr, 0, 0, 0, &point), KX_Err_GENERIC);
+    {
+        CapturedLog log;
+        const auto assertions = zumcore::logging::SetAssertionSink([](const zumcore::logging::AssertionReport&) {});
+        EXPECT_EQ(ML::CB_layer_to_comp(nullptr, 0, 0, 0, &point), KX_Err_GENERIC);
+        zumcore::logging::SetAssertionSink(assertions);
+        ASSERT_EQ(log.Reports().size(), 1u);
+        EXPECT_EQ(log.Reports()[0].mPlace, "ML::CB_layer_to_comp");
+    }
     EXPECT_EQ(ML::CB_layer_to_comp(ref, 0, 0, 0, nullptr), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(ML::CB_get_comp2layer_xform(ref, 0, 0, 0, nullptr, &matrix), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(ML::CB_get_comp2layer_xform(ref, 0, 0, 0, &exists, nullptr), KX_Err_BAD_ARGUMENT);
