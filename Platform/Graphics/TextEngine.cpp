@@ -25,7 +25,15 @@ constexpr std::array<char, 4> kDocumentMagic{'V', 'T', 'X', 'T'};
 constexpr uint16_t kDocumentVersion = 1;
 constexpr uint16_t kDocumentFlag_Margins = 1;
 constexpr size_t kShadowBytes = 5 * sizeof(uint32_t);
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <selectfont>
+    <acceptfont><glob>/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf</glob></acceptfont>
+    <rejectfont><glob>*</glob></rejectfont>
+  </selectfont>
+</fontconfig>)";
 constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr char16_t kParagraphSeparator = u'\n';
 /// Layouts of this many distinct documents are kept; the oldest goes first.
@@ -115,6 +123,13 @@ float FromPango(int inUnits)
     return static_cast<float>(inUnits) / PANGO_SCALE;
 }
 
+/// Whether the configuration holds the one font and nothing else.
+bool HasTheFont(FcConfig* inConfig)
+{
+    const FcFontSet* fonts = FcConfigGetFonts(inConfig, FcSetSystem);
+    return fonts != nullptr && fonts->nfont == 1;
+}
+
 /// The engine: one font map over the one font, and the layouts already made. Pango's objects are not for
 /// several threads at once, so layout runs under the engine's mutex.
 class Engine
@@ -123,27 +138,9 @@ public:
     int32_t Start()
     {
         std::lock_guard lock(mMutex);
-        if (mStarts > 0)
-        {
-            ++mStarts;
-            return 0;
-        }
-        FcConfig* config = FcConfigCreate();
-        if (config == nullptr)
+        if (mFontMap == nullptr && !MakeFontMap())
             return -1;
-        if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(kFontFile)))
-        {
-            FcConfigDestroy(config);
-            return -1;
-        }
-        mFontMap = pango_ft2_font_map_new();
-        // The font map takes its own reference to the configuration.
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(mFontMap), config);
-        FcConfigDestroy(config);
-        mContext = pango_font_map_create_context(mFontMap);
-        // Unrounded positions keep layouts the same at every size and on every machine.
-        pango_context_set_round_glyph_positions(mContext, FALSE);
-        mStarts = 1;
+        ++mStarts;
         return 0;
     }
 
@@ -152,10 +149,6 @@ public:
         std::lock_guard lock(mMutex);
         if (mStarts == 0 || --mStarts > 0)
             return;
-        g_object_unref(mContext);
-        g_object_unref(mFontMap);
-        mContext = nullptr;
-        mFontMap = nullptr;
         mCache.clear();
         mCacheOrder.clear();
     }
@@ -189,6 +182,31 @@ public:
     }
 
 private:
+    /// Made once and kept for the process: the font library holds on to parts of every font map it served, so
+    /// making them anew at each start would only pile those up.
+    bool MakeFontMap()
+    {
+        // The font's folder through the system's font cache, read in place, with every font of the folder but
+        // the one refused. A font added file by file would be scanned into memory at every start instead.
+        FcConfig* config = FcConfigCreate();
+        if (config == nullptr)
+            return false;
+        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration), FcTrue) ||
+            !FcConfigBuildFonts(config) || !HasTheFont(config))
+        {
+            FcConfigDestroy(config);
+            return false;
+        }
+        mFontMap = pango_ft2_font_map_new();
+        // The font map takes its own reference to the configuration.
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(mFontMap), config);
+        FcConfigDestroy(config);
+        mContext = pango_font_map_create_context(mFontMap);
+        // Unrounded positions keep layouts the same at every size and on every machine.
+        pango_context_set_round_glyph_positions(mContext, FALSE);
+        return true;
+    }
+
     void LayOut(const TextDocument& inDocument, DocumentRenderInfo& outInfo)
     {
         const Utf8Text text(inDocument.text);

@@ -60,8 +60,8 @@ struct KRX_VALUE_TYPE_EXPORT CaretPoint
 };
 static_assert(sizeof(CaretPoint) == 16);
 
-/// How one glyph is drawn. The constructor fills every field with zero and the colour and percentage tables
-/// with their entries' defaults; the style name is left as it is until a glyph is styled.
+/// How one glyph is drawn. The constructor zeroes the whole record, then gives the colour and percentage tables
+/// their entries' defaults.
 struct KRX_VALUE_TYPE_EXPORT GlyphRenderInfo
 {
     GlyphRenderInfo();
@@ -80,7 +80,7 @@ struct KRX_VALUE_TYPE_EXPORT GlyphRenderInfo
     uint32_t fillOpacityCount;            // 0x2A4
     PercentageEntry fillOpacities[10];    // 0x2A8
     bool hasStyle;                        // 0x320
-    char styleName[43];                   // 0x321, not written by the constructor
+    char styleName[43];                   // 0x321
     float styleValues[31];                // 0x34C
     ColorEntry strokeColors[100];         // 0x3C8
     uint32_t strokeCount;                 // 0x878

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace KRXWrapper {
@@ -26,13 +27,16 @@ bool CaretPoint::operator==(const CaretPoint& inOther) const
            trailing == inOther.trailing;
 }
 
-// Every field is set one by one: the style name stays as it is until a glyph is styled, so the record is not
-// zeroed whole.
+// Zeroed whole, gaps and style name included, so that no byte of a record handed to the host is left unset; then
+// the tables take their entries' defaults.
 GlyphRenderInfo::GlyphRenderInfo()
-    : glyphIndex(0), charIndex(0), lineIndex(0), originX(0.0f), originY(0.0f), advance(0.0f), ascent(0.0f),
-      descent(0.0f), metrics{}, fillColors{}, fillColorCount(0), fillOpacityCount(0), fillOpacities{},
-      hasStyle(false), styleValues{}, strokeColors{}, strokeCount(0), strokeValues{}, strokeOpacities{}, tail{}
-{}
+{
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    std::fill(std::begin(fillColors), std::end(fillColors), ColorEntry{});
+    std::fill(std::begin(fillOpacities), std::end(fillOpacities), PercentageEntry{});
+    std::fill(std::begin(strokeColors), std::end(strokeColors), ColorEntry{});
+    std::fill(std::begin(strokeOpacities), std::end(strokeOpacities), PercentageEntry{});
+}
 
 DocumentRenderInfoWrapper::DocumentRenderInfoWrapper() : mInfo(nullptr) {}
 
@@ -40,7 +44,7 @@ DocumentRenderInfoWrapper::~DocumentRenderInfoWrapper()
 {
     if (mInfo == nullptr)
         return;
-    // The recycled vectors go back first, the standard ones after, the order in which the engine built them.
+    // Glyphs, carets and line boxes go back to the recycler first; no release can throw.
     Release(mInfo->glyphs);
     Release(mInfo->carets);
     Release(mInfo->lineBoxes);

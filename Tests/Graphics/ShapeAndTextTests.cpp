@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -189,7 +190,10 @@ TEST(TextEngineRecords, DefaultsAndCaretEquality)
     KRXWrapper::DocumentRenderInfoWrapper empty;
     EXPECT_EQ(empty.Get(), nullptr);
 
-    const KRXWrapper::GlyphRenderInfo glyph;
+    // Made over stale bytes, so that a byte the constructor leaves alone shows.
+    alignas(KRXWrapper::GlyphRenderInfo) unsigned char storage[sizeof(KRXWrapper::GlyphRenderInfo)];
+    std::memset(storage, 0xAB, sizeof storage);
+    const KRXWrapper::GlyphRenderInfo& glyph = *new (storage) KRXWrapper::GlyphRenderInfo;
     for (const auto& entry : glyph.fillColors)
         EXPECT_EQ(entry.red + entry.green + entry.blue, 3 * 255);
     for (const auto& entry : glyph.strokeColors)
@@ -199,6 +203,9 @@ TEST(TextEngineRecords, DefaultsAndCaretEquality)
     EXPECT_EQ(glyph.fillOpacities[9].percent, 100.0f);
     EXPECT_EQ(glyph.metrics[129], 0.0f);
     EXPECT_EQ(glyph.tail[9], 0.0f);
+    // Even the style name, which nothing sets until a glyph is styled, holds no stale bytes.
+    for (char byte : glyph.styleName)
+        EXPECT_EQ(byte, 0);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ((KRXWrapper::CaretPoint{1, 2, 3.5f, true}), (KRXWrapper::CaretPoint{1, 2, 3.5f, true}));

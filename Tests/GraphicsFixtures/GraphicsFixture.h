@@ -78,7 +78,8 @@ private:
         std::string folder = (std::filesystem::temp_directory_path() / "vantrel-graphics-XXXXXX").string();
         if (::mkdtemp(folder.data()) == nullptr)
             throw std::runtime_error("no state folder");
-        ML::PluginSupport::SetStateFolder(std::filesystem::path(folder) / "state");
+        mFolder = folder;
+        ML::PluginSupport::SetStateFolder(mFolder / "state");
         ML::RegisterModuleClasses();
         mFactory = ML::AcquireFXVideoFilterFactory();
         mLibrary = ::dlopen(VANTREL_GRAPHICS_FIXTURE_PLUGINS, RTLD_NOW);
@@ -97,7 +98,19 @@ private:
         }
     }
 
+    ~GraphicsPlugins()
+    {
+        mModules.clear();
+        if (mFactory)
+            mFactory->TerminateModules();
+        mFactory.Reset();
+        ML::PluginSupport::SetStateFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+
     std::mutex mMutex;
+    std::filesystem::path mFolder;
     void* mLibrary = nullptr;
     InterfaceRef<ML::FXVideoFilterFactory> mFactory;
     const GFX_EffectDesc* mEffects = nullptr;
