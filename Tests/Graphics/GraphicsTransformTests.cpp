@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -161,6 +163,29 @@ TEST_F(PinnedToText, ShapeFollowsTheTextThroughTheRenderersTransform)
     EXPECT_FLOAT_EQ(textAfter.rotation, -15.0f);
     // The groups moved the layers: the text is not where its own parameters put it.
     EXPECT_GT(std::abs(textBefore.position.x - 0.3), 0.01);
+}
+
+TEST_F(PinnedToText, RenderThreadsBuildAndEvaluateTransformsAtOnce)
+{
+    const BE::GraphicsParams expected = Evaluate(FromRenderer(*mGraphic), kShape, TickTime(kSecond / 2), true);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20;
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                BE::GraphicsParams params;
+                const auto transform = Utils::GetGraphicsTransform(mGraphic->Item(), false);
+                if (!transform || !transform->GetParamsAtTime(kShape, TickTime(kSecond / 2), params, true) ||
+                    params.position != expected.position || params.scaleX != expected.scaleX)
+                    ++mismatches;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST_F(GraphicsTransform, RollingCreditsStartBelowTheFrameAndEndAboveIt)
