@@ -197,6 +197,32 @@ TEST_F(Renderer, EdgesOfTheFrameMoveAndStretchAFramePinnedLayer)
     }
 }
 
+TEST_F(Renderer, ALayerStretchesByWhatItsParentGrewAndMovesByTheShareBeforeItsAnchor)
+{
+    // The parent is 400 pixels wide from x 0; it was 300 when the child was pinned. The child, 200 wide from x 0,
+    // has its anchor at 96 pixels: 0.48 of its width lies before the anchor.
+    Graphic graphic({});
+    LayerValues parent;
+    parent.mPosition = parent.mAnchor = {0.5, 0.5};
+    graphic.AddShape(kText, graphicsfixtures::Rectangle(0, 0, 400, 100), {}, parent);
+    LayerValues child;
+    child.mPosition = child.mAnchor = {0.05, 0.5};
+    child.mPins[0] = child.mPins[2] = true;
+    child.mPinParentWidth = 300.0f;
+    graphic.AddShape(kShape, graphicsfixtures::Rectangle(0, 0, 200, 50), {}, child);
+    graphic.PinTo(kShape, kText);
+
+    BE::GraphicsParams params{};
+    PointT<float> growth{-1.0f, -1.0f};
+    std::vector<uint32_t> visited;
+    GFU::GetPinnedParamsAtTime(kShape, TransformOf(graphic), TickTime(), params, growth, visited, false, false);
+    EXPECT_FLOAT_EQ(params.scaleX, 1.0 + 100.0 / 200.0);
+    EXPECT_DOUBLE_EQ(params.scaleY, 1.0);
+    EXPECT_NEAR(params.position.x, 0.05 + 0.48 * 100.0 / 1920.0, 1e-7);
+    EXPECT_EQ(growth.x, 100.0f);
+    EXPECT_EQ(growth.y, 0.0f);
+}
+
 TEST_F(Renderer, ALayerPinnedOnBothAxesTurnsWithItsParentAndOnePinnedOnOneAxisDoesNot)
 {
     for (bool bothAxes : {true, false})
