@@ -121,8 +121,8 @@ void GraphicsScaleBaseline(benchmark::State& state)
     Run(state, 100);
 }
 
-BENCHMARK(GraphicsScaleOurs)->Name("graphics.scale/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(GraphicsScaleBaseline)->Name("graphics.scale/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(GraphicsScaleOurs)->Name("graphics.scale/ours")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(GraphicsScaleBaseline)->Name("graphics.scale/baseline")->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 } // namespace
 } // namespace VantrelBench
