@@ -118,6 +118,28 @@ TEST_F(LayerEffect, GroupsAreFoundByKindAndSubGroupsByTheLayerTheyRender)
     EXPECT_EQ(ML::EvaluateLayerTransform(mEffect, true, kInner).mRotation, 0.0f) << "switched off";
 }
 
+TEST_F(LayerEffect, OnAMasterClipTheTrackItemItIsShownThroughAddsItsComponents)
+{
+    const BE::Ref<BE::IMasterClip> masterClip =
+        InterfaceRef<BE::IClipTrackItem>(mGraphic.Item())->GetChildClip()->GetMasterClip();
+    auto specs = graphicsfixtures::DefaultParams(
+        graphicsfixtures::GraphicsPlugins::Get().Describe(std::string(ML::kMatchnameMotion.View())));
+    graphicsfixtures::SetDefault(specs, ML::kMotionFilter_RotationIndex, 10.0f);
+    auto own =
+        BE::AddComponent(InterfaceRef<BE::IComponentOwner>(masterClip), ML::kMatchnameMotion.View(), u"Motion", specs);
+    own->SetVideoFilter(
+        graphicsfixtures::GraphicsPlugins::Get().CreateFilter(std::string(ML::kMatchnameMotion.View())));
+    LayerValues shown;
+    shown.mRotation = 20.0f;
+    mGraphic.AddMotion(shown);
+
+    ML::FXEffectReference effect;
+    effect.SetMasterClip(masterClip);
+    EXPECT_EQ(ML::EvaluateLayerTransform(effect, false, 0).mRotation, 10.0f);
+    effect.SetTransformTrackItem(mGraphic.Item());
+    EXPECT_EQ(ML::EvaluateLayerTransform(effect, false, 0).mRotation, 20.0f) << "the item's Motion comes later";
+}
+
 TEST_F(LayerEffect, TheTwoMatricesAreIdentityWithoutMotionAndEachOthersInverse)
 {
     KX_FloatMatrix3 toComp, toLayer;
