@@ -68,7 +68,7 @@ std::vector<InterfaceRef<BE::IComponent>> TransformComponentsOf(const FXEffectRe
     InterfaceRef<BE::IMasterClip> masterClip = inEffect.GetMasterClip();
     InterfaceRef<BE::IComponentChain> chain;
     if (masterClip)
-        chain = ChainOf(InterfaceRef<BE::IComponentOwner>(masterClip));
+        chain = InterfaceRef<BE::IMasterClipComponents>(masterClip)->GetComponentChain(BE::kMediaType_Video, 0);
     else if (InterfaceRef<BE::IClipTrackItem> item = inEffect.GetClipTrackItem())
         chain = ChainOf(InterfaceRef<BE::IComponentOwner>(item));
     if (!chain)

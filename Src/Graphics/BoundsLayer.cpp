@@ -19,17 +19,18 @@ namespace {
 using zumcore::geom::BoxT;
 using zummediatypes::TickTime;
 
-MF::BinaryData BinaryAt(const BE::GraphicsParamList& inList, uint32_t inIndex, TickTime inTime)
+// The keyframe itself, so that the bytes are copied once, out of the project.
+MF::Keyframe<MF::BinaryData> BinaryAt(const BE::GraphicsParamList& inList, uint32_t inIndex, TickTime inTime)
 {
     MF::Keyframe<MF::BinaryData> keyframe;
     inList.at(inIndex)->GetValue(inTime, 0, keyframe);
-    return keyframe.GetValue();
+    return keyframe;
 }
 
 std::shared_ptr<const BE::ShapeStyle> StyleOf(const BE::GraphicsParamList& inList, TickTime inTime)
 {
-    const MF::BinaryData data = BinaryAt(inList, kShapeFilter_StyleParamIndex, inTime);
-    return BE::ShapeStyle::Create(data.GetData(), data.GetSize());
+    const auto keyframe = BinaryAt(inList, kShapeFilter_StyleParamIndex, inTime);
+    return BE::ShapeStyle::Create(keyframe.GetValue().GetData(), keyframe.GetValue().GetSize());
 }
 
 std::vector<ShadowExtent> ShadowsOf(const BE::ShapeStyle& inStyle)
@@ -75,7 +76,8 @@ BoxT<float> GetGroupLayerBounds(const BE::GraphicsParams& inParams, const BE::Gr
 BoxT<float> GetShapeLayerBounds(const BE::GraphicsParams& inParams, const BE::GraphicsParamList& inList, float inPAR,
                                 const BoxT<int32_t>& inFrame, TickTime inTime, bool inIncludeDecorations)
 {
-    const MF::BinaryData pathData = BinaryAt(inList, kShapeFilter_PathParamIndex, inTime);
+    const auto pathKeyframe = BinaryAt(inList, kShapeFilter_PathParamIndex, inTime);
+    const MF::BinaryData& pathData = pathKeyframe.GetValue();
     const std::shared_ptr<const BE::ShapePath> path = BE::ShapePath::Create(pathData.GetData(), pathData.GetSize());
     if (!path)
         return {};
@@ -95,7 +97,8 @@ BoxT<float> GetTextLayerBounds(const BE::GraphicsParams& inParams, const BE::Gra
                                const BoxT<int32_t>& inFrame, TickTime inTime, bool inIncludeDecorations,
                                bool inIncludeStroke)
 {
-    const MF::BinaryData document = BinaryAt(inList, kTextFilter_DocumentParamIndex, inTime);
+    const auto documentKeyframe = BinaryAt(inList, kTextFilter_DocumentParamIndex, inTime);
+    const MF::BinaryData& document = documentKeyframe.GetValue();
     KRXWrapper::DocumentRenderInfoWrapper wrapper;
     if (!KRXWrapper::GetCachedRenderDocumentInfo(document.GetData(), document.GetSize(), true,
                                                  KRXWrapper::kRenderInfoCache_Use, wrapper) ||

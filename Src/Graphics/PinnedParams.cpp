@@ -110,8 +110,7 @@ void RotatePosition(const PinningScope& inScope, float inDegrees, const PointT<d
     ioParams.position.y = FrameShare(point.y, frame.height);
 }
 
-// The group's own transform, read without pinning; false when the view does not
-// know the group.
+// The group's own transform, read without pinning; false when the view does not know the group.
 bool GroupParamsOf(const PinningScope& inScope, uint32_t inGroupID, BE::GraphicsParams& outGroup)
 {
     const ImmutableString name = inScope.mView.GetMatchName(inGroupID);
@@ -123,11 +122,16 @@ bool GroupParamsOf(const PinningScope& inScope, uint32_t inGroupID, BE::Graphics
     return true;
 }
 
-bool IsTransformingSubGroup(const PinningScope& inScope, uint32_t inGroupID)
+// A sub-group off its identity values, with its transform; false for any other group.
+bool TransformingSubGroupOf(const PinningScope& inScope, uint32_t inGroupID, BE::GraphicsParams& outGroup)
 {
+    const ImmutableString name = inScope.mView.GetMatchName(inGroupID);
     const BE::GraphicsParamList& params = inScope.mView.GetParams(inGroupID);
-    return inScope.mView.GetMatchName(inGroupID) == kMatchnameGraphicSubGroup && !params.empty() &&
-           !HasIdentitySubGroupParams(params);
+    if (!(name == kMatchnameGraphicSubGroup) || params.empty() || HasIdentitySubGroupParams(params))
+        return false;
+    outGroup = BE::GraphicsParams{};
+    ReadGraphicsParams(params, name, inScope.mTime, outGroup);
+    return true;
 }
 
 void ApplyGroup(const PinningScope& inScope, const BE::GraphicsParams& inGroup, BE::GraphicsParams& ioParams)
@@ -177,7 +181,7 @@ void ApplySubGroups(const PinningScope& inScope, uint32_t inGroupID, std::vector
             continue;
         ioVisited.push_back(id);
         BE::GraphicsParams group;
-        if (IsTransformingSubGroup(inScope, id) && GroupParamsOf(inScope, id, group))
+        if (TransformingSubGroupOf(inScope, id, group))
             ApplyGroup(inScope, group, ioParams);
     }
 }
@@ -190,7 +194,7 @@ void RemoveSubGroups(const PinningScope& inScope, uint32_t inGroupID, std::vecto
     ioVisited.push_back(inGroupID);
     RemoveSubGroups(inScope, inScope.mView.GetEnclosingGroup(inGroupID), ioVisited, ioParams);
     BE::GraphicsParams group;
-    if (IsTransformingSubGroup(inScope, inGroupID) && GroupParamsOf(inScope, inGroupID, group))
+    if (TransformingSubGroupOf(inScope, inGroupID, group))
         RemoveGroup(inScope, group, ioParams);
 }
 

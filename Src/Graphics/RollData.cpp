@@ -50,24 +50,24 @@ BE::GraphicsRollData GetRollData(InterfaceRef<BE::ITrackItem> inTrackItem, const
         return result;
 
     const bool pinning = IsPinning(pinned);
+    const InterfaceRef<BE::IGraphicsPinningTransform> pinnedView =
+        pinning ? InterfaceRef<BE::IGraphicsPinningTransform>(pinned) : InterfaceRef<BE::IGraphicsPinningTransform>();
     const RectT<int32_t> frameRect = item->mSequence->GetFrameRect();
     const zummediatypes::PixelAspectRatio ratio = item->mSequence->GetPixelAspectRatio();
     const CornersAt cornersAt = [&](const InterfaceRef<BE::IComponent>& inComponent, const MeasuredLayer& inLayer,
                                     TickTime inTime) {
-        ResolvedLayer resolved;
+        BE::GraphicsParams params{};
         if (pinning)
         {
             zumcore::geom::PointT<float> growth{};
             std::vector<uint32_t> visited;
-            GetPinnedParamsAtTime(inLayer.mLayerID, pinned, inTime, resolved.mParams, growth, visited, true, true);
-            resolved.mList = InterfaceRef<BE::IGraphicsPinningTransform>(pinned)->GetParams(inLayer.mLayerID);
+            GetPinnedParamsAtTime(inLayer.mLayerID, pinned, inTime, params, growth, visited, true, true);
+            return GetRotatedLayerRect(inComponent->GetMatchName(), params, pinnedView->GetParams(inLayer.mLayerID),
+                                       ratio, frameRect, inLayer.mClipRect, inTime, inLayer.mIncludeAll,
+                                       inLayer.mIncludeAll);
         }
-        else
-        {
-            GetParamsAtTime(inComponent, inTime, resolved.mParams);
-            resolved.mList = ParamListOf(inComponent);
-        }
-        return GetRotatedLayerRect(inComponent->GetMatchName(), resolved.mParams, resolved.mList, ratio, frameRect,
+        GetParamsAtTime(inComponent, inTime, params);
+        return GetRotatedLayerRect(inComponent->GetMatchName(), params, ParamListOf(inComponent), ratio, frameRect,
                                    inLayer.mClipRect, inTime, inLayer.mIncludeAll, inLayer.mIncludeAll);
     };
     BoxT<int32_t> startBox, endBox;
