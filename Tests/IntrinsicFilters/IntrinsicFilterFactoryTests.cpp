@@ -2,6 +2,8 @@
 // registers: from the plug-in that carries the effect's match name, loaded from disk, or offline without one.
 
 #include "API/Inc/Filter/Vantrel.h"
+#include "API/Inc/Filter/VideoFilterFactory.h"
+#include "Platform/Core/ClassFactory.h"
 #include "Platform/PluginLoader/PluginLoader.h"
 #include "Platform/PluginSupport/EffectAvailability.h"
 #include "Platform/PluginSupport/StateFolder.h"
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 using zumcore::classref::InterfaceRef;
 
 const fs::path kGainLibrary = VANTREL_SAMPLE_GAIN;
+const fs::path kPosterizeLibrary = VANTREL_SAMPLE_POSTERIZE;
 
 std::vector<MF::ParamValueType> ValueTypes(const BE::IComponent& inComponent)
 {
@@ -134,4 +137,25 @@ TEST_F(IntrinsicFilters, TheLastStopRemovesTheFactory)
     EXPECT_TRUE(registered.expired()) << "the registration held the only reference";
     ML::Vantrel::Initialize();
     EXPECT_TRUE(Factory());
+}
+
+TEST_F(IntrinsicFilters, ALegacyFilterOfTheNameIsNotUsed)
+{
+    // The legacy sample, under Opacity's name, in a folder of its own.
+    const fs::path legacy = mRoot / "legacy";
+    fs::create_directories(legacy);
+    fs::copy_file(kPosterizeLibrary, legacy / "opacity.so");
+    std::ofstream(legacy / "opacity.tarl.json")
+        << R"([{"kind": "TLFT", "matchName": "FX.Vantrel Opacity", "title": "Opacity", "category": "Tests", )"
+        << R"("entryPoint": "xFilter", "version": 1, "filterInfo": {"flags": 0}, "params": []}])";
+    ML::ScanPluginFolders({legacy});
+    const InterfaceRef<ML::IVideoFilterFactory> central(
+        zumcore::classref::CreateClassInstanceRef(ML::kVideoFilterFactoryClassID));
+    ASSERT_TRUE(central);
+    ASSERT_TRUE(central->FindVideoFilterModule(ML::kMatchnameOpacity)) << "the legacy filter serves the name";
+
+    const auto opacity = Factory()->CreateOpacity();
+    ASSERT_TRUE(opacity);
+    EXPECT_FALSE(opacity->GetVideoFilter());
+    EXPECT_EQ(ValueTypes(*opacity), std::vector<MF::ParamValueType>{MF::kParamValueType_Float});
 }
