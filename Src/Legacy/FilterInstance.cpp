@@ -28,10 +28,6 @@ namespace {
 /// 29.97 frames per second, the rate of a filter that sits on neither a clip nor a sequence.
 constexpr zummediatypes::FrameRate kDefaultFrameRate{8475667200};
 
-/// Control kinds of the parameters that get arbitrary-data objects.
-constexpr uint32_t kControlKind_Arbitrary = 9;
-constexpr uint32_t kControlKind_ArbitraryOther = 22;
-
 /// Bits of the property list's flags word that decide the pixel-aspect handling without asking the plug-in.
 constexpr uint32_t kTaRLFlag_NoSquarePixels = 0x10000;
 constexpr uint32_t kTaRLFlag_SquarePixels = 0x20000;
@@ -206,7 +202,8 @@ InterfaceRef<BE::IVideoFilterArbData> TalvioVideoFilter::GetArbitraryData(uint32
     if (inIndex >= mParams.size() || !mParams[inIndex])
         return {};
     const uint32_t kind = mParams[inIndex]->GetControlKind();
-    if (kind != kControlKind_Arbitrary && kind != kControlKind_ArbitraryOther)
+    // The control kinds of values the project keeps flat for the filter.
+    if (kind != BE::kParamControlKind_Plain && kind != BE::kParamControlKind_Custom)
         return {};
     return InterfaceRef<BE::IVideoFilterArbData>(
         zumcore::classref::CreateClassInstanceRef(kTalvioVideoFilterArbitraryDataClassID));

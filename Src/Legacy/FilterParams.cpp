@@ -17,13 +17,13 @@ namespace ML {
 
 namespace {
 
-/// User-interface types of the descriptions.
+/// User-interface types of the descriptions, named for the control the project shows for each.
 enum : int32_t
 {
     kLegacyUI_Edit = 0,
-    kLegacyUI_Popup = 1,
+    kLegacyUI_Angle = 1,
     kLegacyUI_Slider = 2,
-    kLegacyUI_Angle = 3,
+    kLegacyUI_Point = 3,
     kLegacyUI_Hidden4 = 4,
     kLegacyUI_Color = 5,
     kLegacyUI_Hidden6 = 6,
@@ -31,19 +31,11 @@ enum : int32_t
     kLegacyUI_Checkbox = 8,
 };
 
-/// The project's control kinds the descriptions map to.
-enum : int32_t
+/// The project's control kind as the video filter interface answers it.
+constexpr int32_t ControlKind(uint32_t inKind)
 {
-    kControl_Slider = 1,
-    kControl_FloatSlider = 2,
-    kControl_Popup = 3,
-    kControl_Checkbox = 4,
-    kControl_Color = 5,
-    kControl_Angle = 6,
-    kControl_Opaque = 9,
-    kControl_None = 10,
-    kControl_Unknown = 17,
-};
+    return static_cast<int32_t>(inKind);
+}
 
 /// Bit of a description's flags: the parameter may be keyframed.
 constexpr uint32_t kLegacyParamFlag_CanVary = 1u << 3;
@@ -190,10 +182,13 @@ void TalvioVideoFilter::GetParamSliderRange(uint32_t inIndex, MF::ParamValueBase
 void TalvioVideoFilter::GetParamDefaultValue(uint32_t inIndex, MF::ParamValueBase& outValue)
 {
     const ParamLayout layout = Layout();
+    if (!layout.HasList())
+        return;
+    // Asked for any parameter, the defaults also become the blob the next render sends.
+    EnsureDefaultSpecs();
     const TaRLParamDescription* description = layout.Describe(inIndex);
     if (!description || !HasDefault(description->mDataType))
         return;
-    EnsureDefaultSpecs();
     zumcore::threads::ScopedLock lock(mLock, "TalvioVideoFilter::GetParamDefaultValue");
     ReadParamFromBlob(mDefaultSpecs.get(), layout, inIndex, outValue);
 }
@@ -201,10 +196,12 @@ void TalvioVideoFilter::GetParamDefaultValue(uint32_t inIndex, MF::ParamValueBas
 bool TalvioVideoFilter::IsParamValueDefault(uint32_t inIndex, boost::shared_ptr<MF::KeyframeBase> inKeyframe)
 {
     const ParamLayout layout = Layout();
+    if (!layout.HasList())
+        return false;
+    EnsureDefaultSpecs();
     const TaRLParamDescription* description = layout.Describe(inIndex);
     if (!inKeyframe || !description || !HasDefault(description->mDataType))
         return false;
-    EnsureDefaultSpecs();
     zumcore::threads::ScopedLock lock(mLock, "TalvioVideoFilter::IsParamValueDefault");
     return BlobValueEquals(mDefaultSpecs.get(), layout, inIndex, *inKeyframe);
 }
@@ -231,25 +228,27 @@ int32_t TalvioVideoFilter::GetParamControlType(uint32_t inIndex)
 {
     const ParamLayout layout = Layout();
     if (!layout.HasList())
-        return kControl_Unknown;
+        return ControlKind(BE::kParamControlKind_None);
     const TaRLParamDescription* description = layout.Describe(inIndex);
     if (!description)
-        return kControl_Opaque;
+        return ControlKind(BE::kParamControlKind_Plain);
     const int32_t dataType = description->mDataType;
     switch (description->mUIType)
     {
-    case kLegacyUI_Edit: return dataType == kLegacyParam_Opaque ? kControl_Opaque : kControl_None;
-    case kLegacyUI_Popup: return kControl_Popup;
+    case kLegacyUI_Edit:
+        return ControlKind(dataType == kLegacyParam_Opaque ? BE::kParamControlKind_Plain : BE::kParamControlKind_Fixed);
+    case kLegacyUI_Angle: return ControlKind(BE::kParamControlKind_Angle);
     case kLegacyUI_Slider:
-        return dataType == kLegacyParam_Double || dataType == kLegacyParam_Float ? kControl_FloatSlider
-                                                                                 : kControl_Slider;
-    case kLegacyUI_Angle: return kControl_Angle;
+        return ControlKind(dataType == kLegacyParam_Double || dataType == kLegacyParam_Float
+                               ? BE::kParamControlKind_FixedSlider
+                               : BE::kParamControlKind_Slider);
+    case kLegacyUI_Point: return ControlKind(BE::kParamControlKind_Point);
     case kLegacyUI_Hidden4:
     case kLegacyUI_Hidden6:
-    case kLegacyUI_Hidden7: return kControl_None;
-    case kLegacyUI_Color: return kControl_Color;
-    case kLegacyUI_Checkbox: return kControl_Checkbox;
-    default: return kControl_Unknown;
+    case kLegacyUI_Hidden7: return ControlKind(BE::kParamControlKind_Fixed);
+    case kLegacyUI_Color: return ControlKind(BE::kParamControlKind_Color);
+    case kLegacyUI_Checkbox: return ControlKind(BE::kParamControlKind_Checkbox);
+    default: return ControlKind(BE::kParamControlKind_None);
     }
 }
 

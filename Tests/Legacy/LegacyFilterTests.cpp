@@ -746,3 +746,73 @@ TEST_F(LegacyFixture, ADialogFetchesFramesOfItsTrackItemsClip)
     EXPECT_EQ(answers, (std::vector<int16_t>{-1, 0}));
     EXPECT_EQ(fetchedFrame, 6u);
 }
+
+TEST_F(LegacyFixture, EachUserInterfaceTypeGetsItsControl)
+{
+    AddLibrary(VANTREL_TEST_PLUGIN_SCRIPTED, "Controls", "TL.Test Controls", R"([
+        {"name": "Edit opaque", "dataType": 0, "uiType": 0, "opaqueSize": 2},
+        {"name": "Edit", "dataType": 3, "uiType": 0},
+        {"name": "One", "dataType": 3, "uiType": 1},
+        {"name": "Slider", "dataType": 3, "uiType": 2},
+        {"name": "Double slider", "dataType": 10, "uiType": 2},
+        {"name": "Float slider", "dataType": 11, "uiType": 2},
+        {"name": "Three", "dataType": 3, "uiType": 3},
+        {"name": "Four", "dataType": 3, "uiType": 4},
+        {"name": "Colour", "dataType": 12, "uiType": 5},
+        {"name": "Six", "dataType": 3, "uiType": 6},
+        {"name": "Seven", "dataType": 3, "uiType": 7},
+        {"name": "Checkbox", "dataType": 13, "uiType": 8},
+        {"name": "Unknown", "dataType": 3, "uiType": 9}
+    ])");
+    Scan();
+    const InterfaceRef<ML::TalvioVideoFilter> filter = Create("TL.Test Controls");
+    ASSERT_TRUE(filter);
+    const int32_t expected[] = {9, 10, 3, 1, 2, 2, 6, 10, 5, 10, 10, 4, 17};
+    ASSERT_EQ(filter->GetNumParams(), std::size(expected));
+    for (uint32_t index = 0; index < std::size(expected); ++index)
+        EXPECT_EQ(filter->GetParamControlType(index), expected[index]) << "parameter " << index;
+    // A description that cannot be read.
+    EXPECT_EQ(filter->GetParamControlType(std::size(expected)), 9);
+}
+
+TEST_F(LegacyFixture, DefaultsAskedForParametersWithoutDefaultStillBecomeTheBlobRendersSend)
+{
+    AddLibrary(VANTREL_TEST_PLUGIN_SCRIPTED, "Bytes", "TL.Test Bytes", R"([
+        {"name": "Level", "dataType": 1, "uiType": 2},
+        {"name": "Mask", "dataType": 4, "uiType": 0}
+    ])");
+    Scan();
+    InstallScript("TL.Test Bytes");
+    const std::vector<uint8_t> defaults{0x7F, 0x05};
+    int32_t defaultQueries = 0;
+    std::vector<uint8_t> seenBlob;
+    CurrentHandler() = [&](int16_t inSelector, LegacyFilterRecord* ioRecord) -> int16_t {
+        if (inSelector == kLegacyFilter_InitSpecs)
+        {
+            ++defaultQueries;
+            TlHandle specs = TlNewHandleClear(static_cast<uint32_t>(defaults.size()));
+            std::memcpy(*specs, defaults.data(), defaults.size());
+            VANTREL_RECORD_SET(*ioRecord, specsHandle, specs);
+        }
+        if (inSelector == kLegacyFilter_Render)
+            seenBlob = BlobOf(*ioRecord);
+        return 0;
+    };
+    {
+        const InterfaceRef<ML::TalvioVideoFilter> filter = Create("TL.Test Bytes");
+        ASSERT_TRUE(filter);
+        // Neither data type has a default of its own, but asking fetches the plug-in's defaults once.
+        MF::ParamValue<int8_t> level(3);
+        filter->GetParamDefaultValue(0, level);
+        EXPECT_EQ(level.GetValue(), 3);
+        EXPECT_FALSE(filter->IsParamValueDefault(1, boost::make_shared<MF::Keyframe<uint8_t>>(Key<uint8_t>({}, 5))));
+        EXPECT_EQ(defaultQueries, 1);
+
+        FrameRef out;
+        ASSERT_GE(filter->RenderFilter({}, {}, kNTSC, 0, 1, MakeFrame(kWidth, kHeight, Gradient), {}, {}, {}, Request(),
+                                       {}, out),
+                  0);
+        EXPECT_EQ(seenBlob, defaults);
+    }
+    ExpectNoHandleLeft();
+}
