@@ -380,6 +380,8 @@ TEST_F(ServiceSuites, PrivateSuiteNamesTheEffectAndMapsNodeIDsBothWays)
     EXPECT_EQ(suite.register_for_idle_events(nullptr), KX_Err_NOT_IMPLEMENTED);
     EXPECT_EQ(suite.unregister_for_idle_events(nullptr), KX_Err_NONE);
     EXPECT_EQ(suite.get_current_state_async(nullptr), KX_Err_NOT_IMPLEMENTED);
+    EXPECT_EQ(suite.push_single_idle_event(Effect()), KX_Err_NONE);
+    EXPECT_EQ(suite.push_single_idle_event(kStrayRef), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(suite.set_sequence_data_needs_serialization(Effect()), KX_Err_NONE);
     EXPECT_TRUE(mFilter->GetEffectReference().GetSequenceDataNeedsSerialization());
 }
@@ -497,6 +499,9 @@ TEST_F(ServiceSuites, FileRegistrationForwardsWithTheInstanceIDAndOnlyItsSuccess
     EXPECT_EQ(files(mBasic, Effect(), 0, &a, nullptr, 1), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(files(mBasic, Effect(), 2, nullptr, nullptr, 1), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(files(mBasic, kStrayRef, 2, &a, nullptr, 1), KX_Err_BAD_ARGUMENT);
+    // In these suites a missing effect reference is a bad argument like any other.
+    for (int slot : {0, 1, 2})
+        EXPECT_EQ(files(mBasic, nullptr, slot, &a, &b, 1), KX_Err_BAD_ARGUMENT) << slot;
     EXPECT_EQ(HostFiles::sCalls, calls) << "refused before the application is asked";
 }
 
@@ -546,6 +551,7 @@ TEST_F(ServiceSuites, RendersAFrameOfARealFileIntoAWorld)
     size.fill(5);
     EXPECT_EQ(bounds(mBasic, Effect(), (folder.Path() / "absent.mkv").c_str(), size.data()), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(bounds(mBasic, kStrayRef, clip.c_str(), size.data()), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(bounds(mBasic, nullptr, clip.c_str(), size.data()), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(size, (std::array<int32_t, 4>{5, 5, 5, 5}));
     VF::DisposeKX_WorldFromVideoFrame(&world);
     ML::VideoRenderer::Shutdown();
@@ -613,6 +619,10 @@ TEST_F(ServiceSuites, RenderQualityIsToldOnTheSuitesScale)
         EXPECT_EQ(answer, told) << renderQuality;
     }
     EXPECT_EQ(quality(mBasic, Effect(), nullptr), KX_Err_BAD_ARGUMENT);
+    int32_t untouched = 99;
+    EXPECT_EQ(quality(mBasic, nullptr, &untouched), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(quality(mBasic, kStrayRef, &untouched), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(untouched, 99);
 }
 
 TEST(GeneralPluginSuites, ProjectTimeDisplayRecordByDisplayCode)

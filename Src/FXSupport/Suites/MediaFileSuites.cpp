@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace ML {
 
@@ -20,6 +21,16 @@ namespace {
 using zumcore::classref::InterfaceRef;
 using zummediatypes::PixelAspectRatio;
 using zummediatypes::TickTime;
+
+/// HostCall for these two suites, whose callers are told a missing effect reference as a bad argument, like any
+/// other missing argument, rather than as a caught exception.
+template <size_t N, class Body>
+KX_Err MediaHostCall(const char (&inName)[N], KX_ProgressInfo inEffectRef, RequiredArgs inRequired, Body&& inBody)
+{
+    if (!inEffectRef)
+        return KX_Err_BAD_ARGUMENT;
+    return HostCall(inName, inEffectRef, inRequired, std::forward<Body>(inBody));
+}
 
 /// The ratio a world asks for; one it does not state comes from the render, one it leaves open is square.
 PixelAspectRatio RatioForWorld(const KX_LayerDef& inWorld, KX_ProgressInfo inEffectRef)
@@ -85,28 +96,28 @@ KX_Err FXKOTA_RenderFrameFromFile(KX_ProgressInfo inEffectRef, const char* inPat
 KX_Err FXKOTA_GetFileVideoBounds(KX_ProgressInfo inEffectRef, const char* inPath, int32_t* outWidth, int32_t* outHeight,
                                  uint32_t* outRatioNumerator, uint32_t* outRatioDenominator)
 {
-    return HostCall("ML::FXKOTA_GetFileVideoBounds", inEffectRef,
-                    Required(inPath, outWidth, outHeight, outRatioNumerator, outRatioDenominator),
-                    [&](FXEffectReference&) -> KX_Err {
-                        int width = 0;
-                        int height = 0;
-                        PixelAspectRatio ratio;
-                        if (GetFileVideoBounds(MF::CodePageMultiByteToUTF16(inPath), width, height, ratio) < 0)
-                            return KX_Err_BAD_ARGUMENT;
-                        *outWidth = width;
-                        *outHeight = height;
-                        *outRatioNumerator = static_cast<uint32_t>(ratio.GetNumerator());
-                        *outRatioDenominator = static_cast<uint32_t>(ratio.GetDenominator());
-                        return KX_Err_NONE;
-                    });
+    return MediaHostCall("ML::FXKOTA_GetFileVideoBounds", inEffectRef,
+                         Required(inPath, outWidth, outHeight, outRatioNumerator, outRatioDenominator),
+                         [&](FXEffectReference&) -> KX_Err {
+                             int width = 0;
+                             int height = 0;
+                             PixelAspectRatio ratio;
+                             if (GetFileVideoBounds(MF::CodePageMultiByteToUTF16(inPath), width, height, ratio) < 0)
+                                 return KX_Err_BAD_ARGUMENT;
+                             *outWidth = width;
+                             *outHeight = height;
+                             *outRatioNumerator = static_cast<uint32_t>(ratio.GetNumerator());
+                             *outRatioDenominator = static_cast<uint32_t>(ratio.GetDenominator());
+                             return KX_Err_NONE;
+                         });
 }
 
 KX_Err FXKOTA_GetActualQualityForRender(KX_ProgressInfo inEffectRef, int32_t* outQuality)
 {
-    return HostCall("ML::FXKOTA_GetActualQualityForRender", inEffectRef, Required(outQuality),
-                    [&](FXEffectReference& inEffect) {
-                        *outQuality = PluginQualityForRender(inEffect.GetRenderState().GetQuality());
-                    });
+    return MediaHostCall("ML::FXKOTA_GetActualQualityForRender", inEffectRef, Required(outQuality),
+                         [&](FXEffectReference& inEffect) {
+                             *outQuality = PluginQualityForRender(inEffect.GetRenderState().GetQuality());
+                         });
 }
 
 /// The editing application's file registration suite, acquired for one call and released after it.
@@ -140,17 +151,17 @@ template <size_t N, class Forward>
 KX_Err ForwardFileCall(const char (&inName)[N], KX_ProgressInfo inEffectRef, const LDBasicSuite* inBasicSuite,
                        RequiredArgs inRequired, Forward&& inForward)
 {
-    return HostCall(inName, inEffectRef, RequiredArgs(inBasicSuite && bool(inRequired)),
-                    [&](FXEffectReference& inEffect) -> KX_Err {
-                        const int32_t instanceID = inEffect.GetCallbackInstanceID();
-                        if (instanceID == 0)
-                            return KX_Err_BAD_ARGUMENT;
-                        const HostFileRegistration host(*inBasicSuite);
-                        if (!host.Get())
-                            return KX_Err_BAD_ARGUMENT;
-                        // The application's own codes are not passed on: any failure reads as a bad argument.
-                        return inForward(*host.Get(), instanceID) < 0 ? KX_Err_BAD_ARGUMENT : KX_Err_NONE;
-                    });
+    return MediaHostCall(inName, inEffectRef, RequiredArgs(inBasicSuite && bool(inRequired)),
+                         [&](FXEffectReference& inEffect) -> KX_Err {
+                             const int32_t instanceID = inEffect.GetCallbackInstanceID();
+                             if (instanceID == 0)
+                                 return KX_Err_BAD_ARGUMENT;
+                             const HostFileRegistration host(*inBasicSuite);
+                             if (!host.Get())
+                                 return KX_Err_BAD_ARGUMENT;
+                             // The application's own codes are not passed on: any failure reads as a bad argument.
+                             return inForward(*host.Get(), instanceID) < 0 ? KX_Err_BAD_ARGUMENT : KX_Err_NONE;
+                         });
 }
 
 KX_Err FXKOTA_RegisterFileForHostManagement(KX_ProgressInfo inEffectRef, const LDBasicSuite* inBasicSuite,
