@@ -544,6 +544,27 @@ TEST_F(ServiceSuites, RendersAFrameOfARealFileIntoAWorld)
     EXPECT_EQ(render(mBasic, nullptr, clip.c_str(), 0, 1, &world), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(testclips::FrameIndexOf(frame), 39);
 
+    // A world whose ratio is unknown (0) or open (-1), or that takes an unknown one from the render, gets square
+    // pixels: the renderer itself accepts only a ratio of two positive numbers.
+    struct Ratio
+    {
+        uint32_t mNum;
+        uint32_t mDen;
+        int32_t mFrame;
+    };
+    state.SetPixelAspectRatio(zummediatypes::kPixelAspectRatio_Unknown);
+    mFilter->GetEffectReference().SetRenderState(state);
+    for (const Ratio r : {Ratio{0, 1, 3}, Ratio{uint32_t(-1), 1, 5}, Ratio{1, 0, 11}})
+    {
+        world.pixel_aspect_num = r.mNum;
+        world.pixel_aspect_den = r.mDen;
+        ASSERT_EQ(render(mBasic, Effect(), clip.c_str(), r.mFrame, 25, &world), KX_Err_NONE) << r.mNum;
+        EXPECT_EQ(testclips::FrameIndexOf(frame), r.mFrame) << r.mNum;
+    }
+    // Without a render to take the ratio from, the effect reference must be sound.
+    EXPECT_EQ(render(mBasic, kStrayRef, clip.c_str(), 0, 1, &world), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(testclips::FrameIndexOf(frame), 11);
+
     std::array<int32_t, 4> size{};
     auto bounds = Call<KX_Err (*)(const LDBasicSuite*, KX_ProgressInfo, const char*, int32_t*)>("TestFileBounds");
     ASSERT_EQ(bounds(mBasic, Effect(), clip.c_str(), size.data()), KX_Err_NONE);
