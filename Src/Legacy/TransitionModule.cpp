@@ -1,6 +1,7 @@
 #include "Src/Legacy/TransitionModule.h"
 
 #include "Platform/Base/Errors.h"
+#include "Platform/Base/FloatToInt.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/Core/Localizer.h"
@@ -81,8 +82,10 @@ InterfaceRef<VideoTransitionModule> VideoTransitionModule::Create()
 
 void VideoTransitionModule::Init(InterfaceRef<IPlugin> inPlugin, InterfaceRef<ITaRL> inTaRL)
 {
-    ZUM_CONTRACT(inPlugin);
-    ZUM_CONTRACT(InterfaceRef<IVideoTransitionPlugin>(inPlugin));
+    // The expressions are the texts the contract reports, so they are written as callers know them.
+    using IVideoTransitionPluginRef = InterfaceRef<IVideoTransitionPlugin>;
+    ZUM_CONTRACT(inPlugin != 0);
+    ZUM_CONTRACT(IVideoTransitionPluginRef(inPlugin) != 0);
     mPlugin = InterfaceRef<PluginImpl>(inPlugin);
     ZUM_CONTRACT(mPlugin);
     mTaRL = std::move(inTaRL);
@@ -358,7 +361,8 @@ bool VideoTransitionModule::NeedsSquarePixels(LegacyTransitionRecord* inRecord, 
     if (inPixelAspect == 0.0 || inPixelAspect == 1.0 || double(inWidth) * inPixelAspect == double(inWidth))
         return false;
     // A border whose width does not come out whole in square pixels has to be drawn there.
-    if (inBorderWidth != 0.0f && !(float(int32_t(double(inBorderWidth) * inPixelAspect + 0.5)) == inBorderWidth))
+    if (inBorderWidth != 0.0f &&
+        !(float(zumcore::utility::FloatToInt<int32_t>(double(inBorderWidth) * inPixelAspect + 0.5)) == inBorderWidth))
     {
         outSquareFetch = true;
         return true;

@@ -344,13 +344,10 @@ int32_t VideoTransitionModule::RenderTransition(LegacyTransitionRecord* inRecord
                 *this, {inRecord, first, second, destination, inSettings, second2, 2 * total, fieldType, false});
         }
     }
-    if (square && result >= 0)
-    {
-        const int32_t copied =
-            VF::VideoFrameManipulators::CopyFrame(squareFrames.mDestination, inDestination, kCopyQuality);
-        if (copied < 0)
-            return -1;
-    }
+    // What the plug-in left in the square destination comes back whatever it answered, as it does when the
+    // plug-in renders into the destination itself.
+    if (square && VF::VideoFrameManipulators::CopyFrame(squareFrames.mDestination, inDestination, kCopyQuality) < 0)
+        return -1;
     return result;
 }
 

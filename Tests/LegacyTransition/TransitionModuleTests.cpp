@@ -2,6 +2,8 @@
 // property list and from the plug-in.
 
 #include "API/Inc/Filter/VideoFilterFactory.h"
+#include "Platform/Base/Errors.h"
+#include "Platform/Base/Logging.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/Core/Localizer.h"
@@ -202,6 +204,19 @@ TEST_F(ModuleTest, TheCacheAnswerDecidesWhetherTheModuleIsCached)
         EXPECT_EQ(mLog->nullRecords, mLog->calls[kLegacyTransition_CacheQuery]);
         Restart();
     }
+}
+
+TEST_F(ModuleTest, InitReportsEachBrokenContractByItsExpression)
+{
+    std::vector<std::string> expressions;
+    const zumcore::logging::AssertionSink previous = zumcore::logging::SetAssertionSink(
+        [&](const zumcore::logging::AssertionReport& inReport) { expressions.emplace_back(inReport.mExpression); });
+    // A plug-in object of the library itself, which no transition entry stands behind.
+    const InterfaceRef<ML::IPlugin> plain(ML::PluginImpl::Create(kWipeLibrary));
+    EXPECT_THROW(ML::VideoTransitionModule::Create()->Init({}, {}), zumcore::config::InputContractException);
+    EXPECT_THROW(ML::VideoTransitionModule::Create()->Init(plain, {}), zumcore::config::InputContractException);
+    zumcore::logging::SetAssertionSink(previous);
+    EXPECT_EQ(expressions, (std::vector<std::string>{"inPlugin != 0", "IVideoTransitionPluginRef(inPlugin) != 0"}));
 }
 
 using MetaTest = TransitionFixture;

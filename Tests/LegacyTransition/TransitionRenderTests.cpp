@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -482,12 +483,54 @@ TEST_F(TransitionCallTest, ABorderNotWholeInSquarePixelsRendersInSquarePixels)
     LegacyTransitionRecord record;
     std::memcpy(&record, mLog->lastRecord[kLegacyTransition_Render], sizeof record);
     EXPECT_EQ(record.centerX, 324); // 360 x 0.9
+    // A border width that is no number is not whole in either.
+    settings.mBorderWidth = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 1, 2,
+                                          zummediatypes::kTime_Zero, kRate, 0),
+              0);
+    EXPECT_EQ(mLog->lastRenderWidth, 648);
     // A border width that is whole in both keeps the frame's own pixels.
     settings.mBorderWidth = 0.0f;
     ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 1, 2,
                                           zummediatypes::kTime_Zero, kRate, 0),
               0);
     EXPECT_EQ(mLog->lastRenderWidth, 720);
+}
+
+TEST_F(TransitionCallTest, AFailedSquarePixelRenderStillBringsBackWhatThePluginDrew)
+{
+    // The plug-in asks for square pixels whenever the frame's are not.
+    Options options;
+    options.mWord = kLegacyTransitionOption_BothAspectOptions;
+    AddWipe(options);
+    Scan();
+    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    ASSERT_TRUE(wipe);
+    const zummediatypes::PixelAspectRatio aspect(9, 10);
+    VF::FrameRef source, destination;
+    for (VF::FrameRef* frame : {&source, &destination})
+        ASSERT_GE(VF::CreateVideoFrame(*frame, zummediatypes::kPixelFormat_BGRA_4444_8u, kWidth, 8, aspect, true, true),
+                  0);
+    const uint8_t colour[4] = {10, 20, 30, 255};
+    {
+        const VmapHand vmap = VF::NewVmapFromVideoFrame(source);
+        auto* pixels = static_cast<uint8_t*>(VF::vmapGetPixels(vmap));
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                std::memcpy(pixels + ptrdiff_t(y) * VF::vmapGetRowbytes(vmap) + 4 * x, colour, sizeof colour);
+        VF::DisposeVmapFromVideoFrame(vmap);
+    }
+    mScript->renderResult = 1;
+    EXPECT_EQ(
+        wipe->RenderTransitionFrame({}, source, source, destination, {}, {}, 1, 2, zummediatypes::kTime_Zero, kRate, 0),
+        -1);
+    EXPECT_EQ(mLog->lastRenderWidth, 58); // 64 x 0.9, rounded
+    // Both sources are one colour, so whatever part of the wipe the plug-in drew is that colour, at any scale.
+    const Picture<uint8_t> actual = ReadPicture<uint8_t>(destination);
+    int32_t wrong = 0;
+    for (size_t pixel = 0; pixel < actual.mPixels.size(); pixel += 4)
+        wrong += std::memcmp(&actual.mPixels[pixel], colour, sizeof colour) != 0;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(TransitionCallTest, EdgesWithoutASecondPictureFailTheRender)
