@@ -7,6 +7,7 @@
 #include "EffectExtras.h"
 #include "EffectInData.h"
 #include "EffectParams.h"
+#include "EffectPrivateSuites.h"
 #include "EffectProtocol.h"
 #include "EffectSampling.h"
 #include "EffectSuites.h"

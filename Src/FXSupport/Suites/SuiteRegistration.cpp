@@ -5,7 +5,11 @@
 #include "Src/FXSupport/Pixels/BlurSuite.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
+#include "Src/FXSupport/Suites/AnalysisHostSuites.h"
+#include "Src/FXSupport/Suites/ColorMatchingSuite.h"
+#include "Src/FXSupport/Suites/MaskingSuite.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
+#include "Src/FXSupport/Suites/TrackingSuite.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 
 namespace ML {
@@ -45,6 +49,11 @@ const SuiteRegistration kMasterSuites[] = {
     {kKXBackgroundFrameSuite, 1, &kBackgroundFrameSuite1},
     {kKXTransitionSuite, 1, &kTransitionSuite1},
     {kKXTransitionSuite, 2, &kTransitionSuite2},
+    {kTalvioPrivateTrackingSuite, 1, &kTrackingSuite1},
+    {kTalvioPrivateTrackingSuite, 2, &kTrackingSuite1},
+    {kTalvioPrivateMaskingSuite, 1, &kMaskingSuite1},
+    // After the graphic animation and relative transform suites.
+    {kTalvioPrivateColorMatchingSuite, 1, &kColorMatchingSuite1},
 };
 
 using Registrar = int32_t (*)();
@@ -52,6 +61,8 @@ using Registrar = int32_t (*)();
 // The registrars in the order a run calls them; each stops at its own first failure.
 constexpr Registrar kRegistrars[] = {
     &RegisterUtilityCallbackSuites,
+    // After the CPU data suite, before the private effect suite.
+    &RegisterAnalysisHostSuites,
 };
 
 } // namespace
