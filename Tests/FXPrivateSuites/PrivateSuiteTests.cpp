@@ -40,8 +40,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -404,6 +406,48 @@ TEST_F(PrivateSuites, MalformedTrackingDataIsRefusedAndPostsNothing)
     ASSERT_NE(complete, nullptr);
     EXPECT_EQ(complete->GetFirstKeyframe().GetTime(), 0);
     EXPECT_EQ(complete->GetSecondKeyframe().GetValue().GetSize(), 0u);
+}
+
+TEST_F(PrivateSuites, TrackersOnSeveralRenderThreadsShareTheInstancesStation)
+{
+    Start("FX.Test Tracker", TrackerParams());
+    // Nobody has asked for the station yet: the first requests come from the render threads, all at once.
+    constexpr int kThreads = 4;
+    const KX_ProgressInfo ref = Effect().AsProgressInfo();
+    std::vector<std::thread> threads;
+    std::array<KX_Err, kThreads> results{};
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([&, thread] {
+            std::vector<uint8_t> bytes(sizeof(KX_TrackingRecordHeader) + 1);
+            const KX_TrackingRecordHeader header{thread, 1, 1};
+            std::memcpy(bytes.data(), &header, sizeof header);
+            bytes.back() = static_cast<uint8_t>(thread);
+            TlHandle handle = TlNewHandle(static_cast<uint32_t>(bytes.size()));
+            std::memcpy(*handle, bytes.data(), bytes.size());
+            results[static_cast<size_t>(thread)] =
+                ML::FXKOTA_TrackingProgress(ref, kPathParam, reinterpret_cast<KX_Handle>(handle), 0);
+            TlDisposeHandle(handle);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(results, (std::array<KX_Err, kThreads>{}));
+
+    const auto collector = std::make_shared<Collector>();
+    ASSERT_TRUE(zumcore::messaging::AddListener(std::string(mFilter->GetStationName().View()), collector));
+    mMainThread->RunPending();
+    ASSERT_EQ(collector->mMessages.size(), size_t(kThreads)) << "one station for all of them";
+    std::vector<int64_t> seconds;
+    for (size_t i = 0; i < kThreads; ++i)
+    {
+        const auto* progress = collector->At<ML::TrackingProgressMessage>(i);
+        ASSERT_NE(progress, nullptr);
+        ASSERT_EQ(progress->GetKeyframes().size(), 1u);
+        const int64_t second = progress->GetKeyframes()[0].GetTime() / kSecond;
+        EXPECT_EQ(Bytes(progress->GetKeyframes()[0].GetValue()), std::vector<uint8_t>{static_cast<uint8_t>(second)});
+        seconds.push_back(second);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    EXPECT_EQ(seconds, (std::vector<int64_t>{0, 1, 2, 3}));
 }
 
 Mask::MaskShape Square()
