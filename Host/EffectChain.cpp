@@ -236,7 +236,7 @@ ChainResult BuildEffectChain(const std::vector<EffectRequest>& inRequests, const
     for (const EffectRequest& request : inRequests)
     {
         const zumcore::utility::ImmutableString matchName(request.mMatchName);
-        auto module = factory->FindVideoFilterModuleOfKind(matchName, ML::kFilterType_Effect);
+        auto module = factory->FindVideoFilterModuleOfKind(matchName, ML::kFilterType_LegacyOrEffect);
         if (!module)
         {
             outError = "no effect \"" + request.mMatchName + "\" in the plug-in folders";

@@ -223,7 +223,7 @@ int RunList(const ListOptions& inOptions, std::ostream& outList, std::ostream& o
     InterfaceRef<ML::IVideoFilterFactory> factory(
         zumcore::classref::CreateClassInstanceRef(ML::kVideoFilterFactoryClassID));
     std::vector<InterfaceRef<ML::IVideoFilterModule>> modules;
-    factory->GetVideoFilterModules(ML::kFilterType_Effect, modules);
+    factory->GetVideoFilterModules(ML::kFilterType_LegacyOrEffect, modules);
 
     std::vector<EffectEntry> effects;
     for (InterfaceRef<ML::IVideoFilterModule>& module : modules)

@@ -88,6 +88,13 @@ int main(int argc, char** argv)
                                         "NAME=VALUE, or NAME=V0@SECONDS,V1@SECONDS for keyframes, for the effect "
                                         "before it")
                            ->allow_extra_args(false);
+    CLI::Option* to = renderCommand->add_option(
+        "--to", render.mSecondInput, "SECOND_INPUT: a video file the output goes over to, through --transition");
+    CLI::Option* transition = renderCommand->add_option(
+        "--transition", render.mTransition,
+        "A transition, by match name, from INPUT (after its effects) to SECOND_INPUT over the rendered frames");
+    to->needs(transition);
+    transition->needs(to);
 
     try
     {

@@ -1,13 +1,17 @@
 #include "Host/RenderCommand.h"
 
+#include "API/Inc/Filter/TransitionModule.h"
 #include "Host/EffectChain.h"
 #include "Host/ExitCodes.h"
 #include "Host/FailureWatch.h"
 #include "Host/OutputFile.h"
+#include "Platform/Core/ClassFactory.h"
+#include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Importer/Importer.h"
 #include "Platform/PluginLoader/PluginLoader.h"
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/SequenceBuilder.h"
+#include "Platform/Project/VideoTransition.h"
 #include "Platform/System/Thread.h"
 #include "Platform/VideoRenderer/MediaRenderer.h"
 
@@ -111,6 +115,13 @@ bool OpenInput(const std::filesystem::path& inPath, OpenedInput& outInput, std::
 
 using PictureRef = std::unique_ptr<ML::DecodedPicture>;
 
+/// One frame's pictures as decoded: the input's, and the second input's when the render goes over to it.
+struct DecodedFrame
+{
+    PictureRef mFirst;
+    PictureRef mSecond;
+};
+
 /// Pictures on their way from the decoder through the render threads, which convert and render them, to the
 /// writer. Frames leave in the order
 /// they came; at most mWindow of them are between decoder and writer at any time.
@@ -126,10 +137,10 @@ public:
         mChanged.wait(lock, [&] { return mStopped || mInFlight < mWindow; });
         return !mStopped;
     }
-    void PushDecoded(int64_t inIndex, PictureRef inPicture)
+    void PushDecoded(int64_t inIndex, DecodedFrame inPictures)
     {
         std::lock_guard lock(mMutex);
-        mDecoded.emplace_back(inIndex, std::move(inPicture));
+        mDecoded.emplace_back(inIndex, std::move(inPictures));
         ++mInFlight;
         mChanged.notify_all();
     }
@@ -140,14 +151,14 @@ public:
         mChanged.notify_all();
     }
     /// The next decoded picture; false when there is none left or the render stops. [render threads]
-    bool PopDecoded(int64_t& outIndex, PictureRef& outPicture)
+    bool PopDecoded(int64_t& outIndex, DecodedFrame& outPictures)
     {
         std::unique_lock lock(mMutex);
         mChanged.wait(lock, [&] { return mStopped || !mDecoded.empty() || mInputEnded; });
         if (mStopped || mDecoded.empty())
             return false;
         outIndex = mDecoded.front().first;
-        outPicture = std::move(mDecoded.front().second);
+        outPictures = std::move(mDecoded.front().second);
         mDecoded.pop_front();
         return true;
     }
@@ -191,11 +202,25 @@ private:
     FailureWatch& mWatch;
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::deque<std::pair<int64_t, PictureRef>> mDecoded;
+    std::deque<std::pair<int64_t, DecodedFrame>> mDecoded;
     std::map<int64_t, FrameRef> mRendered;
     int64_t mInFlight = 0;
     bool mInputEnded = false;
     bool mStopped = false;
+};
+
+/// The transition the render goes over to the second input through: one instance for each render thread, so
+/// that the threads do not wait for each other.
+struct TransitionJob
+{
+    std::string mMatchName;
+    const OpenedInput* mSecondInput = nullptr;
+    const std::filesystem::path* mSecondInputPath = nullptr;
+    std::vector<InterfaceRef<BE::IVideoTransition>> mInstances;
+    BE::VideoTransitionSettings mSettings;
+    InterfaceRef<zumcore::classref::UnknownBase> mSecondRender;
+
+    bool IsUsed() const { return mSecondInput != nullptr; }
 };
 
 struct RenderJob
@@ -209,26 +234,103 @@ struct RenderJob
     zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> mInputRender;
     FramePipeline& mPipeline;
     FailureWatch& mWatch;
+    TransitionJob& mTransition;
 };
 
-void StopForInput(RenderJob& inJob, int64_t inIndex, int32_t inResult)
+void StopForInput(RenderJob& inJob, const std::filesystem::path& inPath, int64_t inIndex, int32_t inResult)
 {
-    inJob.mPipeline.Stop(inJob.mInputPath.string() + ", frame " + std::to_string(inIndex) + ": " +
+    inJob.mPipeline.Stop(inPath.string() + ", frame " + std::to_string(inIndex) + ": " +
                          ML::DescribeImporterResult(inResult < 0 ? inResult : ML::kImporterResult_DecodeFailed));
 }
 
 /// Decodes in order on one thread; the render threads convert, since converting costs more than decoding.
 void Decode(RenderJob& inJob)
 {
+    const TransitionJob& transition = inJob.mTransition;
     for (int64_t index = 0; index < inJob.mFrameCount && inJob.mPipeline.WaitForRoom(); ++index)
     {
-        PictureRef picture;
-        const int32_t result = inJob.mInput.mFrames->DecodeFrame(TickTime(index, inJob.mInput.mFrameDuration), picture);
-        if (result < 0 || !picture)
-            return StopForInput(inJob, index, result);
-        inJob.mPipeline.PushDecoded(index, std::move(picture));
+        DecodedFrame pictures;
+        int32_t result =
+            inJob.mInput.mFrames->DecodeFrame(TickTime(index, inJob.mInput.mFrameDuration), pictures.mFirst);
+        if (result < 0 || !pictures.mFirst)
+            return StopForInput(inJob, inJob.mInputPath, index, result);
+        if (transition.IsUsed())
+        {
+            const OpenedInput& second = *transition.mSecondInput;
+            result = second.mFrames->DecodeFrame(TickTime(index, second.mFrameDuration), pictures.mSecond);
+            if (result < 0 || !pictures.mSecond)
+                return StopForInput(inJob, *transition.mSecondInputPath, index, result);
+        }
+        inJob.mPipeline.PushDecoded(index, std::move(pictures));
     }
     inJob.mPipeline.EndOfInput();
+}
+
+/// The second input's picture as a frame of the first input's size.
+int32_t ConvertSecond(RenderJob& inJob, PictureRef inPicture, FrameRef& outFrame)
+{
+    FrameRef frame;
+    const int32_t converted = inPicture->Convert(zummediatypes::kPixelFormat_BGRA_4444_8u, frame);
+    if (converted < 0 || !frame)
+        return converted < 0 ? converted : ML::kImporterResult_DecodeFailed;
+    if (frame->GetBounds().right == inJob.mInput.mWidth && frame->GetBounds().bottom == inJob.mInput.mHeight)
+    {
+        outFrame = std::move(frame);
+        return 0;
+    }
+    const int32_t created =
+        VF::CreateVideoFrame(outFrame, zummediatypes::kPixelFormat_BGRA_4444_8u, inJob.mInput.mWidth,
+                             inJob.mInput.mHeight, inJob.mInput.mPixelAspectRatio, true, true);
+    if (created < 0)
+        return ML::kImporterResult_DecodeFailed;
+    return VF::VideoFrameManipulators::CopyFrame(frame, outFrame, zummediatypes::kRenderQuality_High) < 0
+               ? ML::kImporterResult_DecodeFailed
+               : 0;
+}
+
+/// One frame of the transition from the rendered first input to the second; empty after a failure, which the
+/// pipeline then holds.
+FrameRef RenderTransition(RenderJob& inJob, uint32_t inThread, int64_t inIndex, FrameRef inFirst, FrameRef inSecond)
+{
+    TransitionJob& transition = inJob.mTransition;
+    const std::string where = transition.mMatchName + ", frame " + std::to_string(inIndex);
+    FrameRef destination;
+    if (VF::CreateVideoFrame(destination, zummediatypes::kPixelFormat_BGRA_4444_8u, inJob.mInput.mWidth,
+                             inJob.mInput.mHeight, inJob.mInput.mPixelAspectRatio, true, true) < 0)
+    {
+        inJob.mPipeline.Stop(where + ": no memory for the frame");
+        return {};
+    }
+    const TickTime time(inIndex, inJob.mInput.mFrameDuration);
+    FailureWatch::SetCurrentCall(&transition.mMatchName, inIndex);
+    int32_t result = -1;
+    try
+    {
+        result = transition.mInstances[inThread]->RenderTransitionFrame(
+            transition.mSettings, std::move(inFirst), std::move(inSecond), destination, inJob.mInputRender,
+            transition.mSecondRender, uint32_t(inIndex), uint32_t(inJob.mFrameCount), time, inJob.mInput.mFrameDuration,
+            0);
+    }
+    catch (const std::exception& exception)
+    {
+        inJob.mPipeline.Stop(where + ": the render failed: " + exception.what());
+    }
+    catch (...)
+    {
+        inJob.mPipeline.Stop(where + ": the render failed with an unknown exception");
+    }
+    FailureWatch::SetCurrentCall(nullptr, -1);
+    if (inJob.mWatch.HasFailed())
+    {
+        inJob.mPipeline.Stop();
+        return {};
+    }
+    if (result < 0)
+    {
+        inJob.mPipeline.Stop(where + ": the render failed (result " + std::to_string(result) + ")");
+        return {};
+    }
+    return destination;
 }
 
 /// The frame through every effect of the chain; empty after a failure, which the pipeline then holds.
@@ -273,22 +375,66 @@ FrameRef RenderThroughChain(RenderJob& inJob, int64_t inIndex, FrameRef inFrame)
     return inFrame;
 }
 
-void RenderFrames(RenderJob& inJob)
+void RenderFrames(RenderJob& inJob, uint32_t inThread)
 {
     int64_t index = 0;
-    PictureRef picture;
-    while (inJob.mPipeline.PopDecoded(index, picture))
+    DecodedFrame pictures;
+    while (inJob.mPipeline.PopDecoded(index, pictures))
     {
         FrameRef frame;
-        const int32_t converted = picture->Convert(zummediatypes::kPixelFormat_BGRA_4444_8u, frame);
-        picture.reset();
+        const int32_t converted = pictures.mFirst->Convert(zummediatypes::kPixelFormat_BGRA_4444_8u, frame);
+        pictures.mFirst.reset();
         if (converted < 0 || !frame)
-            return StopForInput(inJob, index, converted);
+            return StopForInput(inJob, inJob.mInputPath, index, converted);
+        FrameRef second;
+        if (inJob.mTransition.IsUsed())
+        {
+            const int32_t result = ConvertSecond(inJob, std::move(pictures.mSecond), second);
+            if (result < 0)
+                return StopForInput(inJob, *inJob.mTransition.mSecondInputPath, index, result);
+        }
         FrameRef rendered = RenderThroughChain(inJob, index, std::move(frame));
+        if (rendered && inJob.mTransition.IsUsed())
+            rendered = RenderTransition(inJob, inThread, index, std::move(rendered), std::move(second));
         if (!rendered)
             return;
         inJob.mPipeline.PushRendered(index, std::move(rendered));
     }
+}
+
+/// The transition of the request, one instance for each render thread; false, with one line, when there is no
+/// transition of that name.
+bool MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>& inSequence, uint32_t inThreads,
+                    TransitionJob& ioJob, std::string& outError)
+{
+    const InterfaceRef<ML::IVideoTransitionFactory> factory(
+        zumcore::classref::CreateClassInstanceRef(ML::kVideoTransitionFactoryClassGuid));
+    InterfaceRef<BE::IVideoTransition> transition =
+        factory ? factory->CreateTransitionByMatchName(zumcore::utility::ImmutableString(inMatchName))
+                : InterfaceRef<BE::IVideoTransition>();
+    if (!transition)
+    {
+        outError = "transition " + inMatchName + ": no such transition";
+        return false;
+    }
+    ioJob.mMatchName = inMatchName;
+    // The render applies the settings it is given, so they start as the transition's own.
+    ioJob.mSettings.mSelectionBits = transition->GetSelectionBitList();
+    ioJob.mSettings.mPrivateData = transition->GetPrivateData();
+    transition->SetSequence(inSequence);
+    ioJob.mInstances.push_back(transition);
+    for (uint32_t thread = 1; thread < inThreads; ++thread)
+    {
+        InterfaceRef<BE::IVideoTransition> clone(InterfaceRef<BE::ITransition>(transition)->CloneTransition());
+        if (!clone)
+        {
+            outError = "transition " + inMatchName + ": it cannot be cloned";
+            return false;
+        }
+        clone->SetSequence(inSequence);
+        ioJob.mInstances.push_back(std::move(clone));
+    }
+    return true;
 }
 
 /// Writes the frames in order; false when the render stopped. Progress lines overwrite each other, and the last
@@ -348,8 +494,13 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     OpenedInput input;
     if (!OpenInput(inOptions.mInput, input, error))
         return Fail(outErrors, error, kExit_Failure);
-    const int64_t frameCount =
-        inOptions.mFrames >= 0 ? std::min(inOptions.mFrames, input.mFrameCount) : input.mFrameCount;
+    OpenedInput secondInput;
+    const bool toSecond = !inOptions.mTransition.empty();
+    if (toSecond && !OpenInput(inOptions.mSecondInput, secondInput, error))
+        return Fail(outErrors, error, kExit_Failure);
+    // A transition lasts as long as both inputs do.
+    const int64_t available = toSecond ? std::min(input.mFrameCount, secondInput.mFrameCount) : input.mFrameCount;
+    const int64_t frameCount = inOptions.mFrames >= 0 ? std::min(inOptions.mFrames, available) : available;
 
     ML::ScanPluginFolders(inOptions.mPluginFolders);
     const BE::Ref<BE::IProject> project = BE::CreateProject(u"Render");
@@ -360,9 +511,15 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     format.mFrameRate = input.mFrameDuration;
     format.mPixelAspectRatio = input.mPixelAspectRatio;
     BE::SequenceBuilder edit(project, u"Render", format);
-    edit.AddVideoTracks(1);
+    edit.AddVideoTracks(toSecond ? 2 : 1);
     const BE::Ref<BE::ITrackItem> item =
         edit.AddClip(0, clip, {.mDuration = TickTime(frameCount, input.mFrameDuration)});
+    BE::Ref<BE::ITrackItem> secondItem;
+    if (toSecond)
+    {
+        const BE::Ref<BE::IMasterClip> secondClip = BE::CreateMasterClip(project, u"Second input", secondInput.mMedia);
+        secondItem = edit.AddClip(1, secondClip, {.mDuration = TickTime(frameCount, input.mFrameDuration)});
+    }
 
     std::vector<ChainedEffect> chain;
     switch (BuildEffectChain(inOptions.mEffects, edit.GetSequence(), item, chain, error))
@@ -382,6 +539,18 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
 
     const uint32_t threads =
         std::max(1u, inOptions.mThreads ? inOptions.mThreads : std::thread::hardware_concurrency());
+    TransitionJob transition;
+    if (toSecond)
+    {
+        if (!MakeTransition(inOptions.mTransition, edit.GetSequence(), threads, transition, error))
+            return Fail(outErrors, error, kExit_Usage);
+        if (watch.HasFailed())
+            return Fail(outErrors, watch.FirstFailure(), kExit_Failure);
+        transition.mSecondInput = &secondInput;
+        transition.mSecondInputPath = &inOptions.mSecondInput;
+        transition.mSecondRender =
+            InterfaceRef<zumcore::classref::UnknownBase>(ML::CreateTrackItemInputRender(secondItem));
+    }
     FramePipeline pipeline(FramesInFlight(threads, input), watch);
     BE::FilterRenderParameters request;
     request.SetWidth(input.mWidth);
@@ -390,12 +559,13 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     RenderJob job{input,      inOptions.mInput,
                   frameCount, chain,
                   request,    InterfaceRef<zumcore::classref::UnknownBase>(ML::CreateTrackItemInputRender(item)),
-                  pipeline,   watch};
+                  pipeline,   watch,
+                  transition};
     {
         std::vector<zumcore::system::Thread> workers;
         workers.push_back(zumcore::system::StartThread([&] { Decode(job); }));
         for (uint32_t index = 0; index < threads; ++index)
-            workers.push_back(zumcore::system::StartThread([&] { RenderFrames(job); }));
+            workers.push_back(zumcore::system::StartThread([&job, index] { RenderFrames(job, index); }));
         WriteFrames(job, *output, inProgress);
         // Whether done or failed, the other stages end here and are joined.
         pipeline.Stop();

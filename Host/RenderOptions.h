@@ -37,6 +37,9 @@ struct RenderOptions
     int64_t mFrames = -1; ///< -1: the whole input
     uint32_t mThreads = 0;
     std::vector<EffectRequest> mEffects;
+    /// With mTransition: the clip the output goes over to, frame by frame, through that transition.
+    std::filesystem::path mSecondInput;
+    std::string mTransition;
     std::vector<std::filesystem::path> mPluginFolders;
 };
 

@@ -7,12 +7,16 @@
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/JsonStore.h"
 #include "Platform/PluginLoader/KnownPlugins.h"
+#include "Platform/PluginLoader/MetaPluginLoader.h"
 #include "Platform/PluginLoader/Sidecar.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/System/Files.h"
 #include "Platform/System/Thread.h"
 
+#include <boost/smart_ptr/make_shared_object.hpp>
+
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <mutex>
@@ -274,6 +278,8 @@ public:
             if (const auto found = mFile.mCached->find(kFactoriesKey);
                 found != mFile.mCached->end() && found->is_object())
                 cachedFactories = &*found;
+        if (!HandMetaPlugins())
+            return;
         // What each factory made of the file, written to the cache only when any of it changed.
         std::vector<std::pair<const std::string*, FactoryRecord>> records;
         bool changed = !mFresh;
@@ -347,6 +353,46 @@ private:
             return Skip("its library cannot be loaded: " + mPlugin->GetLoadError());
         mLoaded = true;
         ++mReport.mLibrariesLoaded;
+        return true;
+    }
+
+    /// Hands each plug-in of a meta-plug-in library to the handler of its type. Their modules hold the library's
+    /// entries, which no cache keeps, so the library is loaded at every scan. False when it cannot be loaded.
+    bool HandMetaPlugins()
+    {
+        std::vector<std::pair<uint32_t, TaRLMetaPlugin>> plugins;
+        for (size_t i = 0; i < mLists.size(); ++i)
+            if (TaRLMetaPlugin plugin; mLists[i] && mLists[i]->GetMetaPlugin(plugin))
+                plugins.emplace_back(uint32_t(i), std::move(plugin));
+        if (plugins.empty())
+            return true;
+        if (!EnsureLoaded())
+            return false;
+        const auto module = boost::make_shared<MetaPluginModule>(InterfaceRef<IPlugin>(mPlugin));
+        for (const auto& [index, plugin] : plugins)
+        {
+            TLMPGetPluginParam request;
+            request.mPropertyListIndex = index;
+            request.mEntryArgument = plugin.mArgument;
+            request.mEntryPoint = mPlugin->GetEntryPoint(plugin.mEntryPointName);
+            const std::string where = "Plug-in " + mFile.mLibrary.string() + ", property list " + std::to_string(index);
+            if (!request.mEntryPoint)
+            {
+                Report(where + ": names an entry point the library does not export");
+                continue;
+            }
+            try
+            {
+                if (MetaPluginLoader::HandMetaPlugin(plugin.mType, module, request))
+                    ++mReport.mModulesAdded;
+                else
+                    Report(where + ": no handler for plug-in type " + std::to_string(plugin.mType));
+            }
+            catch (...)
+            {
+                Report(where + ": the handler failed: " + zumcore::config::DescribeException(std::current_exception()));
+            }
+        }
         return true;
     }
 
@@ -680,7 +726,9 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     // Before any factory runs, since a module may build and store its effect types while it is set up.
     RemoveFromRegistry(staleNames);
     for (FileScanner* scanner : ready)
+    {
         scanner->Run();
+    }
     StoreRecords(files);
     return report;
 }

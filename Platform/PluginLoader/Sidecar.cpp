@@ -122,6 +122,7 @@ public:
         std::map<uint32_t, std::vector<uint8_t>> mProperties;
         bool mHasFilterInfo = false;
         uint32_t mFilterFlags = 0;
+        std::optional<TaRLMetaPlugin> mMetaPlugin;
         std::vector<TaRLParamDescription> mParams;
     };
 
@@ -159,6 +160,14 @@ public:
         outInfo = TaRLFilterInfo{uint32_t(mValues.mVersion), mValues.mAPIVersion, mValues.mKind, mValues.mFilterFlags,
                                  uint32_t(mValues.mParams.size())};
         return kTaRLResult_Success;
+    }
+
+    bool GetMetaPlugin(TaRLMetaPlugin& outPlugin) const override
+    {
+        if (!mValues.mMetaPlugin)
+            return false;
+        outPlugin = *mValues.mMetaPlugin;
+        return true;
     }
 
     int32_t GetParamDescription(uint32_t inIndex, TaRLParamDescription& outDescription) const override
@@ -255,6 +264,22 @@ zumcore::classref::InterfaceRef<ITaRL> ReadList(const json& inList, size_t inInd
                 throw BadValue(Where(inIndex, "properties") + " key \"" + key + "\" is not four characters");
             values.mProperties[*propertyKey] = ReadPropertyData(value, Where(inIndex, "properties." + key));
         }
+    }
+
+    if (const auto meta = inList.find("metaPlugin"); meta != inList.end())
+    {
+        if (!meta->is_object())
+            throw BadValue(Where(inIndex, "metaPlugin") + " must be an object");
+        const Scope metaScope{inIndex, "metaPlugin."};
+        TaRLMetaPlugin plugin;
+        const std::optional<int32_t> type = IntegerAt<int32_t>(*meta, "type", metaScope);
+        const std::optional<std::string> entry = TextAt(*meta, "entryPoint", metaScope);
+        if (!type || !entry || entry->empty())
+            throw BadValue(Where(inIndex, "metaPlugin") + " needs a \"type\" and an \"entryPoint\"");
+        plugin.mType = *type;
+        plugin.mEntryPointName = Widen(*entry);
+        plugin.mArgument = IntegerAt<uint32_t>(*meta, "argument", metaScope).value_or(0);
+        values.mMetaPlugin = std::move(plugin);
     }
 
     const auto filterInfo = inList.find("filterInfo");

@@ -65,6 +65,14 @@ static_assert(offsetof(TaRLParamDescription, mValidMin) == 44);
 static_assert(offsetof(TaRLParamDescription, mFlags) == 76);
 static_assert(offsetof(TaRLParamDescription, mOpaqueSize) == 80);
 
+/// What a property list of a meta-plug-in library says of the one plug-in inside it that it describes.
+struct TaRLMetaPlugin
+{
+    int32_t mType = 0;                            ///< the plug-in type, whose handler makes its module
+    zumcore::utility::WideString mEntryPointName; ///< the library's export that serves the plug-in
+    uint32_t mArgument = 0;                       ///< handed back to the entry with every call
+};
+
 /// One property list of a plug-in file. Its values never change once read, so every query may come from any
 /// thread.
 struct ITaRL : zumcore::classref::Unknown
@@ -93,6 +101,9 @@ struct ITaRL : zumcore::classref::Unknown
     virtual bool GetProperty(uint32_t inKey, std::vector<uint8_t>& outData) const = 0;
     /// The filter description; kTaRLResult_NoFilterInfo when the list holds none. [any thread]
     virtual int32_t GetFilterInfo(TaRLFilterInfo& outInfo) const = 0;
+    /// The plug-in the list describes inside a meta-plug-in library; false, with outPlugin untouched, for a list
+    /// of a plain plug-in library. [any thread]
+    virtual bool GetMetaPlugin(TaRLMetaPlugin& outPlugin) const = 0;
     /// The description of parameter inIndex, counted from 0. [any thread]
     virtual int32_t GetParamDescription(uint32_t inIndex, TaRLParamDescription& outDescription) const = 0;
 };

@@ -91,6 +91,8 @@ struct IComponentParam : zumcore::classref::Unknown
     /// governs inTime and the time inTime. inFlags is reserved, 0. Another keyframe type throws
     /// exSerializeableTypeMismatch. [any thread]
     virtual void GetValue(zummediatypes::TickTime inTime, uint32_t inFlags, MF::KeyframeBase& outKeyframe) const = 0;
+    /// The value it has while it is not animated, in outKeyframe as GetValue; kept while it is. [any thread]
+    virtual void GetStaticValue(MF::KeyframeBase& outKeyframe) const = 0;
     /// The keyframes from inStart to inEnd (both included) and the values at both ends, in a range of the
     /// parameter's value type (MF::KeyframeRange<T, MF::Keyframe<T>>); another type throws as GetValue.
     virtual void GetKeyframes(zummediatypes::TickTime inStart, zummediatypes::TickTime inEnd,
@@ -148,6 +150,11 @@ struct IComponent : zumcore::classref::Unknown
     virtual Ref<IVideoFilter> GetVideoFilter() const = 0;
     /// Attaches the effect instance; it stays alive as long as the component holds it. [main thread]
     virtual void SetVideoFilter(Ref<IVideoFilter> inFilter) = 0;
+
+    /// Whether the component is one of the intrinsic effects that every clip of its kind carries (Motion,
+    /// Opacity, a graphic's group) rather than one the user applied; false until set. [any thread]
+    virtual bool IsIntrinsic() const = 0;
+    virtual void SetIntrinsic(bool inIntrinsic) = 0;
 };
 
 struct IComponentChain : zumcore::classref::Unknown

@@ -259,6 +259,12 @@ public:
         out = Evaluate(GetState(), inTime, GetBlendRule());
     }
 
+    void GetStaticValue(MF::KeyframeBase& outKeyframe) const override
+    {
+        auto& out = Expect<MF::Keyframe<T>>(outKeyframe);
+        out = GetState().mStatic;
+    }
+
     void GetKeyframes(TickTime inStart, TickTime inEnd, MF::KeyframeRangeBase& outRange) const override
     {
         auto& range = Expect<MF::KeyframeRange<T, MF::Keyframe<T>>>(outRange);

@@ -1,8 +1,8 @@
 #pragma once
-// Messages that effect instances post to the user interface about their filters: a rename, the results of a
-// tracker, the parameter values of a colour match. The instance posts; the application's listeners, on the
-// user-interface thread, decide what to do with them. Every message carries copies of its values, so a poster
-// may free what it built them from as soon as the post returns.
+// Messages about effect instances that the project's user interface listens for on an instance's station, or on
+// its sequence's: a rename, the results of a tracker, the parameter values of a colour match. The instance posts;
+// the application's listeners, on the user-interface thread, decide what to do with them. Every message carries
+// copies of its values, so a poster may free what it built them from as soon as the post returns.
 
 #include "API/Inc/Keyframe/Keyframe.h"
 #include "API/Inc/Keyframe/KeyframeVector.h"
@@ -18,7 +18,8 @@
 
 namespace BE {
 
-/// Asks whatever listens to the instance's station to rename it, on the user-interface thread.
+/// Asks whatever listens to the instance's station to show the instance under a new name. Delivered on the
+/// user-interface thread.
 class FilterSetEffectInstanceNameMessage : public zumcore::messaging::MessageImpl<FilterSetEffectInstanceNameMessage>
 {
 public:

@@ -47,7 +47,7 @@ private:
 class DescribedMediaInfo final : public IMediaInfo
 {
 public:
-    explicit DescribedMediaInfo(const MediaInfo& inInfo) : mPath(inInfo.mFilePath)
+    explicit DescribedMediaInfo(const MediaInfo& inInfo) : mPath(inInfo.mFilePath), mDescription(inInfo)
     {
         if (inInfo.mHasVideo)
             mVideo = InterfaceRef<MF::ISource>(MakeShared<DescribedSource>(kMediaType_Video, inInfo));
@@ -69,8 +69,12 @@ public:
         return {};
     }
 
+    /// What it was made from, for what the streams do not carry.
+    const MediaInfo& GetDescription() const { return mDescription; }
+
 private:
     const zumcore::utility::WideString mPath;
+    const MediaInfo mDescription;
     Ref<MF::ISource> mVideo;
     Ref<MF::ISource> mAudio;
 };
@@ -143,6 +147,16 @@ public:
         {
             info.mHasAudio = true;
             info.mDuration = std::max(info.mDuration, mAudioStream->GetSource()->GetDuration());
+        }
+        // The timecode start, codec and state of media described by hand, which no importer stands behind.
+        if (auto* described = dynamic_cast<const DescribedMediaInfo*>(mInfo.operator->()))
+        {
+            const MediaInfo& description = described->GetDescription();
+            info.mStartTime = description.mStartTime;
+            info.mCodecName = description.mCodecName;
+            info.mCodecFourCC = description.mCodecFourCC;
+            info.mOffline = description.mOffline;
+            info.mSynthetic = description.mSynthetic;
         }
         return info;
     }

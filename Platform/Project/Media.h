@@ -145,6 +145,15 @@ struct MediaInfo
     zummediatypes::FieldType mFieldType = zummediatypes::kFieldType_Progressive;
     /// The duration of one audio sample.
     zummediatypes::FrameRate mAudioSampleRate{zummediatypes::kTicksPerSecond / 48000};
+    /// The time of its first frame: where its timecode starts.
+    zummediatypes::TickTime mStartTime;
+    /// The video codec's display name, and its four-character code.
+    zumcore::utility::WideString mCodecName;
+    uint32_t mCodecFourCC = 0;
+    /// The file cannot be found now; the project keeps what it knew of it.
+    bool mOffline = false;
+    /// The application makes its pictures (bars, mattes, leaders) rather than a file.
+    bool mSynthetic = false;
 };
 
 struct IMedia : zumcore::classref::Unknown

@@ -214,17 +214,73 @@ Ref<MF::ITimeTransform> ClipImpl::GetTimeTransform() const
     return InterfaceRef<MF::ITimeTransform>(SelfOf(const_cast<ClipImpl*>(this)));
 }
 
+namespace {
+
+// The point between two remapping points at inAt, on the line through them; exact in 128 bits.
+TickTime Interpolate(TickTime inFrom, TickTime inTo, TickTime inAt, TickTime inFromValue, TickTime inToValue)
+{
+    const __int128 span = inTo.GetTicks() - inFrom.GetTicks();
+    const __int128 offset =
+        static_cast<__int128>(inAt.GetTicks() - inFrom.GetTicks()) * (inToValue.GetTicks() - inFromValue.GetTicks());
+    return inFromValue + TickTime(static_cast<int64_t>(offset / span));
+}
+
+TickTime RemapForward(const std::vector<TimeRemapPoint>& inPoints, TickTime inClipTime)
+{
+    if (inClipTime <= inPoints.front().mClipTime)
+        return inPoints.front().mMediaTime;
+    for (size_t i = 1; i < inPoints.size(); ++i)
+        if (inClipTime < inPoints[i].mClipTime)
+            return Interpolate(inPoints[i - 1].mClipTime, inPoints[i].mClipTime, inClipTime, inPoints[i - 1].mMediaTime,
+                               inPoints[i].mMediaTime);
+    return inPoints.back().mMediaTime;
+}
+
+// The first clip time that shows the media time; a held stretch shows it from its start. Media the remapping
+// never reaches maps to the nearer end of the clip.
+TickTime RemapInverse(const std::vector<TimeRemapPoint>& inPoints, TickTime inMediaTime)
+{
+    for (size_t i = 1; i < inPoints.size(); ++i)
+    {
+        const TimeRemapPoint& from = inPoints[i - 1];
+        const TimeRemapPoint& to = inPoints[i];
+        const TickTime low = std::min(from.mMediaTime, to.mMediaTime);
+        const TickTime high = std::max(from.mMediaTime, to.mMediaTime);
+        if (inMediaTime < low || high < inMediaTime)
+            continue;
+        if (from.mMediaTime == to.mMediaTime)
+            return from.mClipTime;
+        return Interpolate(from.mMediaTime, to.mMediaTime, inMediaTime, from.mClipTime, to.mClipTime);
+    }
+    if (inPoints.size() == 1 || inMediaTime <= inPoints.front().mMediaTime)
+        return inPoints.front().mClipTime;
+    return inPoints.back().mClipTime;
+}
+
+} // namespace
+
 // Reversed, the first timeline instant shows the last tick of the media before the out point.
 TickTime ClipImpl::Forward(TickTime inTime) const
 {
+    if (!mTiming.mRemap.empty())
+        return RemapForward(mTiming.mRemap, inTime - mTiming.mTimelineStart) - mTiming.mInPoint +
+               mTiming.mTimelineStart;
     const TickTime played = Scale(inTime - mTiming.mTimelineStart, mTiming.mSpeed);
     if (mTiming.mReversed)
         return mTiming.mTimelineStart + (GetOutPoint() - mTiming.mInPoint) - TickTime(1) - played;
     return mTiming.mTimelineStart + played;
 }
 
+TickTime ClipImpl::MapFromClipStart(TickTime inClipTime) const
+{
+    return Forward(mTiming.mTimelineStart + inClipTime) - mTiming.mTimelineStart + mTiming.mInPoint;
+}
+
 TickTime ClipImpl::Inverse(TickTime inTime) const
 {
+    if (!mTiming.mRemap.empty())
+        return mTiming.mTimelineStart +
+               RemapInverse(mTiming.mRemap, inTime - mTiming.mTimelineStart + mTiming.mInPoint);
     TickTime played = inTime - mTiming.mTimelineStart;
     if (mTiming.mReversed)
         played = (GetOutPoint() - mTiming.mInPoint) - TickTime(1) - played;
@@ -353,10 +409,17 @@ void TrackItemImpl::Finish(const Ref<IMasterClip>& inMasterClip, const ClipPlace
     timing.mReversed = inPlacement.mReversed;
     timing.mTimelineStart = inPlacement.mStart;
     timing.mFrameFitting = inPlacement.mFrameFitting;
+    if (!inPlacement.mTimeRemap.empty())
+    {
+        timing.mRemap = inPlacement.mTimeRemap;
+        timing.mSpeed = 1.0;
+        timing.mReversed = false;
+        timing.mOutPoint = inPlacement.mInPoint + inPlacement.mDuration;
+    }
     auto clip = zumcore::classref::MakeShared<ClipImpl>(kMediaType_Video,
                                                         ImplOf<MasterClipImpl>(inMasterClip)->GetContentImpl(), timing,
                                                         inMasterClip.GetWeakReference());
-    mChildClip = zumcore::classref::MakeShared<ChildClipImpl>(std::move(clip), inMasterClip);
+    mChildClip = zumcore::classref::MakeShared<ChildClipImpl>(std::move(clip), inMasterClip, inPlacement.mName);
     mChain = zumcore::classref::MakeShared<ComponentChainImpl>(GetWeakReference());
 }
 

@@ -5,7 +5,9 @@
 // leaf mutex, held only to copy a value in or out, never while calling another object.
 
 #include "Platform/Project/Action.h"
+#include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/Component.h"
+#include "Platform/Project/GraphicsObjects.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/SequenceBuilder.h"
 
@@ -29,6 +31,7 @@ class TrackImpl;
 class MasterClipImpl;
 class ComponentChainImpl;
 class ComponentImpl;
+class ChildClipImpl;
 
 /// An object that can find the project it belongs to; null once the project, or a link to it, is gone.
 class ProjectMember
@@ -169,7 +172,8 @@ public:
         bool mReversed = false;
         TickTime mTimelineStart; ///< where the clip starts on its timeline; 0 for a master clip's own
         FrameFitting mFrameFitting = kFrameFitting_None;
-        bool mWholeContent = false; ///< a master clip's own: it ends where the content ends
+        bool mWholeContent = false;         ///< a master clip's own: it ends where the content ends
+        std::vector<TimeRemapPoint> mRemap; ///< replaces speed and direction when not empty
     };
 
     ClipImpl(MediaType inType, std::shared_ptr<ContentImpl> inContent, const Timing& inTiming,
@@ -201,6 +205,8 @@ public:
 
     TickTime Forward(TickTime inTime) const override;
     TickTime Inverse(TickTime inTime) const override;
+    /// The content time shown inClipTime after the clip starts.
+    TickTime MapFromClipStart(TickTime inClipTime) const;
 
 private:
     const MediaType mType;
@@ -210,14 +216,15 @@ private:
     const std::weak_ptr<UnknownBase> mMasterClip;
 };
 
-class ComponentChainImpl final : public IComponentChain, public virtual ProjectMember
+class ComponentChainImpl final : public IComponentChain, public GraphicsChainState, public virtual ProjectMember
 {
 public:
     explicit ComponentChainImpl(std::weak_ptr<UnknownBase> inOwner) : mOwner(std::move(inOwner)) {}
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IComponentChain>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IComponentChain, IVideoComponentChain, IComponentPinMap,
+                                                   IComponentGroupMap>(this, inIID);
     }
     Ref<IComponentOwner> GetOwner() const override { return RefOf<IComponentOwner>(mOwner); }
     size_t GetComponentCount() const override;
@@ -233,16 +240,24 @@ private:
     std::vector<std::shared_ptr<ComponentImpl>> mComponents;
 };
 
-class ComponentImpl final : public IComponent, public virtual ProjectMember
+class ComponentImpl final : public IComponent,
+                            public IVideoFilterComponent,
+                            public IVideoClipComponent,
+                            public GraphicsComponentState,
+                            public virtual ProjectMember
 {
 public:
     ComponentImpl(std::weak_ptr<ComponentChainImpl> inChain, std::string_view inMatchName, WideString inDisplayName)
         : mChain(std::move(inChain)), mMatchName(inMatchName), mDisplayName(std::move(inDisplayName))
     {}
 
+    /// An effect answers IVideoFilterComponent, a clip layer IVideoClipComponent.
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IComponent>(this, inIID);
+        if (mChildClip)
+            return zumcore::classref::AnswerInterfaces<IComponent, IGraphicsComponent, IVideoClipComponent>(this,
+                                                                                                            inIID);
+        return zumcore::classref::AnswerInterfaces<IComponent, IGraphicsComponent, IVideoFilterComponent>(this, inIID);
     }
     Ref<IComponentChain> GetComponentChain() const override { return RefOf<IComponentChain>(mChain); }
     zumcore::utility::ImmutableString GetMatchName() const override { return mMatchName; }
@@ -255,24 +270,35 @@ public:
     int32_t GetParamIndex(const Ref<IComponentParam>& inParam) const override;
     Ref<IVideoFilter> GetVideoFilter() const override;
     void SetVideoFilter(Ref<IVideoFilter> inFilter) override;
+    bool IsIntrinsic() const override { return mIntrinsic.load(std::memory_order_relaxed); }
+    void SetIntrinsic(bool inIntrinsic) override { mIntrinsic.store(inIntrinsic, std::memory_order_relaxed); }
     std::shared_ptr<ProjectImpl> FindProject() const override;
+
+    Ref<IChildClip> GetChildClip() const override;
 
     /// Only while the component is being made, before anyone else can see it.
     void SetParams(std::vector<Ref<IComponentParam>> inParams) { mParams = std::move(inParams); }
+    /// Only while a clip layer is being made: what it shows.
+    void SetChildClip(std::shared_ptr<ChildClipImpl> inChildClip) { mChildClip = std::move(inChildClip); }
 
 private:
     const std::weak_ptr<ComponentChainImpl> mChain;
+    std::shared_ptr<ChildClipImpl> mChildClip;
     const zumcore::utility::ImmutableString mMatchName;
     const WideString mDisplayName;
     std::vector<Ref<IComponentParam>> mParams;
     mutable std::mutex mFilterMutex;
     Ref<IVideoFilter> mFilter;
+    std::atomic<bool> mIntrinsic = false;
 };
 
 /// A parameter of the value type of inSpec's default, under inComponent.
 Ref<IComponentParam> CreateComponentParam(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent);
 
-class MasterClipImpl final : public IMasterClip, public IComponentOwner, public ExecutorBase
+class MasterClipImpl final : public IMasterClip,
+                             public IComponentOwner,
+                             public IMasterClipComponents,
+                             public ExecutorBase
 {
 public:
     MasterClipImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, std::shared_ptr<ContentImpl> inContent)
@@ -283,7 +309,8 @@ public:
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IMasterClip, IComponentOwner, IExecutor>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IMasterClip, IComponentOwner, IMasterClipComponents, IExecutor>(
+            this, inIID);
     }
     WideString GetName() const override { return mName; }
     Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
@@ -292,14 +319,28 @@ public:
     Ref<IClip> GetClip(MediaType inType) const override;
     std::vector<Ref<ITrackItem>> GetTrackItems(MediaType inType, TickTime inStart, TickTime inEnd) const override;
     Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
+    InterfaceRef<UnknownBase> GetObject() const override;
+    Ref<IComponentChain> GetComponentChain(MediaType inType, size_t inIndex) const override;
     std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
 
     const std::shared_ptr<ContentImpl>& GetContentImpl() const { return mContent; }
+    MasterClipDetails GetDetails() const
+    {
+        std::lock_guard lock(mDetailsMutex);
+        return mDetails;
+    }
+    void SetDetails(MasterClipDetails inDetails)
+    {
+        std::lock_guard lock(mDetailsMutex);
+        mDetails = std::move(inDetails);
+    }
 
 private:
     const std::weak_ptr<ProjectImpl> mProject;
     const WideString mName;
     const std::shared_ptr<ContentImpl> mContent;
+    mutable std::mutex mDetailsMutex;
+    MasterClipDetails mDetails;
     std::shared_ptr<ClipImpl> mVideoClip;
     std::shared_ptr<ClipImpl> mAudioClip;
     std::shared_ptr<ComponentChainImpl> mChain;
@@ -308,8 +349,8 @@ private:
 class ChildClipImpl final : public IChildClip
 {
 public:
-    ChildClipImpl(std::shared_ptr<ClipImpl> inClip, Ref<IMasterClip> inMasterClip)
-        : mClip(std::move(inClip)), mMasterClip(std::move(inMasterClip))
+    ChildClipImpl(std::shared_ptr<ClipImpl> inClip, Ref<IMasterClip> inMasterClip, WideString inName = {})
+        : mClip(std::move(inClip)), mMasterClip(std::move(inMasterClip)), mName(std::move(inName))
     {}
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
@@ -317,13 +358,20 @@ public:
     }
     Ref<IClip> GetClip() const override { return InterfaceRef<IClip>(mClip); }
     Ref<IMasterClip> GetMasterClip() const override { return mMasterClip; }
+    /// Its own name; empty when it keeps the master clip's.
+    const WideString& GetOwnName() const { return mName; }
 
 private:
     const std::shared_ptr<ClipImpl> mClip;
     const Ref<IMasterClip> mMasterClip;
+    const WideString mName;
 };
 
-class TrackItemImpl final : public ITrackItem, public IClipTrackItem, public IComponentOwner, public ExecutorBase
+class TrackItemImpl final : public ITrackItem,
+                            public IClipTrackItem,
+                            public IVideoClipTrackItem,
+                            public IComponentOwner,
+                            public ExecutorBase
 {
 public:
     TrackItemImpl(std::weak_ptr<TrackImpl> inTrack, const ClipPlacement& inPlacement)
@@ -335,7 +383,8 @@ public:
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<ITrackItem, IClipTrackItem, IComponentOwner, IExecutor>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<ITrackItem, IClipTrackItem, IVideoClipTrackItem, IComponentOwner,
+                                                   IExecutor>(this, inIID);
     }
     MediaType GetMediaType() const override;
     TrackItemType GetType() const override { return kTrackItemType_Clip; }
@@ -352,16 +401,23 @@ public:
     Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
     std::shared_ptr<ProjectImpl> FindProject() const override;
 
+    bool UsesMasterClipComponents() const override { return mUsesMasterClipComponents; }
+    void SetUsesMasterClipComponents(bool inUses) { mUsesMasterClipComponents = inUses; }
+
     /// The object of the master clip it was cut from.
     const UnknownBase* GetMasterClipObject() const { return mChildClip->GetMasterClip().GetObject(); }
+    bool IsDisabled() const { return mDisabled.load(std::memory_order_relaxed); }
+    void SetDisabled(bool inDisabled) { mDisabled.store(inDisabled, std::memory_order_relaxed); }
 
 private:
+    std::atomic<bool> mDisabled{false};
     const std::weak_ptr<TrackImpl> mTrack;
     const TickTime mStart;
     const TickTime mDuration;
     const TickTime mTimeOffset;
     std::shared_ptr<ChildClipImpl> mChildClip;
     std::shared_ptr<ComponentChainImpl> mChain;
+    std::atomic<bool> mUsesMasterClipComponents{false};
 };
 
 /// IVideoSegments in the picture format of the sequence an object belongs to; default values once it is gone.
@@ -405,11 +461,14 @@ public:
     /// The earliest start and latest end of its items; false when it has none.
     bool GetSpan(TickTime& outStart, TickTime& outEnd) const;
     std::shared_ptr<TrackGroupImpl> LockGroup() const { return mGroup.lock(); }
+    bool IsHidden() const { return mHidden.load(std::memory_order_relaxed); }
+    void SetHidden(bool inHidden) { mHidden.store(inHidden, std::memory_order_relaxed); }
 
 protected:
     std::shared_ptr<SequenceImpl> FindSequence() const override;
 
 private:
+    std::atomic<bool> mHidden{false};
     const std::weak_ptr<TrackGroupImpl> mGroup;
     const int32_t mID;
     const MediaType mType;

@@ -99,7 +99,14 @@ Ref<ITrackItem> SequenceBuilder::AddClip(size_t inVideoTrackIndex, const Ref<IMa
     const TickTime contentEnd = inMasterClip->GetClip(kMediaType_Video)->GetOutPoint();
     const auto mediaEnd =
         inPlacement.mInPoint.GetTicks() + static_cast<double>(inPlacement.mDuration.GetTicks()) * inPlacement.mSpeed;
-    ZUM_CONTRACT(inPlacement.mInPoint >= TickTime() && mediaEnd <= static_cast<double>(contentEnd.GetTicks()));
+    if (inPlacement.mTimeRemap.empty())
+        ZUM_CONTRACT(inPlacement.mInPoint >= TickTime() && mediaEnd <= static_cast<double>(contentEnd.GetTicks()));
+    for (size_t i = 0; i < inPlacement.mTimeRemap.size(); ++i)
+    {
+        const TimeRemapPoint& point = inPlacement.mTimeRemap[i];
+        ZUM_CONTRACT(point.mMediaTime >= TickTime() && point.mMediaTime < contentEnd);
+        ZUM_CONTRACT(i == 0 || inPlacement.mTimeRemap[i - 1].mClipTime < point.mClipTime);
+    }
     // A sequence that showed itself would have no picture: rendering it would never end.
     if (auto nested = ImplOf<MasterClipImpl>(inMasterClip)->GetContentImpl()->LockSequence())
         ZUM_CONTRACT(!Shows(nested, ImplOf<SequenceImpl>(mSequence).get()));

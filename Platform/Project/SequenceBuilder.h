@@ -46,6 +46,15 @@ struct SequenceFormat
     zummediatypes::FieldType mFieldType = zummediatypes::kFieldType_Progressive;
     /// What kind of sequence it is, for features that make sequences of their own; empty for an ordinary edit.
     zumcore::utility::ImmutableString mFlavor{};
+    /// The time its timecode starts at.
+    zummediatypes::TickTime mZeroPoint{};
+};
+
+/// One point of a clip's time remapping: the media time shown mClipTime after the clip starts.
+struct TimeRemapPoint
+{
+    zummediatypes::TickTime mClipTime{};
+    zummediatypes::TickTime mMediaTime{};
 };
 
 /// Where a clip goes and what it plays: mDuration of timeline time from mStart, showing media from mInPoint.
@@ -57,6 +66,12 @@ struct ClipPlacement
     double mSpeed = 1.0;
     bool mReversed = false;
     FrameFitting mFrameFitting = kFrameFitting_None;
+    /// The clip's name in the sequence; empty keeps the master clip's.
+    zumcore::utility::WideString mName{};
+    /// A variable-speed remapping, points in rising clip time: between two the media time moves evenly, before
+    /// the first and after the last it holds. It replaces mSpeed and mReversed, and then the clip plays media
+    /// from mInPoint for mDuration as far as its length goes. Empty: speed and direction apply.
+    std::vector<TimeRemapPoint> mTimeRemap{};
 };
 
 /// Makes a sequence in a project, with the master clip that lets other sequences nest it, and fills it.
@@ -72,7 +87,8 @@ public:
 
     /// Puts a clip of the master clip's video on a video track; a sequence's master clip nests that sequence. A
     /// track index out of range, a master clip without video, a speed that is not positive, or media that the
-    /// placement runs past break the input contract, as do an overlap with an item already there and a
+    /// placement runs past (a remapping: a point outside the media, or clip times that do not rise) break the
+    /// input contract, as do an overlap with an item already there and a
     /// sequence that would come to nest itself.
     Ref<ITrackItem> AddClip(size_t inVideoTrackIndex, const Ref<IMasterClip>& inMasterClip,
                             const ClipPlacement& inPlacement);

@@ -63,6 +63,10 @@ static_assert(offsetof(VideoTransitionSettings, mBorderColor) == 36);
 static_assert(offsetof(VideoTransitionSettings, mOptionFlag) == 40);
 static_assert(offsetof(VideoTransitionSettings, mSelectionBits) == 48);
 
+/// The media type that ITransition::GetMediaType names for video.
+inline constexpr zumcore::utility::Guid kTransitionMediaType_Video{0xdd8967f0, 0x0afc, 0x43cc, 0x81, 0x71, 0xe3,
+                                                                   0x47,       0x72,   0x02,   0x8b, 0x81};
+
 /// Identity and cloning, shared by every kind of transition.
 struct ITransition : zumcore::classref::Unknown
 {

@@ -118,9 +118,8 @@ void* FXVideoFilter::QueryInterface(const zumcore::utility::Guid& inIID)
     using namespace zumcore::classref;
     if (inIID == InterfaceID<BE::IVideoFilter>())
         return static_cast<BE::IVideoFilter*>(this);
-    if (void* found =
-            AnswerInterfaces<IFXVideoFilter, IFXVideoFilterGPU, IVideoFilterBackgroundProgress, FXVideoFilter>(this,
-                                                                                                               inIID))
+    if (void* found = AnswerInterfaces<IFXVideoFilter, IFXVideoFilterGPU, IVideoFilterBackgroundProgress,
+                                       BE::IVideoSourcePrefsDataManipulator, FXVideoFilter>(this, inIID))
         return found;
     // The dependency registry answers its own identifiers, shared with the other filter classes.
     return BE::Utils::PluginDependencyRegistry::QueryInterface(inIID);

@@ -103,7 +103,8 @@ class FXVideoFilter : public VideoFilter,
                       public IFXVideoFilter,
                       public IFXVideoFilterGPU,
                       public BE::Utils::PluginDependencyRegistry,
-                      public IVideoFilterBackgroundProgress
+                      public IVideoFilterBackgroundProgress,
+                      public BE::IVideoSourcePrefsDataManipulator
 {
 public:
     static constexpr zumcore::utility::Guid kIID{0x3c56693d, 0x4f7c, 0x4e27, 0x8b, 0x9b, 0x32,
@@ -349,6 +350,17 @@ public:
     void ClearRelativeTransformHandler() override;
     void SetTransformTrackItem(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem) override;
     zumcore::classref::InterfaceRef<BE::ITrackItem> GetTransformTrackItem() override;
+
+    // Source settings.
+
+    /// Rewrites the source settings through the plug-in (command 29) from the parameters at inTime; the
+    /// settings keep what they held when the command fails. inParams is not read: the instance's own are used.
+    /// Returns 0. [main thread, under no instance lock]
+    int32_t TranslateParamsToPrefs(const zummediatypes::TickTime& inTime, const BE::ComponentParamVector& inParams,
+                                   MF::BinaryData* ioPrefsData) override;
+    /// Sends command 29 on a copy of the settings; the plug-in's result. [under the instance lock]
+    KX_Err CallTranslateParamsToPrefs(KX_ParamDef** inParams, const zummediatypes::TickTime& inTime,
+                                      MF::BinaryData& ioPrefsData);
 
     // IVideoFilterBackgroundProgress
 

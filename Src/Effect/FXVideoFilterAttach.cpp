@@ -10,6 +10,7 @@
 #include "Platform/Project/Project.h"
 #include "Platform/Project/ProjectUtils.h"
 #include "Src/Effect/EditCollector.h"
+#include "Src/Effect/FXVideoFilterCommandSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
@@ -57,34 +58,6 @@ double RatioValue(const zummediatypes::PixelAspectRatio& inRatio)
     return inRatio.GetNumerator() > 0 ? inRatio.ToDouble() : 1.0;
 }
 
-/// Releases a checked-out parameter array once, on every way out.
-class CheckedOutParams
-{
-public:
-    CheckedOutParams(boost::shared_ptr<FXParameterList> inList) : mList(std::move(inList))
-    {
-        if (mList)
-            mRecords.assign(static_cast<size_t>(mList->GetNumParams()) + 2, nullptr);
-    }
-    ~CheckedOutParams() { Release(); }
-    CheckedOutParams(const CheckedOutParams&) = delete;
-    CheckedOutParams& operator=(const CheckedOutParams&) = delete;
-
-    KX_ParamDef** Get() { return mList ? mRecords.data() : nullptr; }
-    void MarkFilled() { mFilled = true; }
-    void Release() noexcept
-    {
-        if (mFilled)
-            mList->ReleaseParamDefs(mRecords.data());
-        mFilled = false;
-    }
-
-private:
-    boost::shared_ptr<FXParameterList> mList;
-    std::vector<KX_ParamDef*> mRecords;
-    bool mFilled = false;
-};
-
 /// Holds a mode of the project lock taken with a try-lock.
 template <class Mutex>
 class HeldBackendLock
@@ -110,26 +83,6 @@ private:
     const Mutex& mMutex;
     bool mLocked;
 };
-
-void ExecuteCollected(const InterfaceRef<BE::IExecutor>& inOwner, const MultiCompoundAction& inActions, bool inNotify)
-{
-    InterfaceRef<BE::ICompoundAction> combined = inActions.GetCombinedCompoundAction();
-    if (!combined || combined->IsEmpty())
-        return;
-    InterfaceRef<BE::IAction> action(std::move(combined));
-    const BE::UpgradeMutex& upgrade = BE::GetBackendUpgradeLock();
-    upgrade.Lock("FXVideoFilter::CallIdleEvent");
-    try
-    {
-        inOwner->ExecuteAction(std::move(action), nullptr, {}, inNotify);
-    }
-    catch (...)
-    {
-        upgrade.Unlock();
-        throw;
-    }
-    upgrade.Unlock();
-}
 
 } // namespace
 
@@ -322,7 +275,7 @@ void FXVideoFilter::CallIdleEvent()
                 list->UpdateParamValues(effectTime, componentSpan, static_cast<uint32_t>(mInData.GetWidth()),
                                         static_cast<uint32_t>(mInData.GetHeight()), params.Get(), sink);
                 params.Release();
-                ExecuteCollected(owner, edits, false);
+                ExecuteCollected(owner, edits, false, "FXVideoFilter::CallIdleEvent");
             }
             if (mEffectReference.TestAndClearUpdateParamsUIPending())
                 mUIUpdateQueue->Request();
@@ -331,7 +284,7 @@ void FXVideoFilter::CallIdleEvent()
         }
     }
 
-    ExecuteCollected(owner, collector, true);
+    ExecuteCollected(owner, collector, true, "FXVideoFilter::CallIdleEvent");
 }
 
 } // namespace ML

@@ -4,10 +4,13 @@
 #include "Platform/PluginLoader/PluginLoader.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
+#include "Src/Legacy/Filter.h"
+#include "Src/Legacy/FilterFactory.h"
+#include "Src/Legacy/TransitionFactory.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/VideoFilterFactory.h"
 
-#include <array>
+#include <vector>
 
 namespace ML {
 
@@ -19,6 +22,12 @@ namespace {
 FactoryInstanceSlot<FXVideoFilterFactory>& FXFactorySlot()
 {
     static FactoryInstanceSlot<FXVideoFilterFactory> sSlot;
+    return sSlot;
+}
+
+FactoryInstanceSlot<TalvioVideoFilterFactory>& TalvioFactorySlot()
+{
+    static FactoryInstanceSlot<TalvioVideoFilterFactory> sSlot;
     return sSlot;
 }
 
@@ -46,18 +55,42 @@ void CreateArbitraryDataObject(InterfaceRef<UnknownBase>& ioObject)
     ioObject = InterfaceRef<UnknownBase>(CreateFXVideoFilterArbitraryData().GetSharedObject());
 }
 
-/// The classes, in registration order. The legacy filter, its factory and arbitrary data, and the transition
-/// factory join the table with their classes.
-const std::array<ModuleClass, 4>& ModuleClasses()
+void CreateTalvioVideoFilterObject(InterfaceRef<UnknownBase>& ioObject)
 {
-    static const std::array<ModuleClass, 4> sClasses = {{
+    ioObject = InterfaceRef<UnknownBase>(std::shared_ptr<UnknownBase>(TalvioVideoFilter::CreateObject()));
+}
+
+void CreateTalvioVideoFilterFactoryObject(InterfaceRef<UnknownBase>& ioObject)
+{
+    ioObject =
+        InterfaceRef<UnknownBase>(std::shared_ptr<UnknownBase>(AcquireTalvioVideoFilterFactory().GetSharedObject()));
+}
+
+void CreateTalvioArbitraryDataObject(InterfaceRef<UnknownBase>& ioObject)
+{
+    ioObject = InterfaceRef<UnknownBase>(
+        std::shared_ptr<UnknownBase>(zumcore::classref::MakeShared<TalvioVideoFilterArbitraryData>()));
+}
+
+/// The classes, in registration order.
+const std::vector<ModuleClass>& ModuleClasses()
+{
+    static const std::vector<ModuleClass> sClasses = {{
         {kFXVideoFilterClassID, "1157FD41-AE54-4c9a-AF99-242798E91CBF", "FXVideoFilter", CreateFXVideoFilterObject},
         {kFXVideoFilterFactoryClassID, "D29F967F-BD87-4473-A63A-616C34FE48BB", "FXVideoFilterFactory",
          CreateFXVideoFilterFactoryObject},
+        {kTalvioVideoFilterClassID, "5F1640CD-B1AC-4100-9E54-CA1FFF2F0492", "TalvioVideoFilter",
+         CreateTalvioVideoFilterObject},
+        {kTalvioVideoFilterFactoryClassID, "EC532E96-F845-4e7e-B0C6-FCC0F3B36B17", "TalvioVideoFilterFactory",
+         CreateTalvioVideoFilterFactoryObject},
         {kVideoFilterFactoryClassID, "34E537A8-0694-411f-B6DC-1377263DC87B", "VideoFilterFactory",
          CreateVideoFilterFactory},
+        {kVideoTransitionFactoryClassID, "E051DEFB-E6DB-4085-B934-2673A966733C", "VideoTransitionFactory",
+         CreateVideoTransitionFactoryObject},
         {kFXVideoFilterArbitraryDataClassIDName, "3AF1A1A7-424A-4347-95B5-1C25BAD69AD5", "FXVideoFilterArbitraryData",
          CreateArbitraryDataObject},
+        {kTalvioVideoFilterArbitraryDataClassID, "9B8BD67E-4D42-4334-9A61-A538B34CFBF4",
+         "TalvioVideoFilterArbitraryData", CreateTalvioArbitraryDataObject},
     }};
     return sClasses;
 }
@@ -67,6 +100,12 @@ const std::array<ModuleClass, 4>& ModuleClasses()
 InterfaceRef<FXVideoFilterFactory> AcquireFXVideoFilterFactory()
 {
     return InterfaceRef<FXVideoFilterFactory>(FXFactorySlot().Acquire([] { return FXVideoFilterFactory::Create(); }));
+}
+
+InterfaceRef<TalvioVideoFilterFactory> AcquireTalvioVideoFilterFactory()
+{
+    return InterfaceRef<TalvioVideoFilterFactory>(
+        TalvioFactorySlot().Acquire([] { return TalvioVideoFilterFactory::Create(); }));
 }
 
 void RegisterModuleClasses()
@@ -81,7 +120,11 @@ void RegisterModuleClasses()
 
 void RegisterPluginModuleFactories()
 {
-    // Legacy transitions and filters register before effects, and GPU filters after, with their issues.
+    // GPU filters register after effects, with their issue.
+    RegisterPluginModuleFactory(VideoTransitionFactory::kIID,
+                                InterfaceRef<IPluginModuleFactory>(AcquireVideoTransitionFactory()));
+    RegisterPluginModuleFactory(TalvioVideoFilterFactory::kIID,
+                                InterfaceRef<IPluginModuleFactory>(AcquireTalvioVideoFilterFactory()));
     RegisterPluginModuleFactory(FXVideoFilterFactory::kIID,
                                 InterfaceRef<IPluginModuleFactory>(AcquireFXVideoFilterFactory()));
 }

@@ -11,6 +11,7 @@
 namespace ML {
 
 class FXVideoFilterFactory;
+class TalvioVideoFilterFactory;
 
 /// Finds the current instance of one factory class, or makes one when none is alive. Never keeps it alive.
 template <class Factory>
@@ -38,6 +39,9 @@ private:
 
 /// The process's effect plug-in module factory, made when none is alive. [any thread]
 zumcore::classref::InterfaceRef<FXVideoFilterFactory> AcquireFXVideoFilterFactory();
+
+/// The process's legacy filter module factory, made when none is alive. [any thread]
+zumcore::classref::InterfaceRef<TalvioVideoFilterFactory> AcquireTalvioVideoFilterFactory();
 
 /// Registers the module's classes with the class factory, in their fixed order. [start-up, under the module lock]
 void RegisterModuleClasses();

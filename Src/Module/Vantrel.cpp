@@ -7,10 +7,17 @@
 #include "Platform/Core/InitializerRegistry.h"
 #include "Platform/Core/Messaging.h"
 #include "Platform/Core/RecursiveMutex.h"
+#include "Platform/Graphics/GraphicsTransform.h"
+#include "Platform/Graphics/TextEngine.h"
 #include "Platform/Importer/Importer.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/Graphics/GraphicsTransformOperatorFactory.h"
+#include "Src/Legacy/FilterFactory.h"
+#include "Src/Legacy/FilterFileCallbacks.h"
+#include "Src/Legacy/TransitionFactory.h"
+#include "Src/Module/IntrinsicVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
 #include "Src/Module/ModuleStartup.h"
 
@@ -29,6 +36,8 @@ struct ModuleState
     uint32_t mStartCount = 0;
     /// Cleared for good by PreInitializeOverride; the text engine's start reads it.
     bool mStartTextEngine = true;
+    /// Whether this module's start started the text engine, which its last stop then stops.
+    bool mTextEngineStarted = false;
 };
 
 ModuleState& State()
@@ -46,14 +55,38 @@ void StartFromScratch()
     static_cast<void>(RegisterFXKOTASuites());
     static_cast<void>(InitFX40Tables());
     RegisterPluginModuleFactories();
+    // Legacy transitions and filters inside meta-plug-in libraries.
+    MetaPluginLoader::RegisterMetaPluginHandlerFunction(kMetaPluginType_LegacyTransition, HandleTransitionMetaPlugin);
+    MetaPluginLoader::RegisterMetaPluginHandlerFunction(kMetaPluginType_LegacyFilter, HandleMetaPluginFilter);
+    // The project model's only lasting reference to the intrinsic filter factory is this registration.
+    RegisterIntrinsicVideoFilterFactory();
     zumcore::messaging::RegisterStation(kNotifierStationName, zumcore::messaging::kObserveStation_Weakly);
+    static_cast<void>(InstallLegacyFileCallbacks());
+
+    // Graphics: the text engine measures text layers, so it runs before anything can ask for a transform.
+    ModuleState& state = State();
+    if (state.mStartTextEngine)
+        state.mTextEngineStarted = KRXWrapper::Initialize() >= 0;
+    GraphicsFilterUtils::RegisterGraphicsTransformCallback();
+    BE::RegisterGraphicsTransformOperatorFactory(zumcore::classref::InterfaceRef<BE::IGraphicsTransformOperatorFactory>(
+        zumcore::classref::MakeShared<GraphicsTransformOperatorFactory>()));
 }
 
 /// What only the last stop does.
 void StopCompletely()
 {
+    UnregisterIntrinsicVideoFilterFactory();
     static_cast<void>(DisposeFX40Tables());
     zumcore::messaging::DisposeStation(kNotifierStationName);
+    static_cast<void>(RemoveLegacyFileCallbacks());
+
+    // Graphics.
+    BE::RegisterGraphicsTransformOperatorFactory({});
+    GraphicsFilterUtils::DeregisterGraphicsTransformCallback();
+    ModuleState& state = State();
+    if (state.mTextEngineStarted)
+        KRXWrapper::Terminate();
+    state.mTextEngineStarted = false;
 }
 
 bool InitializeFromRegistry()

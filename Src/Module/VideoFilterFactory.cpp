@@ -3,6 +3,7 @@
 #include "Platform/Base/Unknown.h"
 #include "Platform/PluginSupport/EffectAvailability.h"
 #include "Platform/Project/VideoFilter.h"
+#include "Src/Legacy/FilterFactory.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 
 namespace ML {
@@ -11,6 +12,11 @@ using zumcore::classref::InterfaceRef;
 using zumcore::classref::UnknownBase;
 
 namespace {
+
+bool IncludesLegacyFilters(uint32_t inFilterKind)
+{
+    return inFilterKind == kFilterType_Legacy || inFilterKind == kFilterType_LegacyOrEffect;
+}
 
 bool IncludesEffects(uint32_t inFilterKind)
 {
@@ -28,6 +34,8 @@ void* VideoFilterFactory::QueryInterface(const zumcore::utility::Guid& inIID)
 
 void VideoFilterFactory::GetVideoFilterModules(uint32_t inFilterKind, std::vector<ModuleRef>& ioModules)
 {
+    if (IncludesLegacyFilters(inFilterKind))
+        TalvioVideoFilterFactory::Instance()->GetVideoFilterModules(ioModules);
     if (IncludesEffects(inFilterKind))
         FXVideoFilterFactory::Instance()->GetVideoFilterModules(ioModules);
 }
@@ -81,7 +89,11 @@ InterfaceRef<IVideoFilterFactory> VideoFilterFactory::GetSharedFromThis()
 IVideoFilterFactory::ModuleRef VideoFilterFactory::FindVideoFilterModuleOfKind(const MatchName& inMatchName,
                                                                                uint32_t inFilterKind)
 {
-    // GPU filters are made only by module: their names are never looked up.
+    // Legacy filters win over effects of the same name. GPU filters are made only by module: their names are
+    // never looked up.
+    if (IncludesLegacyFilters(inFilterKind))
+        if (ModuleRef module = TalvioVideoFilterFactory::Instance()->FindModuleByMatchName(inMatchName))
+            return module;
     if (IncludesEffects(inFilterKind))
         return FXVideoFilterFactory::Instance()->FindModuleByMatchName(inMatchName);
     return {};

@@ -11,6 +11,7 @@
 #include "Platform/PluginSupport/EffectAvailability.h"
 #include "Platform/Project/VideoFilter.h"
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
+#include "Src/Legacy/FilterFactory.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/VideoFilterFactory.h"
@@ -711,6 +712,15 @@ protected:
                 [](InterfaceRef<zumcore::classref::UnknownBase>& ioObject) {
                     ioObject = InterfaceRef<zumcore::classref::UnknownBase>(
                         std::shared_ptr<zumcore::classref::UnknownBase>(sEffectFactory.lock()));
+                });
+            // The central factory asks the legacy filters first; here there are none.
+            zumcore::classref::ClassFactory::RegisterClass(
+                ML::TalvioVideoFilterFactory::kIID, ML::kTalvioVideoFilterFactoryClassID, "TalvioVideoFilterFactory",
+                [](InterfaceRef<zumcore::classref::UnknownBase>& ioObject) {
+                    static const std::shared_ptr<ML::TalvioVideoFilterFactory> sNoLegacyFilters =
+                        ML::TalvioVideoFilterFactory::Create();
+                    ioObject = InterfaceRef<zumcore::classref::UnknownBase>(
+                        std::shared_ptr<zumcore::classref::UnknownBase>(sNoLegacyFilters));
                 });
             return true;
         }();

@@ -7,8 +7,11 @@
 #include "API/Inc/Filter/VideoFilterFactory.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/Messaging.h"
+#include "Platform/Graphics/GraphicsTransform.h"
+#include "Platform/Graphics/TextEngine.h"
 #include "Platform/Memory/Memory.h"
 #include "Platform/PluginLoader/PluginLoader.h"
+#include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXVideoFilterArbitraryData.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
@@ -84,6 +87,28 @@ TEST_F(ModuleStartup, OnlyTheFirstStartBuildsAndOnlyTheLastStopReleases)
     EXPECT_EQ(ML::Vantrel::Initialize(), 0);
     EXPECT_NE(ML::GetFX40MultTable(), nullptr) << "a start after the last stop builds again";
     EXPECT_TRUE(StationExists());
+}
+
+TEST_F(ModuleStartup, GraphicsRunFromTheFirstStartToTheLastStop)
+{
+    const MF::BinaryData document = [] {
+        KRXWrapper::TextDocument text;
+        text.text = u"Title";
+        return text.Flatten();
+    }();
+    const auto textEngineRuns = [&] {
+        KRXWrapper::DocumentRenderInfoWrapper info;
+        return KRXWrapper::GetCachedRenderDocumentInfo(document.GetData(), document.GetSize(), true,
+                                                       KRXWrapper::kRenderInfoCache_None, info);
+    };
+    ASSERT_EQ(ML::Vantrel::Initialize(), 0);
+    EXPECT_TRUE(ML::GetGraphicsTransformCallback());
+    EXPECT_TRUE(BE::GetGraphicsTransformOperatorFactory());
+    EXPECT_TRUE(textEngineRuns());
+    ASSERT_EQ(ML::Vantrel::Shutdown(), 0);
+    EXPECT_FALSE(ML::GetGraphicsTransformCallback());
+    EXPECT_FALSE(BE::GetGraphicsTransformOperatorFactory());
+    EXPECT_FALSE(textEngineRuns());
 }
 
 TEST_F(ModuleStartup, AStopWithoutAStartChangesNothing)

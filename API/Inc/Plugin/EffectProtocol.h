@@ -82,6 +82,17 @@ enum
 #define KX_OUT_DATA_RETURN_MSG_SIZE 300
 
 /* Out-data: 408 bytes that the plug-in fills. Bytes the host never touches are the plug-in's. */
+/* The extra argument of KX_Cmd_TRANSLATE_PARAMS_TO_PREFS: the clip's source settings, which the plug-in rewrites in
+ * place from its parameters; their size cannot change. */
+typedef struct KX_TranslateParamsToPrefsExtra
+{
+    void* prefs;
+    uint32_t prefs_size;
+    uint32_t reserved;
+} KX_TranslateParamsToPrefsExtra;
+KX_CHECK_SIZE(KX_TranslateParamsToPrefsExtra, 16);
+KX_CHECK_OFFSET(KX_TranslateParamsToPrefsExtra, prefs_size, 8);
+
 typedef struct KX_OutData
 {
     uint8_t plugin_0[40];

@@ -250,6 +250,10 @@ typedef enum LegacyParamDataType
     kLegacyParam_Boolean = 13
 } LegacyParamDataType;
 
+/* The entry of a filter or transition inside a meta-plug-in library: the argument its loader gave with it, then
+ * the selector and the address of the record's address, as the plain entries take them. */
+typedef int16_t (*LegacyMetaPluginEntry)(uint32_t entryArgument, int16_t selector, void* record);
+
 /* ---- Transitions --------------------------------------------------------------------------------------------- */
 
 typedef enum LegacyTransitionSelector

@@ -5,6 +5,7 @@
 
 #include "EffectBlur.h"
 #include "EffectExtras.h"
+#include "EffectGraphicSuites.h"
 #include "EffectInData.h"
 #include "EffectParams.h"
 #include "EffectPrivateSuites.h"

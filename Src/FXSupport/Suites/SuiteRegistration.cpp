@@ -7,10 +7,17 @@
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/AnalysisHostSuites.h"
 #include "Src/FXSupport/Suites/ColorMatchingSuite.h"
+#include "Src/FXSupport/Suites/GeneralPluginSuites.h"
+#include "Src/FXSupport/Suites/GraphicAnimationSuites.h"
 #include "Src/FXSupport/Suites/MaskingSuite.h"
+#include "Src/FXSupport/Suites/MediaFileSuites.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
+#include "Src/FXSupport/Suites/PrivateEffectSuite.h"
+#include "Src/FXSupport/Suites/SourceSettingsSuite.h"
+#include "Src/FXSupport/Suites/StreamLabelSuite.h"
 #include "Src/FXSupport/Suites/TrackingSuite.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
+#include "Src/FXSupport/Suites/UtilitySuite.h"
 
 namespace ML {
 
@@ -43,26 +50,54 @@ constexpr SuiteRegistration kUtilityCallbackSuites[] = {
     {kKXWorldSuite, 2, &kWorldSuite2},      {kFLTBlurSuite, 1, &kBlurSuite1},
 };
 
+using Registrar = int32_t (*)();
+
 // What the master registration publishes itself, after the registrars, in this order.
 const SuiteRegistration kMasterSuites[] = {
     {kKXPixelFormatSuite, 1, &kPixelFormatSuite1},
     {kKXBackgroundFrameSuite, 1, &kBackgroundFrameSuite1},
+    // Every version but 4 is a prefix of the one list; the plug-in reads only the slots of its version.
+    {kKXUtilitySuite, 1, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 2, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 3, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 4, &kKXUtilitySuite4},
+    {kKXUtilitySuite, 5, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 6, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 7, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 8, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 9, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 10, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 11, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 12, &kKXUtilitySuite13},
+    {kKXUtilitySuite, 13, &kKXUtilitySuite13},
     {kKXTransitionSuite, 1, &kTransitionSuite1},
     {kKXTransitionSuite, 2, &kTransitionSuite2},
+    {kKXMediaRenderingSuite, 1, &kMediaRenderingSuite1},
+    {kKXMediaRenderingSuite, 2, &kMediaRenderingSuite1},
+    {kKXFileRegistrationSuite, 1, &kFileRegistrationSuite1},
     {kTalvioPrivateTrackingSuite, 1, &kTrackingSuite1},
     {kTalvioPrivateTrackingSuite, 2, &kTrackingSuite1},
     {kTalvioPrivateMaskingSuite, 1, &kMaskingSuite1},
-    // After the graphic animation and relative transform suites.
+    {kTalvioPrivateGraphicAnimationSuite, 1, &kGraphicAnimationSuite1},
+    {kTalvioPrivateRelativeTransformSuite, 1, &kRelativeTransformSuite1},
     {kTalvioPrivateColorMatchingSuite, 1, &kColorMatchingSuite1},
 };
 
-using Registrar = int32_t (*)();
+// The registrars a run calls after the master's own suites, in this order.
+constexpr Registrar kLateRegistrars[] = {
+    &RegisterEffectStreamLabelSuite,
+};
+
+// What a run publishes last, once everything before it was published.
+const SuiteRegistration kLastSuites[] = {
+    {kKXSourceSettingsSuite, 1, &kSourceSettingsSuite1},
+    {kKXSourceSettingsSuite, 2, &kSourceSettingsSuite2},
+};
 
 // The registrars in the order a run calls them; each stops at its own first failure.
 constexpr Registrar kRegistrars[] = {
-    &RegisterUtilityCallbackSuites,
-    // After the CPU data suite, before the private effect suite.
-    &RegisterAnalysisHostSuites,
+    &RegisterUtilityCallbackSuites, &RegisterFXAdvSuites,        &RegisterFXGPSuites,
+    &RegisterCPUDataSuite,          &RegisterAnalysisHostSuites, &RegisterPrivateEffectSuite,
 };
 
 } // namespace
@@ -93,6 +128,13 @@ int32_t RegisterFXKOTASuites()
             return kRegistrationFailed;
     }
     if (RegisterSuites(kMasterSuites) != 0)
+        return kRegistrationFailed;
+    for (Registrar registrar : kLateRegistrars)
+    {
+        if (registrar() != 0)
+            return kRegistrationFailed;
+    }
+    if (RegisterSuites(kLastSuites) != 0)
         return kRegistrationFailed;
     sSuitesRegistered = true;
     return 0;

@@ -1,0 +1,55 @@
+// Acquiring and releasing a suite through the basic suite, against one lookup of a string key in a hash map
+// under a mutex: the least a registry of named tables shared between threads costs.
+
+#include "API/Inc/Plugin/EffectSuites.h"
+#include "Platform/PluginSupport/SuiteRegistry.h"
+#include "Src/FXSupport/Suites/SuiteRegistration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr int32_t kPixelFormatVersion = 1;
+
+void SuiteAcquireOurs(benchmark::State& state)
+{
+    ML::RegisterFXKOTASuites();
+    const LDBasicSuite* basic = ML::LindellSupport::SDKCallback_GetLDBasicSuite();
+    const void* registered = nullptr;
+    if (basic->AcquireSuite(kKXPixelFormatSuite, kPixelFormatVersion, &registered) != kLDErr_None)
+    {
+        state.SkipWithError("the suite is not registered");
+        return;
+    }
+    basic->ReleaseSuite(kKXPixelFormatSuite, kPixelFormatVersion);
+    for (auto _ : state)
+    {
+        const void* table = nullptr;
+        benchmark::DoNotOptimize(basic->AcquireSuite(kKXPixelFormatSuite, kPixelFormatVersion, &table));
+        benchmark::DoNotOptimize(table);
+        benchmark::DoNotOptimize(basic->ReleaseSuite(kKXPixelFormatSuite, kPixelFormatVersion));
+    }
+}
+
+void SuiteAcquireBaseline(benchmark::State& state)
+{
+    std::mutex mutex;
+    std::unordered_map<std::string, const void*> tables;
+    for (const char* name : {kKXUtilitySuite, kKXPixelFormatSuite, kKXHandleSuite, kKXWorldSuite, kFLTBlurSuite})
+        tables.emplace(name, name);
+    const std::string key = kKXPixelFormatSuite;
+    for (auto _ : state)
+    {
+        std::lock_guard lock(mutex);
+        benchmark::DoNotOptimize(tables.find(key)->second);
+    }
+}
+
+} // namespace
+
+BENCHMARK(SuiteAcquireOurs)->Name("suite.acquire/ours");
+BENCHMARK(SuiteAcquireBaseline)->Name("suite.acquire/baseline");

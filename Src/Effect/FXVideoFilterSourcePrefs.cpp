@@ -1,0 +1,150 @@
+#include "Src/Effect/FXVideoFilter.h"
+
+#include "Platform/Project/Action.h"
+#include "Platform/Project/BackendLock.h"
+#include "Platform/Project/Project.h"
+#include "Src/Effect/FXVideoFilterCommandSupport.h"
+#include "Src/FXSupport/Parameters/FXParameterList.h"
+
+#include <cstring>
+
+namespace ML {
+
+using zumcore::classref::InterfaceRef;
+using zumcore::threads::ScopedLock;
+using zummediatypes::TickTime;
+
+namespace {
+
+constexpr const char* kTranslateSite = "FXVideoFilter::TranslateParamsToPrefs";
+
+/// The speed the plug-in is told during the translation: negative for a clip that plays backwards.
+double SignedClipSpeed(const InterfaceRef<BE::IClip>& inClip)
+{
+    if (!inClip)
+        return 1.0;
+    return inClip->IsReversed() ? -inClip->GetSpeed() : inClip->GetSpeed();
+}
+
+/// Holds the effect reference's ignore-clip-in-point flag set, and puts its old value back.
+class IgnoreClipInPoint
+{
+public:
+    explicit IgnoreClipInPoint(FXEffectReference& inEffect) : mEffect(inEffect), mSaved(inEffect.GetIgnoreClipInPoint())
+    {
+        mEffect.SetIgnoreClipInPoint(true);
+    }
+    ~IgnoreClipInPoint() { mEffect.SetIgnoreClipInPoint(mSaved); }
+    IgnoreClipInPoint(const IgnoreClipInPoint&) = delete;
+    IgnoreClipInPoint& operator=(const IgnoreClipInPoint&) = delete;
+
+private:
+    FXEffectReference& mEffect;
+    bool mSaved;
+};
+
+} // namespace
+
+int32_t FXVideoFilter::TranslateParamsToPrefs(const TickTime& inTime, const BE::ComponentParamVector&,
+                                              MF::BinaryData* ioPrefsData)
+{
+    if (!ioPrefsData)
+        return 0;
+    // The edits the plug-in makes outside a call that collects its own are executed once every lock of the
+    // translation is released: taking the upgrade lock under the read lock would deadlock against a writer.
+    MultiCompoundAction collector;
+    const bool collecting = mEffectReference.GetCompoundAction() == nullptr;
+    InterfaceRef<BE::IExecutor> owner;
+    {
+        BE::ScopedReadLock readLock(kTranslateSite);
+        ScopedLock lock(mInstanceMutex, kTranslateSite);
+        mBusyCount.fetch_add(1);
+        struct Busy
+        {
+            std::atomic<uint32_t>& mCount;
+            ~Busy() { mCount.fetch_sub(1); }
+        } busy{mBusyCount};
+
+        const TickTime effectTime = CalculateEffectTime(inTime, false);
+        SequenceSetup(effectTime, 0);
+
+        const boost::shared_ptr<FXParameterList> list = mEffectReference.GetParameterList();
+        CheckedOutParams params(list);
+        if (list)
+        {
+            const FXRenderState renderState = mRenderState;
+            const FXRect layer = CalculateLayerRect(mEffectReference, renderState);
+            const FXParameterList::ComponentParams components(mComponentParams.data(), mComponentParams.size());
+            FXLayerCheckout checkout;
+            checkout.mLayerTime = CalculateMediaTime(mEffectReference, inTime);
+            checkout.mRenderState = &renderState;
+            checkout.mSequence = mEffectReference.GetSequence();
+            checkout.mOwnTrackID = static_cast<uint32_t>(mEffectReference.GetTrackID());
+            checkout.mRenderReference = GetStreamRenderReference();
+            checkout.mVideoClip = GetVideoClip();
+            checkout.mFrameDuration = GetSourceTimebase();
+            // No layer is rendered for a translation: layer parameters stay empty.
+            checkout.mRenderLayers = false;
+            list->FillInParamValues(inTime, components, FXLayerRect{0, 0, layer.width, layer.height}, checkout,
+                                    params.Get());
+            params.MarkFilled();
+            mInData.SetNumParams(list->GetNumParams() + 1);
+        }
+
+        MF::BinaryData translated = *ioPrefsData;
+        if (collecting)
+            mEffectReference.SetCompoundAction(&collector);
+        struct Uncollect
+        {
+            FXEffectReference& mEffect;
+            bool mCollecting;
+            ~Uncollect()
+            {
+                if (mCollecting)
+                    mEffect.SetCompoundAction(nullptr);
+            }
+        } uncollect{mEffectReference, collecting};
+        // Half-rewritten bytes of a failed command are not kept.
+        if (CallTranslateParamsToPrefs(params.Get(), inTime, translated) == KX_Err_NONE)
+            *ioPrefsData = std::move(translated);
+        if (collecting)
+            owner = mEffectReference.GetMasterClipOrSequence();
+    }
+    if (owner)
+        ExecuteCollected(owner, collector, false, kTranslateSite);
+    return 0;
+}
+
+KX_Err FXVideoFilter::CallTranslateParamsToPrefs(KX_ParamDef** inParams, const TickTime& inTime,
+                                                 MF::BinaryData& ioPrefsData)
+{
+    // The plug-in rewrites a block of its own, which comes back over the settings whole.
+    std::vector<uint8_t> block(ioPrefsData.GetData(), ioPrefsData.GetData() + ioPrefsData.GetSize());
+    KX_TranslateParamsToPrefsExtra extra{};
+    extra.prefs = block.empty() ? nullptr : block.data();
+    extra.prefs_size = static_cast<uint32_t>(block.size());
+    KX_OutData outData{};
+
+    TickTime remainder;
+    const double speed = CalculateClipSpeed();
+    mInData.SetTime(inTime, CalculateClipDuration(), speed, remainder);
+    mEffectReference.SetClipSpeed(SignedClipSpeed(GetVideoClip()));
+
+    KX_Err result;
+    {
+        IgnoreClipInPoint ignore(mEffectReference);
+        result = CallFXFilter(KX_Cmd_TRANSLATE_PARAMS_TO_PREFS, mInData.GetInData(), &outData, inParams, nullptr,
+                              &extra, false);
+    }
+    if (result == KX_Err_NONE)
+    {
+        mInData.SetSequenceData(outData.sequence_data);
+        mInData.SetSequenceDataFlat(false);
+        mSequenceDataChanged = true;
+        ioPrefsData = MF::BinaryData(block.data(), block.size());
+    }
+    ClearAllClones();
+    return result;
+}
+
+} // namespace ML

@@ -1,0 +1,5 @@
+/* A library that does nothing but exist beside another. */
+int CompanionAnswer(void)
+{
+    return 42;
+}
