@@ -648,7 +648,10 @@ TEST_F(PrivateSuites, AColourMatchReachesTheSequencesStationWhole)
     const auto collector = std::make_shared<Collector>();
     ASSERT_TRUE(zumcore::messaging::AddListener(std::string(sequence->GetStationName().View()), collector));
     const LDBasicSuite* basic = ML::LindellSupport::SDKCallback_GetLDBasicSuite();
-    const auto match = Call<int32_t (*)(const LDBasicSuite*, KX_ProgressInfo, int64_t, int32_t)>("TestColorMatch");
+    const auto match = [&](const LDBasicSuite* inBasic, KX_ProgressInfo inRef, int64_t inTime, int32_t inWithData) {
+        return Call<int32_t (*)(const LDBasicSuite*, KX_ProgressInfo, int64_t, int32_t, int32_t)>("TestColorMatch")(
+            inBasic, inRef, inTime, inWithData, 0);
+    };
 
     EXPECT_EQ(match(basic, effect.AsProgressInfo(), 3 * kSecond, 1), KX_Err_NONE);
     EXPECT_EQ(match(basic, effect.AsProgressInfo(), 0, 0), KX_Err_NONE) << "an empty handle still posts";
@@ -679,6 +682,49 @@ TEST_F(PrivateSuites, AColourMatchReachesTheSequencesStationWhole)
     mMainThread->RunPending();
     ASSERT_EQ(collector->mMessages.size(), 3u);
     EXPECT_TRUE(collector->At<ML::ColorMatchSetParamsMessage>(2)->GetParams().empty());
+}
+
+TEST_F(PrivateSuites, AColourMatchResetPutsTheColourControlsBackToTheirDefaults)
+{
+    // The colour effect's layout: the match data at 78, a checkbox at 86 and a float slider at 100 among the
+    // controls a reset restores; the others declare no value, which a reset skips.
+    constexpr int32_t kCheckbox = 86;
+    constexpr int32_t kFloat = 100;
+    Call<void (*)(int32_t, int32_t)>("TestSetDefaultParams")(kCheckbox, kFloat);
+    std::vector<BE::ParamSpec> specs;
+    for (int32_t param = 1; param <= 104; ++param)
+        specs.push_back(param == 78          ? BE::ParamSpec::Of(u"Match", MF::BinaryData())
+                        : param == kCheckbox ? BE::ParamSpec::Of(u"On", false)
+                                             : BE::ParamSpec::Of(u"Value", 0.5));
+    Start("FX.Test Color", specs);
+    const auto sequence = zumcore::classref::MakeShared<NotifyingSequence>(mSequence);
+    const BE::Ref<BE::ISequence> notifying(InterfaceRef<UnknownBase>(std::static_pointer_cast<UnknownBase>(sequence)));
+    Effect().SetSequence(notifying, 1);
+    const auto collector = std::make_shared<Collector>();
+    ASSERT_TRUE(zumcore::messaging::AddListener(std::string(sequence->GetStationName().View()), collector));
+
+    const auto match =
+        Call<int32_t (*)(const LDBasicSuite*, KX_ProgressInfo, int64_t, int32_t, int32_t)>("TestColorMatch");
+    EXPECT_EQ(match(ML::LindellSupport::SDKCallback_GetLDBasicSuite(), Effect().AsProgressInfo(), kSecond, 1, 1),
+              KX_Err_NONE);
+    Effect().SetSequence(mSequence, 1);
+    mMainThread->RunPending();
+    ASSERT_EQ(collector->mMessages.size(), 1u);
+    const auto* message = collector->At<ML::ColorMatchSetParamsMessage>(0);
+    ASSERT_NE(message, nullptr);
+    // The match data first, then the defaults in the order the reset visits them.
+    ASSERT_EQ(message->GetParams().size(), 3u);
+    EXPECT_EQ(message->GetParams()[0].GetObject(), mParams[77].GetObject());
+    EXPECT_EQ(message->GetParams()[1].GetObject(), mParams[kCheckbox - 1].GetObject());
+    EXPECT_EQ(message->GetParams()[2].GetObject(), mParams[kFloat - 1].GetObject());
+    ASSERT_EQ(message->GetKeyframes().mBool->size(), 1u);
+    EXPECT_TRUE(message->GetKeyframes().mBool->front().GetValue());
+    EXPECT_EQ(message->GetKeyframes().mBool->front().GetTime(), kSecond);
+    ASSERT_EQ(message->GetKeyframes().mDouble->size(), 1u);
+    EXPECT_EQ(message->GetKeyframes().mDouble->front().GetValue(), 0.25);
+    EXPECT_TRUE(message->GetKeyframes().mInt->empty());
+    EXPECT_EQ(message->GetKeyframes().mBinary->size(), 1u);
+    Call<void (*)(int32_t, int32_t)>("TestSetDefaultParams")(-1, -1);
 }
 
 TEST_F(PrivateSuites, ColourMatchModeFollowsTheApplicationsCallbacks)

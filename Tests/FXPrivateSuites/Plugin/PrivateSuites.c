@@ -24,6 +24,8 @@ enum
 
 static int32_t sAction;
 static int32_t sParamCount;
+static int32_t sCheckboxParam = -1; /* a plug-in index declared as a checkbox that defaults to on */
+static int32_t sFloatParam = -1;    /* one declared as a float slider that defaults to 0.25 */
 static uint32_t sParam;
 static int32_t sPathIndex = -1;
 static int32_t sResults[kAction_MaxResults];
@@ -40,6 +42,11 @@ void TestSetAction(int32_t inAction, uint32_t inParam, int32_t inPathIndex)
 void TestSetParamCount(int32_t inCount)
 {
     sParamCount = inCount;
+}
+void TestSetDefaultParams(int32_t inCheckbox, int32_t inFloat)
+{
+    sCheckboxParam = inCheckbox;
+    sFloatParam = inFloat;
 }
 int32_t TestResultCount(void)
 {
@@ -151,6 +158,18 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
             KX_ParamDef definition;
             memset(&definition, 0, sizeof definition);
             definition.param_type = KX_Param_NO_DATA;
+            if (i + 1 == sCheckboxParam)
+            {
+                definition.param_type = KX_Param_CHECKBOX;
+                definition.u.checkbox.default_value = 1;
+            }
+            else if (i + 1 == sFloatParam)
+            {
+                definition.param_type = KX_Param_FLOAT_SLIDER;
+                definition.u.float_slider.valid_max = 1;
+                definition.u.float_slider.slider_max = 1;
+                definition.u.float_slider.default_value = 0.25;
+            }
             strcpy(definition.name, "Value");
             const KX_Err added = inData->interact.add_param(inData->effect_ref, -1, &definition);
             if (added != KX_Err_NONE)
@@ -167,8 +186,9 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
     return KX_Err_NONE;
 }
 
-/* The colour match the effect computed: 3 bytes of match data (none with inWithData 0), no reset. */
-int32_t TestColorMatch(const LDBasicSuite* inBasic, KX_ProgressInfo inRef, int64_t inTime, int32_t inWithData)
+/* The colour match the effect computed: 3 bytes of match data (none with inWithData 0). */
+int32_t TestColorMatch(const LDBasicSuite* inBasic, KX_ProgressInfo inRef, int64_t inTime, int32_t inWithData,
+                       int32_t inReset)
 {
     static const uint16_t kText[] = {'m', 'a', 't', 'c', 'h', 0};
     static const uint8_t kMatch[] = {7, 7, 7};
@@ -178,7 +198,7 @@ int32_t TestColorMatch(const LDBasicSuite* inBasic, KX_ProgressInfo inRef, int64
     if (!handles || !matching)
         return -1;
     KX_Handle data = NewBytes(handles, kMatch, inWithData ? sizeof kMatch : 0);
-    const int32_t result = matching->set_params(inRef, inTime, kText, data, 0);
+    const int32_t result = matching->set_params(inRef, inTime, kText, data, inReset);
     Free(handles, data);
     return result;
 }
