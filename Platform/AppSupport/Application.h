@@ -11,6 +11,8 @@ enum ApplicationType : int32_t
     kApplicationType_Editor = 0,
     /// A companion application that plays and exports but hosts no effect plug-ins.
     kApplicationType_Companion = 1,
+    /// The consumer edition of the editor, whose projects hold one sequence.
+    kApplicationType_ConsumerEdition = 4,
 };
 
 /// The kind of the running application; the editor until the application says otherwise. [any thread]

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace VF {
 namespace {
@@ -54,6 +55,16 @@ public:
     {
         mOrigin.store(PackPoint(inOrigin), std::memory_order_relaxed);
     }
+    MF::FrameRect GetAlphaBounds() const override
+    {
+        std::lock_guard lock(mAlphaBoundsMutex);
+        return mAlphaBounds;
+    }
+    void SetAlphaBounds(const MF::FrameRect& inBounds) override
+    {
+        std::lock_guard lock(mAlphaBoundsMutex);
+        mAlphaBounds = inBounds;
+    }
 
 protected:
     const PixelFormat mFormat;
@@ -65,6 +76,8 @@ private:
     const color::ColorSpace mColorSpace;
     std::atomic<FieldType> mFieldType;
     std::atomic<uint64_t> mOrigin;
+    mutable std::mutex mAlphaBoundsMutex;
+    MF::FrameRect mAlphaBounds{};
 };
 
 class SizeOnlyFrame final : public FrameBase

@@ -33,6 +33,10 @@ struct IVideoFrame : zumcore::classref::Unknown
     /// Where the frame's top-left pixel lies in the picture it belongs to. [any thread]
     virtual FramePoint GetOrigin() const = 0;
     virtual void SetOrigin(const FramePoint& inOrigin) = 0;
+    /// Where the picture's non-transparent pixels lie, as a renderer or an effect found out: x, y, width and
+    /// height (left, top, right, bottom hold them); all zero until set, which means not known. [any thread]
+    virtual FrameRect GetAlphaBounds() const = 0;
+    virtual void SetAlphaBounds(const FrameRect& inBounds) = 0;
 };
 
 /// Clearing a frame's pixels to zero.

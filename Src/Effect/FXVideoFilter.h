@@ -40,6 +40,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace zumcore::threads {
@@ -411,6 +412,8 @@ private:
     BE::ComponentParamVector mComponentParams;
     bool mDirty = false;
     std::shared_ptr<zumcore::threads::QueueOnlyOnce> mUIUpdateQueue;
+    // Registered on first request, which a suite may make from several render threads at once.
+    std::mutex mStationNameMutex;
     zumcore::utility::ImmutableString mStationName;
     FXMatchNameCache mMatchNameCache;
     zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> mGraphicReference;

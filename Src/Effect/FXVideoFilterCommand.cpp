@@ -11,9 +11,14 @@ namespace ML {
 
 void FXVideoFilter::AsyncRefreshUI()
 {
-    if (mStationName.IsEmpty())
+    zumcore::utility::ImmutableString station;
+    {
+        const std::lock_guard lock(mStationNameMutex);
+        station = mStationName;
+    }
+    if (station.IsEmpty())
         return;
-    zumcore::messaging::PostMessageToUIThread(mStationName.ToString(), FXFilterRefreshUIMessage(), false);
+    zumcore::messaging::PostMessageToUIThread(station.ToString(), FXFilterRefreshUIMessage(), false);
 }
 
 KX_Err FXVideoFilter::CallFXFilter(int32_t inCommand, KX_InData* in_data, KX_OutData* out_data, KX_ParamDef** inParams,

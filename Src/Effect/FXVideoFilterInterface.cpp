@@ -279,6 +279,7 @@ bool FXVideoFilter::SupportsDirectManipulation()
 
 ImmutableString FXVideoFilter::GetStationName()
 {
+    const std::lock_guard lock(mStationNameMutex);
     if (mStationName.IsEmpty())
         mStationName =
             ImmutableString(zumcore::messaging::RegisterUniqueStation(zumcore::messaging::kObserveStation_Weakly));

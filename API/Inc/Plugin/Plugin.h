@@ -8,6 +8,7 @@
 #include "EffectGraphicSuites.h"
 #include "EffectInData.h"
 #include "EffectParams.h"
+#include "EffectPrivateSuites.h"
 #include "EffectProtocol.h"
 #include "EffectSampling.h"
 #include "EffectSuites.h"

@@ -5,13 +5,17 @@
 #include "Src/FXSupport/Pixels/BlurSuite.h"
 #include "Src/FXSupport/Pixels/IterateCallbacks.h"
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
+#include "Src/FXSupport/Suites/AnalysisHostSuites.h"
+#include "Src/FXSupport/Suites/ColorMatchingSuite.h"
 #include "Src/FXSupport/Suites/GeneralPluginSuites.h"
 #include "Src/FXSupport/Suites/GraphicAnimationSuites.h"
+#include "Src/FXSupport/Suites/MaskingSuite.h"
 #include "Src/FXSupport/Suites/MediaFileSuites.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/PrivateEffectSuite.h"
 #include "Src/FXSupport/Suites/SourceSettingsSuite.h"
 #include "Src/FXSupport/Suites/StreamLabelSuite.h"
+#include "Src/FXSupport/Suites/TrackingSuite.h"
 #include "Src/FXSupport/Suites/UtilityCallbacks.h"
 #include "Src/FXSupport/Suites/UtilitySuite.h"
 
@@ -71,8 +75,12 @@ const SuiteRegistration kMasterSuites[] = {
     {kKXMediaRenderingSuite, 1, &kMediaRenderingSuite1},
     {kKXMediaRenderingSuite, 2, &kMediaRenderingSuite1},
     {kKXFileRegistrationSuite, 1, &kFileRegistrationSuite1},
+    {kTalvioPrivateTrackingSuite, 1, &kTrackingSuite1},
+    {kTalvioPrivateTrackingSuite, 2, &kTrackingSuite1},
+    {kTalvioPrivateMaskingSuite, 1, &kMaskingSuite1},
     {kTalvioPrivateGraphicAnimationSuite, 1, &kGraphicAnimationSuite1},
     {kTalvioPrivateRelativeTransformSuite, 1, &kRelativeTransformSuite1},
+    {kTalvioPrivateColorMatchingSuite, 1, &kColorMatchingSuite1},
 };
 
 // The registrars a run calls after the master's own suites, in this order.
@@ -89,7 +97,7 @@ const SuiteRegistration kLastSuites[] = {
 // The registrars in the order a run calls them; each stops at its own first failure.
 constexpr Registrar kRegistrars[] = {
     &RegisterUtilityCallbackSuites, &RegisterFXAdvSuites,        &RegisterFXGPSuites,
-    &RegisterCPUDataSuite,          &RegisterPrivateEffectSuite,
+    &RegisterCPUDataSuite,          &RegisterAnalysisHostSuites, &RegisterPrivateEffectSuite,
 };
 
 } // namespace
