@@ -1,7 +1,8 @@
 // The graphics transform of a large graphic against that of one a tenth its size: building the transform of a
 // rolling graphic (its pinning record and its roll measurement) and evaluating every layer through it, with
 // pins and nested sub-groups. Every layer's evaluation is bounded by its own pin chain and groups, so the work
-// should grow with the layers, not faster.
+// should grow with the layers, not faster. The two sides are timed in turns within each sample, so that a load
+// on a shared machine falls on both; the baseline reports what was taken beside each run of the large side.
 
 #include "GraphicsFixture.h"
 
@@ -10,7 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <limits>
+#include <optional>
 
 namespace VantrelBench {
 namespace {
@@ -95,34 +100,120 @@ private:
     Graphic mGraphic{{}};
 };
 
-void Run(benchmark::State& state, uint32_t inLayers)
+constexpr uint32_t kSmallLayers = 100;
+constexpr uint32_t kLargeLayers = 1000;
+// Each sample times both sides this often, alternating which goes first, and keeps each side's fastest: a load
+// that comes and goes on the machine then slows both sides alike or neither.
+constexpr int kRoundsPerSample = 3;
+
+const LargeGraphic& GraphicOf(uint32_t inLayers)
 {
-    static std::unique_ptr<LargeGraphic> sGraphics[2];
-    std::unique_ptr<LargeGraphic>& graphic = sGraphics[inLayers > 100 ? 1 : 0];
-    if (!graphic)
-        graphic = std::make_unique<LargeGraphic>(inLayers);
-    double sum = 0.0;
-    for (auto _ : state)
+    static const LargeGraphic sSmall(kSmallLayers);
+    static const LargeGraphic sLarge(kLargeLayers);
+    return inLayers == kSmallLayers ? sSmall : sLarge;
+}
+
+// Seconds for one build and evaluation of the graphic; negative when it has no transform.
+double TimeOnce(const LargeGraphic& inGraphic, double& ioSum)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!inGraphic.EvaluateAll(ioSum))
+        return -1.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct PairedSample
+{
+    double mSmall = std::numeric_limits<double>::infinity();
+    double mLarge = std::numeric_limits<double>::infinity();
+    bool mValid = true;
+};
+
+// Both sides timed at the same moment.
+PairedSample SamplePair(double& ioSum)
+{
+    const LargeGraphic& small = GraphicOf(kSmallLayers);
+    const LargeGraphic& large = GraphicOf(kLargeLayers);
+    PairedSample sample;
+    for (int round = 0; round < kRoundsPerSample; ++round)
     {
-        if (!graphic->EvaluateAll(sum))
-            return state.SkipWithError("the graphic has no transform");
-        benchmark::DoNotOptimize(sum);
+        const bool smallFirst = round % 2 == 0;
+        const double first = TimeOnce(smallFirst ? small : large, ioSum);
+        const double second = TimeOnce(smallFirst ? large : small, ioSum);
+        const double smallTime = smallFirst ? first : second;
+        const double largeTime = smallFirst ? second : first;
+        if (smallTime < 0.0 || largeTime < 0.0)
+        {
+            sample.mValid = false;
+            return sample;
+        }
+        sample.mSmall = std::min(sample.mSmall, smallTime);
+        sample.mLarge = std::min(sample.mLarge, largeTime);
     }
-    state.counters["layers"] = inLayers;
+    return sample;
+}
+
+// The small side's figure of each run of the large side, taken with it, for the baseline's run of the same
+// number. The harness runs every repetition of one benchmark before the next benchmark.
+std::deque<double>& PendingSmallFigures()
+{
+    static std::deque<double> sFigures;
+    return sFigures;
 }
 
 void GraphicsScaleOurs(benchmark::State& state)
 {
-    Run(state, 1000);
+    double sum = 0.0;
+    double smallTotal = 0.0;
+    int64_t samples = 0;
+    for (auto _ : state)
+    {
+        const PairedSample sample = SamplePair(sum);
+        if (!sample.mValid)
+            return state.SkipWithError("the graphic has no transform");
+        state.SetIterationTime(sample.mLarge);
+        smallTotal += sample.mSmall;
+        ++samples;
+        benchmark::DoNotOptimize(sum);
+    }
+    if (samples > 0)
+        PendingSmallFigures().push_back(smallTotal / static_cast<double>(samples));
+    state.counters["layers"] = kLargeLayers;
 }
 
 void GraphicsScaleBaseline(benchmark::State& state)
 {
-    Run(state, 100);
+    std::deque<double>& pending = PendingSmallFigures();
+    std::optional<double> paired;
+    if (!pending.empty())
+    {
+        paired = pending.front();
+        pending.pop_front();
+    }
+    double sum = 0.0;
+    for (auto _ : state)
+    {
+        if (paired)
+        {
+            state.SetIterationTime(*paired);
+            continue;
+        }
+        // Run on its own (a filter that leaves out the large side): sample the pair here.
+        const PairedSample sample = SamplePair(sum);
+        if (!sample.mValid)
+            return state.SkipWithError("the graphic has no transform");
+        state.SetIterationTime(sample.mSmall);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["layers"] = kSmallLayers;
 }
 
-BENCHMARK(GraphicsScaleOurs)->Name("graphics.scale/ours")->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(GraphicsScaleBaseline)->Name("graphics.scale/baseline")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(GraphicsScaleOurs)->Name("graphics.scale/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(GraphicsScaleBaseline)
+    ->Name("graphics.scale/baseline")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 } // namespace
 } // namespace VantrelBench

@@ -4,6 +4,8 @@
 
 namespace BE {
 
+const zumcore::utility::ImmutableString kPropertyKey_GlimmerEnabled{"GlimmerEnabled"};
+
 namespace {
 
 Ref<IChildClip> ChildClipOf(const Ref<ITrackItem>& inTrackItem)

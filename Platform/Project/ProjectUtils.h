@@ -6,6 +6,9 @@
 
 namespace BE {
 
+/// The flavor of a sequence whose items take their transform from the item that nests the sequence.
+extern const zumcore::utility::ImmutableString kPropertyKey_GlimmerEnabled;
+
 /// The project an object of the model belongs to: a master clip, sequence, track item, component, parameter or
 /// chain. Empty for an empty reference, for other objects, and once the project or a link to it is gone.
 /// [any thread]

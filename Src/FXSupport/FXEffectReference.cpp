@@ -1,11 +1,14 @@
 #include "Src/FXSupport/FXEffectReference.h"
 
 #include "Platform/Project/Action.h"
+#include "Platform/Project/BackendLock.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/ProjectUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace ML {
 
@@ -202,6 +205,61 @@ int32_t FXEffectReference::GetTrackID() const
         return 0;
     InterfaceRef<BE::ITrack> track = group->GetTrack(index);
     return track ? track->GetID() : 0;
+}
+
+namespace {
+
+constexpr std::string_view kNestingSite = "ML::FXEffectReference nesting";
+// The whole of any sequence that can nest another: 100 hours each way.
+constexpr TickTime kNestingSpan{zummediatypes::kTicksPerSecond * 360000};
+
+// The items that nest the sequence of the owner track item, in the project's order; none without such an owner.
+std::vector<InterfaceRef<BE::ITrackItem>> NestingItemsOf(const InterfaceRef<BE::ITrackItem>& inOwner)
+{
+    if (!inOwner)
+        return {};
+    const InterfaceRef<BE::ISequence> sequence = BE::TrackItemUtils::GetSequence(inOwner);
+    const InterfaceRef<BE::IMasterClip> masterClip =
+        sequence ? sequence->GetMasterClip() : InterfaceRef<BE::IMasterClip>();
+    if (!masterClip)
+        return {};
+    return masterClip->GetTrackItems(BE::kMediaType_Any, TickTime(-kNestingSpan.GetTicks()), kNestingSpan);
+}
+
+} // namespace
+
+bool FXEffectReference::HasVideoTrackItemGroup(const InterfaceRef<BE::ITrackItem>& inTrackItem)
+{
+    BE::ScopedReadLock lock(kNestingSite);
+    const InterfaceRef<BE::ISequence> sequence = BE::TrackItemUtils::GetSequence(inTrackItem);
+    if (!sequence)
+        return false;
+    const InterfaceRef<BE::ITrackItemGroup> group = sequence->GetTrackItemGroup();
+    if (!group)
+        return false;
+    const auto items = group->GetTrackItems(BE::kMediaType_Video);
+    return std::any_of(items.begin(), items.end(), [&](const InterfaceRef<BE::ITrackItem>& inItem) {
+        return inItem.GetSharedObject() == inTrackItem.GetSharedObject();
+    });
+}
+
+InterfaceRef<BE::IClipTrackItem>
+FXEffectReference::FindNestedSequenceTrackItems(const zumcore::utility::ImmutableString& inFlavor) const
+{
+    BE::ScopedReadLock lock(kNestingSite);
+    for (const InterfaceRef<BE::ITrackItem>& item : NestingItemsOf(GetTrackItem()))
+    {
+        if (HasVideoTrackItemGroup(item) && BE::TrackItemUtils::IsSequenceFlavor(item, inFlavor))
+            return InterfaceRef<BE::IClipTrackItem>(item);
+    }
+    return {};
+}
+
+bool FXEffectReference::IsFirstNestingTrackItemOfFlavor(const zumcore::utility::ImmutableString& inFlavor) const
+{
+    BE::ScopedReadLock lock(kNestingSite);
+    const auto items = NestingItemsOf(GetTrackItem());
+    return !items.empty() && BE::TrackItemUtils::IsSequenceFlavor(items.front(), inFlavor);
 }
 
 void FXEffectReference::SetTransformTrackItem(const InterfaceRef<BE::ITrackItem>& inTrackItem)

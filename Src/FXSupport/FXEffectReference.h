@@ -118,6 +118,15 @@ public:
     int32_t GetTrackID() const;
     void SetTransformTrackItem(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem);
     zumcore::classref::InterfaceRef<BE::ITrackItem> GetTransformTrackItem() const;
+    /// Whether the item is one of the video items of its own sequence. Takes the project's read lock. [any thread]
+    static bool HasVideoTrackItemGroup(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem);
+    /// The first item that nests the owner's sequence, is one of its own sequence's video items and plays a
+    /// sequence of that flavor; empty when none does. Takes the project's read lock. [any thread]
+    zumcore::classref::InterfaceRef<BE::IClipTrackItem>
+    FindNestedSequenceTrackItems(const zumcore::utility::ImmutableString& inFlavor) const;
+    /// Whether the first item that nests the owner's sequence plays a sequence of that flavor; false when the
+    /// owner is no track item or nothing nests its sequence. Takes the project's read lock. [any thread]
+    bool IsFirstNestingTrackItemOfFlavor(const zumcore::utility::ImmutableString& inFlavor) const;
 
     // Module.
     /// The module of the current call, else the loaded module with the block's module ID (empty when none).

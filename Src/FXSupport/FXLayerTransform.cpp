@@ -5,6 +5,7 @@
 #include "Platform/Project/Component.h"
 #include "Platform/Project/GraphicsModel.h"
 #include "Platform/Project/Project.h"
+#include "Platform/Project/ProjectUtils.h"
 #include "Platform/Project/VideoFilter.h"
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Platform/VideoRenderer/ParamIndexes.h"
@@ -71,6 +72,13 @@ std::vector<InterfaceRef<BE::IComponent>> TransformComponentsOf(const FXEffectRe
         chain = InterfaceRef<BE::IMasterClipComponents>(masterClip)->GetComponentChain(BE::kMediaType_Video, 0);
     else if (InterfaceRef<BE::IClipTrackItem> item = inEffect.GetClipTrackItem())
         chain = ChainOf(InterfaceRef<BE::IComponentOwner>(item));
+    // An item of a sequence of this flavor is moved by the item that nests the sequence.
+    if (inEffect.IsFirstNestingTrackItemOfFlavor(BE::kPropertyKey_GlimmerEnabled))
+    {
+        if (InterfaceRef<BE::IClipTrackItem> nesting =
+                inEffect.FindNestedSequenceTrackItems(BE::kPropertyKey_GlimmerEnabled))
+            chain = ChainOf(InterfaceRef<BE::IComponentOwner>(nesting));
+    }
     if (!chain)
         return components;
     AppendComponents(chain, components);
@@ -94,11 +102,9 @@ bool IsTransformCandidate(const InterfaceRef<BE::IComponent>& inComponent)
 bool IsWanted(const InterfaceRef<BE::IComponent>& inComponent, const zumcore::utility::ImmutableString& inMatchName,
               uint32_t inSubGroupIndex)
 {
-    InterfaceRef<BE::IVideoFilterComponent> effect(inComponent);
-    if (!effect)
-        return false;
-    InterfaceRef<BE::IVideoFilter> filter = effect->GetVideoFilter();
-    if (!filter || !(filter->GetMatchName() == inMatchName))
+    // A candidate without its filter is a broken chain, not one to pass over.
+    InterfaceRef<BE::IVideoFilter> filter = InterfaceRef<BE::IVideoFilterComponent>(inComponent)->GetVideoFilter();
+    if (!(filter->GetMatchName() == inMatchName))
         return false;
     return !(inMatchName == kMatchnameGraphicSubGroup) || filter->GetGraphicsLayerIndex() == inSubGroupIndex;
 }

@@ -75,19 +75,25 @@ KX_Err CB_get_layer2comp_xform(KX_ProgressInfo inEffectRef, int32_t, int32_t, ui
 
 KX_Err CB_comp_to_layer(KX_ProgressInfo inEffectRef, int32_t, int32_t, uint32_t, KX_FixedPoint* ioPoint)
 {
-    return HostCall("ML::CB_comp_to_layer", inEffectRef, Required(ioPoint), [&](FXEffectReference& effect) {
+    return HostCall("ML::CB_comp_to_layer", inEffectRef, Required(ioPoint), [&](FXEffectReference&) -> KX_Err {
+        int32_t exists = 0;
         KX_FloatMatrix3 matrix;
-        if (GetCompToLayerMatrix(effect, matrix, true, false, 0))
-            TransformPoints(matrix, 1, ioPoint);
+        const KX_Err result = CB_get_comp2layer_xform(inEffectRef, 0, 0, 0, &exists, &matrix);
+        if (result != KX_Err_NONE || exists == 0)
+            return result;
+        return TransformPoints(matrix, 1, ioPoint);
     });
 }
 
 KX_Err CB_layer_to_comp(KX_ProgressInfo inEffectRef, int32_t, int32_t, uint32_t, KX_FixedPoint* ioPoint)
 {
-    return HostCall("ML::CB_layer_to_comp", inEffectRef, Required(ioPoint), [&](FXEffectReference& effect) {
+    return HostCall("ML::CB_layer_to_comp", inEffectRef, Required(ioPoint), [&](FXEffectReference&) -> KX_Err {
+        // A matrix that does not exist comes back as the identity, which leaves the point where it is.
         KX_FloatMatrix3 matrix;
-        if (GetLayerToCompMatrix(effect, matrix, true, false, 0))
-            TransformPoints(matrix, 1, ioPoint);
+        const KX_Err result = CB_get_layer2comp_xform(inEffectRef, 0, 0, 0, &matrix);
+        if (result != KX_Err_NONE)
+            return result;
+        return TransformPoints(matrix, 1, ioPoint);
     });
 }
 

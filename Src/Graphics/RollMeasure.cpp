@@ -103,7 +103,7 @@ double ComputeRollProgress(TickTime inTime, TickTime inDuration, zummediatypes::
 
 int32_t RollOffsetAt(const RollOffsets& inOffsets, double inProgress)
 {
-    return zumcore::utility::FloatToInt<int32_t>(static_cast<double>(inOffsets.end - inOffsets.start) * inProgress +
+    return zumcore::utility::FloatToInt<int32_t>((static_cast<double>(inOffsets.end) - inOffsets.start) * inProgress +
                                                  inOffsets.start);
 }
 

@@ -7,6 +7,8 @@
 #include "Support/CapturedLog.h"
 
 #include "API/Inc/Plugin/EffectExtras.h"
+#include "Platform/Project/ProjectUtils.h"
+#include "Platform/Project/SequenceBuilder.h"
 #include "Platform/System/Library.h"
 #include "Src/Effect/RelativeTransformData.h"
 #include "Src/FXSupport/FXEffectReference.h"
@@ -231,6 +233,68 @@ TEST_F(LayerEffect, CallbacksAnswerBadArgumentsWithTheirCodes)
     point = {5, -5};
     EXPECT_EQ(ML::CB_frame_to_source(ref, 0, &point), KX_Err_NONE);
     EXPECT_EQ(point.x, 5);
+}
+
+// Motion at a rotation, on any owner's chain.
+BE::Ref<BE::IComponent> AddTurningMotion(const BE::Ref<BE::IComponentOwner>& inOwner, float inRotation)
+{
+    auto specs = graphicsfixtures::DefaultParams(
+        graphicsfixtures::GraphicsPlugins::Get().Describe(std::string(ML::kMatchnameMotion.View())));
+    graphicsfixtures::SetDefault(specs, ML::kMotionFilter_RotationIndex, inRotation);
+    auto motion = BE::AddComponent(inOwner, ML::kMatchnameMotion.View(), u"Motion", specs);
+    motion->SetVideoFilter(
+        graphicsfixtures::GraphicsPlugins::Get().CreateFilter(std::string(ML::kMatchnameMotion.View())));
+    return motion;
+}
+
+TEST_F(LayerEffect, AnItemOfAGlimmerSequenceTurnsWithTheItemThatNestsIt)
+{
+    const TickTime tenSeconds(10 * zummediatypes::kTicksPerSecond);
+    const auto shot = BE::CreateMasterClip(
+        mGraphic.Project(), u"Shot",
+        BE::CreateMedia(BE::VideoMediaInfo(u"shot.mov", 1920, 1080,
+                                           zummediatypes::FrameRate{zummediatypes::kTicksPerSecond / 25}, tenSeconds)));
+    struct Case
+    {
+        zumcore::utility::ImmutableString mFlavor;
+        float mRotation;
+    };
+    for (const Case& c : {Case{BE::kPropertyKey_GlimmerEnabled, 30.0f}, Case{{}, 10.0f}})
+    {
+        BE::SequenceFormat format;
+        format.mFlavor = c.mFlavor;
+        BE::SequenceBuilder inner(mGraphic.Project(), u"Inner", format);
+        inner.AddVideoTracks(1);
+        const auto item = inner.AddClip(0, shot, {.mDuration = tenSeconds});
+        AddTurningMotion(BE::Ref<BE::IComponentOwner>(item), 10.0f);
+        BE::SequenceBuilder outer(mGraphic.Project(), u"Outer", BE::SequenceFormat{});
+        outer.AddVideoTracks(1);
+        const auto nesting = outer.AddClip(0, inner.GetSequence()->GetMasterClip(), {.mDuration = tenSeconds});
+        AddTurningMotion(BE::Ref<BE::IComponentOwner>(nesting), 30.0f);
+
+        ML::FXEffectReference effect;
+        effect.SetTrackItem(item);
+        EXPECT_EQ(ML::EvaluateLayerTransform(effect, false, 0).mRotation, c.mRotation) << c.mFlavor.View();
+    }
+}
+
+TEST_F(LayerEffect, AnEffectWithoutItsFilterFailsTheConversionsRatherThanBeingPassedOver)
+{
+    auto specs = graphicsfixtures::DefaultParams(
+        graphicsfixtures::GraphicsPlugins::Get().Describe(std::string(ML::kMatchnameMotion.View())));
+    BE::AddComponent(mGraphic.Owner(), ML::kMatchnameMotion.View(), u"Motion", specs);
+    EXPECT_THROW(Motion(), zumcore::config::NullPtrException);
+
+    // The point conversions fail inside the matrix callbacks they go through.
+    KX_FixedPoint point{5 * kOne, 7 * kOne};
+    CapturedLog log;
+    EXPECT_EQ(ML::CB_comp_to_layer(mEffect.AsProgressInfo(), 0, 0, 0, &point), KX_Err_GENERIC);
+    EXPECT_EQ(ML::CB_layer_to_comp(mEffect.AsProgressInfo(), 0, 0, 0, &point), KX_Err_GENERIC);
+    const auto reports = log.Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].mPlace, "ML::CB_get_comp2layer_xform");
+    EXPECT_EQ(reports[1].mPlace, "ML::CB_get_layer2comp_xform");
+    EXPECT_EQ(point.x, 5 * kOne);
 }
 
 /// The graphic of the probe: Motion, the root group, and a text layer in two nested sub-groups, on pixels

@@ -244,6 +244,7 @@ TEST(RollOffsets, FollowTheContentAndTruncateTowardZero)
     EXPECT_EQ(GFU::RollOffsetAt(offsets, 0.5), 290);
     EXPECT_EQ(GFU::RollOffsetAt({0, -127}, 0.1), -12);
     EXPECT_EQ(GFU::RollOffsetAt({0, 127}, 0.1), 12);
+    EXPECT_EQ(GFU::RollOffsetAt({2000000000, -2000000000}, 0.5), 0) << "offsets further apart than an int holds";
 }
 
 TEST(RollOffsets, TheUnionTakesTheFirstBoxAsItIsAndLetsEmptyBoxesGiveWay)
