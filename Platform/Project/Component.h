@@ -106,6 +106,10 @@ struct IComponentParam : zumcore::classref::Unknown
 
     /// The object that blends values of a binary-data parameter; empty when it has none. [any thread]
     virtual Ref<IVideoFilterArbData> GetArbData() const = 0;
+
+    /// A copy of the parameter as it stands, of the same component; later edits of either leave the other as it
+    /// is. [any thread]
+    virtual Ref<IComponentParam> Copy() const = 0;
 };
 
 /// Makes the edits of a parameter. Every Create... returns an action that changes nothing until it is run.

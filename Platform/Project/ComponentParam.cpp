@@ -177,6 +177,10 @@ MF::Keyframe<T> Evaluate(const ParamState<T>& inState, TickTime inTime, const Bl
 template <class T>
 class ComponentParamImpl;
 
+/// Selects the constructor that copies a parameter.
+struct CopyOf
+{};
+
 /// An edit of one parameter: a change of its state, undone by putting the earlier state back.
 template <class T>
 class ParamEditAction final : public IAction
@@ -229,6 +233,17 @@ public:
         mState.mMaximum = Expect<const MF::ParamValue<T>>(*inSpec.mMaximum).GetValue();
         mSliderMinimum = mState.mMinimum;
         mSliderMaximum = mState.mMaximum;
+    }
+
+    /// A copy of inSource as it stands.
+    ComponentParamImpl(const ComponentParamImpl& inSource, CopyOf)
+        : mComponent(inSource.mComponent), mName(inSource.mName), mControlKind(inSource.mControlKind),
+          mArbData(inSource.mArbData)
+    {
+        std::shared_lock lock(inSource.mMutex);
+        mState = inSource.mState;
+        mSliderMinimum = inSource.mSliderMinimum;
+        mSliderMaximum = inSource.mSliderMaximum;
     }
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
@@ -299,6 +314,11 @@ public:
     }
 
     Ref<IVideoFilterArbData> GetArbData() const override { return mArbData; }
+
+    Ref<IComponentParam> Copy() const override
+    {
+        return InterfaceRef<IComponentParam>(zumcore::classref::MakeShared<ComponentParamImpl<T>>(*this, CopyOf{}));
+    }
 
     Ref<IAction> CreateSetKeyframeAction(const MF::KeyframeBase& inKeyframe, bool inAnimate) override
     {

@@ -334,8 +334,9 @@ zumcore::geom::BoxT<int32_t> GetRectAtPointParam(const zumcore::geom::BoxT<int32
 {
     const PointT<double> point = ValueAt<PointT<double>>(inComponent->GetParam(inIndex), inTime);
     const zumcore::geom::RectT<int32_t> frame = inSequence->GetFrameRect();
-    const float x = static_cast<float>(frame.Width() * point.x);
-    const float y = static_cast<float>(frame.Height() * point.y);
+    // In single precision, as stored projects placed these boxes.
+    const float x = static_cast<float>(frame.Width()) * static_cast<float>(point.x);
+    const float y = static_cast<float>(frame.Height()) * static_cast<float>(point.y);
     return {zumcore::utility::FloatToInt<int32_t>(x), zumcore::utility::FloatToInt<int32_t>(y), inSize.width,
             inSize.height};
 }

@@ -3,10 +3,7 @@
 
 #include "Platform/Graphics/TextEngine.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
-#include <utility>
 
 namespace KRXWrapper {
 
@@ -17,6 +14,18 @@ template <class Vector>
 void Release(Vector& ioVector) noexcept
 {
     Vector().swap(ioVector);
+}
+
+// Field by field over the zeroed record: assigning whole entries would copy the padding of a temporary, which
+// nothing sets.
+void SetDefaults(ColorEntry& outEntry)
+{
+    outEntry.red = outEntry.green = outEntry.blue = ColorEntry{}.red;
+}
+
+void SetDefaults(PercentageEntry& outEntry)
+{
+    outEntry.percent = PercentageEntry{}.percent;
 }
 
 } // namespace
@@ -32,10 +41,14 @@ bool CaretPoint::operator==(const CaretPoint& inOther) const
 GlyphRenderInfo::GlyphRenderInfo()
 {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
-    std::fill(std::begin(fillColors), std::end(fillColors), ColorEntry{});
-    std::fill(std::begin(fillOpacities), std::end(fillOpacities), PercentageEntry{});
-    std::fill(std::begin(strokeColors), std::end(strokeColors), ColorEntry{});
-    std::fill(std::begin(strokeOpacities), std::end(strokeOpacities), PercentageEntry{});
+    for (ColorEntry& entry : fillColors)
+        SetDefaults(entry);
+    for (PercentageEntry& entry : fillOpacities)
+        SetDefaults(entry);
+    for (ColorEntry& entry : strokeColors)
+        SetDefaults(entry);
+    for (PercentageEntry& entry : strokeOpacities)
+        SetDefaults(entry);
 }
 
 DocumentRenderInfoWrapper::DocumentRenderInfoWrapper() : mInfo(nullptr) {}

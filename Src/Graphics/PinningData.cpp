@@ -31,6 +31,16 @@ InterfaceRef<BE::IComponent> FindGraphicGroup(const InterfaceRef<BE::IComponentC
     return {};
 }
 
+/// Copies of the component's parameters, in index order: a transform evaluates the layers as they stood when it
+/// was built, whatever is edited while a render uses it.
+BE::GraphicsParamList CopyParams(const InterfaceRef<BE::IComponent>& inComponent)
+{
+    BE::GraphicsParamList params;
+    for (size_t index = 0, count = inComponent->GetParamCount(); index < count; ++index)
+        params.push_back(inComponent->GetParam(index)->Copy());
+    return params;
+}
+
 bool IsActiveGroup(const InterfaceRef<BE::IComponent>& inGroup)
 {
     return !InterfaceRef<BE::IGraphicsComponent>(inGroup)->IsIdleGroup();
@@ -102,14 +112,10 @@ void AddLayerToPinningData(const InterfaceRef<BE::IComponent>& inComponent, uint
     const ImmutableString matchName = inComponent->GetMatchName();
     BE::GraphicsParamList params;
     if (InterfaceRef<BE::IVideoFilterComponent>(inComponent))
-    {
-        for (size_t index = 0, count = inComponent->GetParamCount(); index < count; ++index)
-            params.push_back(inComponent->GetParam(index));
-    }
+        params = CopyParams(inComponent);
     else if (const InterfaceRef<BE::IVideoClipComponent> clipComponent(inComponent); clipComponent)
     {
-        for (size_t index = 0, count = inComponent->GetParamCount(); index < count; ++index)
-            params.push_back(inComponent->GetParam(index));
+        params = CopyParams(inComponent);
         const InterfaceRef<BE::IVideoClip> clip(clipComponent->GetChildClip()->GetClip());
         ioData.sourceBounds.try_emplace(inPinID, clip->GetFrameBounds());
     }

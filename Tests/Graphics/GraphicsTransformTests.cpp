@@ -165,6 +165,26 @@ TEST_F(PinnedToText, ShapeFollowsTheTextThroughTheRenderersTransform)
     EXPECT_GT(std::abs(textBefore.position.x - 0.3), 0.01);
 }
 
+TEST_F(PinnedToText, TransformKeepsTheLayersAsTheyStoodWhenItWasBuilt)
+{
+    const InterfaceRef<BE::IGraphicsTransform> built = FromRenderer(*mGraphic);
+    ASSERT_TRUE(built);
+    const TickTime later(kSecond);
+    const auto shapeBefore = Evaluate(built, kShape, later, false);
+
+    // The user drags the text 200 pixels further right while a render holds the transform.
+    const auto text = InterfaceRef<BE::IComponent>(
+        InterfaceRef<BE::IComponentChain>(mGraphic->Owner()->GetComponentChain())->GetComponent(0));
+    graphicsfixtures::Animate<PointT<double>>(text, ML::kTextFilter_PositionIndex,
+                                              {{later, {0.3 + 300.0 / 1440, 0.4 + 50.0 / 1080}}});
+
+    const auto shapeHeld = Evaluate(built, kShape, later, false);
+    EXPECT_EQ(shapeHeld.position, shapeBefore.position);
+    const auto shapeMoved = Evaluate(FromRenderer(*mGraphic), kShape, later, false);
+    EXPECT_NEAR((shapeMoved.position.x - shapeBefore.position.x) * 1440, 200.0, 1.0);
+    EXPECT_EQ(shapeMoved.position.y, shapeBefore.position.y);
+}
+
 TEST_F(PinnedToText, RenderThreadsBuildAndEvaluateTransformsAtOnce)
 {
     const BE::GraphicsParams expected = Evaluate(FromRenderer(*mGraphic), kShape, TickTime(kSecond / 2), true);

@@ -155,6 +155,16 @@ TEST(GraphicsLayerParams, BoundingRectNeedsExactlyFourCorners)
     EXPECT_EQ(Utils::GetBoundingRect({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}), zumcore::geom::BoxT<int32_t>{});
 }
 
+TEST(GraphicsLayerParams, RectAtPointParamPlacesInSinglePrecision)
+{
+    // 2709 x 0.43226280248669136 is 1170.99993 in double, 1171 once both factors are single precision.
+    Graphic graphic({.mWidth = 2709, .mHeight = 100});
+    const auto text = graphic.AddText(1, graphicsfixtures::TextOf(u"Here"), {.mPosition = {0.43226280248669136, 0.5}});
+    EXPECT_EQ(
+        Utils::GetRectAtPointParam({7, 8, 30, 40}, text, graphic.Sequence(), TickTime(), ML::kTextFilter_PositionIndex),
+        (zumcore::geom::BoxT<int32_t>{1171, 50, 30, 40}));
+}
+
 TEST(GraphicsLayerParams, ClipTimeIsTheItemsMediaTimeWithinHundredHours)
 {
     Graphic graphic({.mStart = TickTime(4 * kSecond), .mInPoint = TickTime(10 * kSecond)});
@@ -231,7 +241,9 @@ TEST(GraphicsPinningData, RecordsLayersOnceWithClipBoundsAndTheRootGroup)
     ASSERT_EQ(data.layers.size(), 4u); // Motion is no layer
     EXPECT_EQ(data.layers.at(1).matchName, ML::kMatchnameText);
     EXPECT_EQ(data.layers.at(1).params.size(), first->GetParamCount());
-    EXPECT_EQ(data.layers.at(1).params[0], first->GetParam(0));
+    // Copies, which later edits of the layer leave alone.
+    EXPECT_NE(data.layers.at(1).params[0], first->GetParam(0));
+    EXPECT_EQ(data.layers.at(1).params[0]->GetName(), first->GetParam(0)->GetName());
     EXPECT_EQ(data.sourceBounds, (std::map<uint32_t, zumcore::geom::RectT<int32_t>>{{2, {0, 0, 640, 360}}}));
     EXPECT_TRUE(data.hasRootGroup);
     EXPECT_EQ(data.rootGroupPinID, 5u);

@@ -206,6 +206,22 @@ TEST(TextEngineRecords, DefaultsAndCaretEquality)
     // Even the style name, which nothing sets until a glyph is styled, holds no stale bytes.
     for (char byte : glyph.styleName)
         EXPECT_EQ(byte, 0);
+    // Nor does any gap: the whole record is zero but for the tables' defaults.
+    unsigned char expected[sizeof(KRXWrapper::GlyphRenderInfo)] = {};
+    const auto colours = [&](size_t inOffset, size_t inCount) {
+        for (size_t entry = 0; entry < inCount; ++entry)
+            std::memset(expected + inOffset + entry * 12, 255, 3);
+    };
+    const auto percentages = [&](size_t inOffset, size_t inCount) {
+        const float hundred = 100.0f;
+        for (size_t entry = 0; entry < inCount; ++entry)
+            std::memcpy(expected + inOffset + entry * 12, &hundred, sizeof hundred);
+    };
+    colours(0x228, 10);
+    percentages(0x2A8, 10);
+    colours(0x3C8, 100);
+    percentages(0x8C8, 100);
+    EXPECT_EQ(std::memcmp(storage, expected, sizeof expected), 0);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ((KRXWrapper::CaretPoint{1, 2, 3.5f, true}), (KRXWrapper::CaretPoint{1, 2, 3.5f, true}));
