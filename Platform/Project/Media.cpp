@@ -246,8 +246,7 @@ private:
 
 void SetSourcePrefsAction::Do()
 {
-    const MF::BinaryData replaced = mMedia->ReplacePrefs(mData);
-    mReplaced = replaced;
+    mReplaced = mMedia->ReplacePrefs(mData);
 }
 
 void SetSourcePrefsAction::Undo()
