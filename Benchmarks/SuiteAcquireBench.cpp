@@ -13,25 +13,25 @@
 
 namespace {
 
-constexpr int32_t kPixelFormatVersion = 1;
+constexpr int32_t kUtilityVersion = 13;
 
 void SuiteAcquireOurs(benchmark::State& state)
 {
     ML::RegisterFXKOTASuites();
     const LDBasicSuite* basic = ML::LindellSupport::SDKCallback_GetLDBasicSuite();
     const void* registered = nullptr;
-    if (basic->AcquireSuite(kKXPixelFormatSuite, kPixelFormatVersion, &registered) != kLDErr_None)
+    if (basic->AcquireSuite(kKXUtilitySuite, kUtilityVersion, &registered) != kLDErr_None)
     {
         state.SkipWithError("the suite is not registered");
         return;
     }
-    basic->ReleaseSuite(kKXPixelFormatSuite, kPixelFormatVersion);
+    basic->ReleaseSuite(kKXUtilitySuite, kUtilityVersion);
     for (auto _ : state)
     {
         const void* table = nullptr;
-        benchmark::DoNotOptimize(basic->AcquireSuite(kKXPixelFormatSuite, kPixelFormatVersion, &table));
+        benchmark::DoNotOptimize(basic->AcquireSuite(kKXUtilitySuite, kUtilityVersion, &table));
         benchmark::DoNotOptimize(table);
-        benchmark::DoNotOptimize(basic->ReleaseSuite(kKXPixelFormatSuite, kPixelFormatVersion));
+        benchmark::DoNotOptimize(basic->ReleaseSuite(kKXUtilitySuite, kUtilityVersion));
     }
 }
 
@@ -41,7 +41,7 @@ void SuiteAcquireBaseline(benchmark::State& state)
     std::unordered_map<std::string, const void*> tables;
     for (const char* name : {kKXUtilitySuite, kKXPixelFormatSuite, kKXHandleSuite, kKXWorldSuite, kFLTBlurSuite})
         tables.emplace(name, name);
-    const std::string key = kKXPixelFormatSuite;
+    const std::string key = kKXUtilitySuite;
     for (auto _ : state)
     {
         std::lock_guard lock(mutex);

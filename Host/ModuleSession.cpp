@@ -3,6 +3,7 @@
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Core/InitializerRegistry.h"
 #include "Platform/PluginLoader/PluginLoader.h"
+#include "Platform/PluginSupport/FileRegistration.h"
 
 #include <string>
 #include <system_error>
@@ -12,6 +13,12 @@ namespace VantrelHost {
 
 bool ModuleSession::Start(const std::filesystem::path& inModulePath, std::string& outError)
 {
+    // The application's own suites are there before any plug-in can ask for them.
+    if (ML::PluginSupport::RegisterFileRegistrationSuite() != 0)
+    {
+        outError = "cannot publish the file registration suite";
+        return false;
+    }
     mModule = zumcore::system::Library::Open(inModulePath);
     if (!mModule.IsOpen())
     {

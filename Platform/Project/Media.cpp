@@ -2,6 +2,12 @@
 
 #include "Platform/Base/BinaryData.h"
 #include "Platform/Base/Errors.h"
+#include "Platform/Project/BackendLock.h"
+#include "Platform/Project/SourceSettings.h"
+
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace BE {
 
@@ -113,10 +119,29 @@ private:
     const std::weak_ptr<zumcore::classref::UnknownBase> mMedia;
 };
 
-class MediaImpl final : public IMedia
+class MediaImpl;
+
+/// Stores preferences in a media; undo puts back those it found.
+class SetSourcePrefsAction final : public IAction
 {
 public:
-    explicit MediaImpl(Ref<IMediaInfo> inInfo) : mInfo(std::move(inInfo)) {}
+    SetSourcePrefsAction(std::shared_ptr<MediaImpl> inMedia, MF::BinaryData inData)
+        : mMedia(std::move(inMedia)), mData(std::move(inData))
+    {}
+    void* QueryInterface(const Guid& inIID) override { return AnswerInterfaces<IAction>(this, inIID); }
+    void Do() override;
+    void Undo() override;
+
+private:
+    const std::shared_ptr<MediaImpl> mMedia;
+    const MF::BinaryData mData;
+    std::optional<MF::BinaryData> mReplaced;
+};
+
+class MediaImpl final : public IMedia, public IMediaSourcePrefs, public IExecutor
+{
+public:
+    MediaImpl(Ref<IMediaInfo> inInfo, MF::BinaryData inPrefs) : mInfo(std::move(inInfo)), mPrefs(std::move(inPrefs)) {}
 
     /// Makes the streams, which need the object's own weak reference.
     void Finish()
@@ -127,7 +152,39 @@ public:
                     MakeShared<MediaStreamImpl>(type, std::move(source), GetWeakReference()));
     }
 
-    void* QueryInterface(const Guid& inIID) override { return AnswerInterfaces<IMedia>(this, inIID); }
+    void* QueryInterface(const Guid& inIID) override
+    {
+        return AnswerInterfaces<IMedia, IMediaSourcePrefs, IExecutor>(this, inIID);
+    }
+
+    MF::BinaryData GetVideoSourcePrefsData() const override
+    {
+        std::lock_guard lock(mPrefsMutex);
+        return mPrefs;
+    }
+    InterfaceRef<IAction> CreateSetVideoSourcePrefsDataAction(const MF::BinaryData& inData) override
+    {
+        return InterfaceRef<IAction>(
+            MakeShared<SetSourcePrefsAction>(std::dynamic_pointer_cast<MediaImpl>(GetSharedFromThis()), inData));
+    }
+    /// Swaps in new preferences and answers the old ones. [under the upgrade lock]
+    MF::BinaryData ReplacePrefs(MF::BinaryData inPrefs)
+    {
+        std::lock_guard lock(mPrefsMutex);
+        std::swap(mPrefs, inPrefs);
+        return inPrefs;
+    }
+
+    /// A named undo step breaks the input contract: there is no project history to record it in.
+    void ExecuteAction(InterfaceRef<IAction> inAction, const UndoStepName* inUndoStep, const UpgradeValidator&,
+                       bool) override
+    {
+        ZUM_CONTRACT(inUndoStep == nullptr);
+        if (!inAction)
+            return;
+        ScopedUpgradeLock lock("BE::IMedia::ExecuteAction");
+        inAction->Do();
+    }
 
     MediaInfo GetInfo() const override
     {
@@ -183,7 +240,20 @@ private:
     const Ref<IMediaInfo> mInfo;
     Ref<IMediaStream> mVideoStream;
     Ref<IMediaStream> mAudioStream;
+    mutable std::mutex mPrefsMutex;
+    MF::BinaryData mPrefs;
 };
+
+void SetSourcePrefsAction::Do()
+{
+    mReplaced = mMedia->ReplacePrefs(mData);
+}
+
+void SetSourcePrefsAction::Undo()
+{
+    if (mReplaced)
+        mMedia->ReplacePrefs(*std::exchange(mReplaced, std::nullopt));
+}
 
 } // namespace
 
@@ -195,12 +265,12 @@ Ref<IMedia> CreateMedia(const MediaInfo& inInfo)
     return media;
 }
 
-int32_t MediaFactory::CreateFileMedia(const Ref<IMediaInfo>& inMediaInfo, const MF::BinaryData&,
+int32_t MediaFactory::CreateFileMedia(const Ref<IMediaInfo>& inMediaInfo, const MF::BinaryData& inSettings,
                                       const std::map<zumcore::utility::WideString, zumcore::utility::WideString>&,
                                       zummediatypes::FrameRate, bool, bool, int32_t, int32_t, Ref<IMedia>& outMedia)
 {
     ZUM_CONTRACT(inMediaInfo);
-    auto media = MakeShared<MediaImpl>(inMediaInfo);
+    auto media = MakeShared<MediaImpl>(inMediaInfo, inSettings);
     media->Finish();
     outMedia = InterfaceRef<IMedia>(std::move(media));
     return 0;

@@ -4,7 +4,8 @@
 // describes a file with an IMediaInfo, and MediaFactory::CreateFileMedia makes the media from it. Pictures are
 // not decoded here: whoever renders finds the source through these interfaces and asks the importer behind it.
 //
-// Everything here is fixed when it is made, so every getter may be called from any thread.
+// Everything here but a media's source preferences is fixed when it is made; every getter may be called from
+// any thread.
 
 #include "API/Inc/Support/InterfaceRef.h"
 #include "Platform/Base/Geometry.h"
@@ -211,8 +212,9 @@ Ref<IMedia> CreateMedia(const MediaInfo& inInfo);
 
 namespace MediaFactory {
 
-/// Makes the media of a file from what its importer found. The project model keeps no settings of its own
-/// for a file, so the settings block, the metadata, the rate and the reserved values are accepted and not read.
+/// Makes the media of a file from what its importer found, with the settings block as its video-source
+/// preferences (IMediaSourcePrefs, SourceSettings.h); the metadata, the rate and the reserved values are
+/// accepted and not read.
 /// An empty media information breaks the input contract. Returns 0, and the media in outMedia. [any thread]
 int32_t CreateFileMedia(const Ref<IMediaInfo>& inMediaInfo, const MF::BinaryData& inSettings,
                         const std::map<zumcore::utility::WideString, zumcore::utility::WideString>& inMetadata,

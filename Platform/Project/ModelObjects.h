@@ -9,6 +9,7 @@
 #include "Platform/Project/Component.h"
 #include "Platform/Project/GraphicsObjects.h"
 #include "Platform/Project/Project.h"
+#include "Platform/Project/ProjectSettings.h"
 #include "Platform/Project/SequenceBuilder.h"
 
 #include <atomic>
@@ -75,14 +76,24 @@ InterfaceRef<I> RefOf(const std::weak_ptr<C>& inWeak)
     return {};
 }
 
-class ProjectImpl final : public IProject
+class ProjectImpl final : public IProject, public IProjectSettings
 {
 public:
     explicit ProjectImpl(WideString inName) : mName(std::move(inName)) {}
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IProject>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IProject, IProjectSettings>(this, inIID);
+    }
+
+    zummediatypes::TimeDisplay GetVideoTimeDisplay() const override
+    {
+        return zummediatypes::TimeDisplay(mTimeDisplayType.load());
+    }
+    void SetVideoTimeDisplay(zummediatypes::TimeDisplay inDisplay) override
+    {
+        mTimeDisplayType = inDisplay.GetTypeCode();
+        SetDirty();
     }
 
     WideString GetName() const override { return mName; }
@@ -123,6 +134,7 @@ private:
     const WideString mName;
     std::atomic<bool> mDirty{false};
     std::atomic<uint64_t> mChangeCount{0};
+    std::atomic<int32_t> mTimeDisplayType{zummediatypes::TimeDisplay::kDefaultTypeCode};
 
     mutable std::shared_mutex mMutex;
     std::vector<std::shared_ptr<SequenceImpl>> mSequences;

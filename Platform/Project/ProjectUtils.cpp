@@ -1,6 +1,7 @@
 #include "Platform/Project/ProjectUtils.h"
 
 #include "Platform/Project/ModelObjects.h"
+#include "Platform/Project/ProjectSettings.h"
 
 namespace BE {
 
@@ -20,6 +21,11 @@ Ref<IProject> GetContainingProxyProject(const Ref<zumcore::classref::UnknownBase
 {
     auto project = detail::FindProjectOf(inObject.GetSharedObject());
     return project ? Ref<IProject>(std::move(project)) : Ref<IProject>();
+}
+
+Ref<IProjectSettings> GetProjectSettings(const Ref<IProject>& inProject)
+{
+    return Ref<IProjectSettings>(inProject);
 }
 
 Ref<IClip> TrackItemUtils::GetClip(const Ref<ITrackItem>& inTrackItem)

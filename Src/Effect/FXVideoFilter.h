@@ -132,6 +132,10 @@ public:
     void* QueryInterface(const zumcore::utility::Guid& inIID) override;
     /// The instance as a shared reference. [any thread]
     zumcore::classref::InterfaceRef<FXVideoFilter> GetSharedFromThis();
+    /// For a source-settings effect on a master clip, translates its parameters into the preferences of the
+    /// clip's media and stores them through the media's action; stops silently where a piece is missing or the
+    /// media keeps no preferences. [main thread, under no instance lock]
+    virtual void UpdateSourcePrefsData();
 
     // Command path.
 

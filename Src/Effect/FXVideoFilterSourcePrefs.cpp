@@ -2,7 +2,9 @@
 
 #include "Platform/Project/Action.h"
 #include "Platform/Project/BackendLock.h"
+#include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/Project.h"
+#include "Platform/Project/SourceSettings.h"
 #include "Src/Effect/FXVideoFilterCommandSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 
@@ -17,6 +19,8 @@ using zummediatypes::TickTime;
 namespace {
 
 constexpr const char* kTranslateSite = "FXVideoFilter::TranslateParamsToPrefs";
+constexpr const char* kUpdatePrefsSite = "FXVideoFilter::UpdateSourcePrefsData";
+constexpr int32_t kAnyMedia = 0;
 
 /// The speed the plug-in is told during the translation: negative for a clip that plays backwards.
 double SignedClipSpeed(const InterfaceRef<BE::IClip>& inClip)
@@ -113,6 +117,29 @@ int32_t FXVideoFilter::TranslateParamsToPrefs(const TickTime& inTime, const BE::
     if (owner)
         ExecuteCollected(owner, collector, false, kTranslateSite);
     return 0;
+}
+
+void FXVideoFilter::UpdateSourcePrefsData()
+{
+    if (!IsSourceSettingsEffect())
+        return;
+    const InterfaceRef<BE::IMasterClip> masterClip = GetMasterClip();
+    const InterfaceRef<BE::IMedia> media =
+        masterClip ? BE::MasterClipUtils::GetMedia(masterClip, kAnyMedia) : InterfaceRef<BE::IMedia>();
+    const InterfaceRef<BE::IMediaSourcePrefs> prefs(media);
+    if (!prefs)
+        return;
+    MF::BinaryData translated = prefs->GetVideoSourcePrefsData();
+    if (translated.GetSize() == 0)
+        return;
+    const BE::ComponentParamVector params = mComponentParams;
+    if (TranslateParamsToPrefs(TickTime(), params, &translated) < 0 || translated.GetSize() == 0)
+        return;
+    // The translation has let go of its locks: the store runs under the upgrade lock alone.
+    BE::ScopedUpgradeLock upgrade(kUpdatePrefsSite);
+    const InterfaceRef<BE::IExecutor> executor(media);
+    if (executor)
+        executor->ExecuteAction(prefs->CreateSetVideoSourcePrefsDataAction(translated), nullptr, {}, false);
 }
 
 KX_Err FXVideoFilter::CallTranslateParamsToPrefs(KX_ParamDef** inParams, const TickTime& inTime,

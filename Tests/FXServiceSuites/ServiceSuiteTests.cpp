@@ -15,6 +15,8 @@
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
+#include "Platform/Project/ClipDetails.h"
+#include "Platform/Project/ProjectSettings.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/Project/SourceSettings.h"
 #include "Platform/Project/VideoFilter.h"
@@ -338,6 +340,154 @@ TEST_F(ServiceSuites, SourceSettingsCommandsReachTheClipsImporterAndComeBackInPl
     EXPECT_FALSE(mModule->IsSourceSettingsEffect());
     EXPECT_EQ(settings(mBasic, 2, kStrayRef, nullptr, 0, 1), KX_Err_BAD_ARGUMENT);
     EXPECT_FALSE(mModule->IsSourceSettingsEffect());
+}
+
+/// Media of a file whose importer takes source-settings commands, made with the given preferences.
+BE::Ref<BE::IMedia> SettingsMedia(const char16_t* inPath, InterfaceRef<SettingsImporter>& outImporter,
+                                  const MF::BinaryData& inPrefs = {})
+{
+    const auto plain = BE::CreateMedia(BE::VideoMediaInfo(inPath, 8, 6, k25, TickTime(100, k25)));
+    outImporter = zumcore::classref::MakeShared<SettingsImporter>(plain->GetMediaInfo());
+    BE::Ref<BE::IMedia> media;
+    EXPECT_EQ(BE::MediaFactory::CreateFileMedia(BE::Ref<BE::IMediaInfo>(outImporter), inPrefs, {}, k25, false, false, 0,
+                                                0, media),
+              0);
+    return media;
+}
+
+TEST_F(ServiceSuites, SourceSettingsOfAMergedClipGoToTheClipItWasMergedFrom)
+{
+    auto settings =
+        Call<KX_Err (*)(const LDBasicSuite*, int32_t, KX_ProgressInfo, void*, uint32_t, int)>("TestSourceSettings");
+    mProject = BE::CreateProject(u"Merges");
+    InterfaceRef<SettingsImporter> first;
+    InterfaceRef<SettingsImporter> second;
+    auto firstClip = BE::CreateMasterClip(mProject, u"First", SettingsMedia(u"first.mov", first));
+    auto secondClip = BE::CreateMasterClip(mProject, u"Second", SettingsMedia(u"second.mov", second));
+    BE::SequenceBuilder merge(mProject, u"Merged", BE::SequenceFormat{8, 6, k25, {1, 1}, {}, {}});
+    merge.AddVideoTracks(2);
+    BE::ClipPlacement later;
+    later.mStart = TickTime(10, k25);
+    later.mDuration = TickTime(10, k25);
+    merge.AddClip(0, secondClip, later);
+    BE::ClipPlacement above;
+    above.mDuration = TickTime(10, k25);
+    merge.AddClip(1, firstClip, above);
+    BE::ClipPlacement earlier;
+    earlier.mDuration = TickTime(10, k25);
+    merge.AddClip(0, firstClip, earlier);
+    const auto merged = merge.GetSequence()->GetMasterClip();
+    BE::MasterClipDetails details;
+    details.mMerged = true;
+    BE::SetMasterClipDetails(merged, details);
+    mFilter->SetMasterClip(merged);
+
+    // The first item in time on video track 0, not the one added first.
+    first->mAnswer = {7};
+    std::array<uint8_t, 2> block{1, 2};
+    ASSERT_EQ(settings(mBasic, 2, Effect(), block.data(), 2, -1), KX_Err_NONE);
+    EXPECT_EQ(first->mCommands.size(), 1u);
+    EXPECT_TRUE(second->mCommands.empty());
+    EXPECT_EQ(block, (std::array<uint8_t, 2>{7, 2}));
+
+    // Without the mark the clip plays its sequence, which has no importer; so does a merge with nothing on track 0.
+    BE::SetMasterClipDetails(merged, {});
+    EXPECT_EQ(settings(mBasic, 2, Effect(), block.data(), 2, -1), KX_Err_BAD_ARGUMENT);
+    BE::SequenceBuilder empty(mProject, u"Empty merge", BE::SequenceFormat{8, 6, k25, {1, 1}, {}, {}});
+    empty.AddVideoTracks(1);
+    BE::SetMasterClipDetails(empty.GetSequence()->GetMasterClip(), details);
+    mFilter->SetMasterClip(empty.GetSequence()->GetMasterClip());
+    EXPECT_EQ(settings(mBasic, 2, Effect(), block.data(), 2, -1), KX_Err_BAD_ARGUMENT);
+    EXPECT_EQ(first->mCommands.size(), 1u);
+}
+
+TEST_F(ServiceSuites, ASourceSettingsEffectRewritesItsClipsPreferences)
+{
+    const std::array<uint8_t, 3> original{0x01, 0xF0, 0x55};
+    InterfaceRef<SettingsImporter> importer;
+    const auto media = SettingsMedia(u"raw.mov", importer, MF::BinaryData(original.data(), original.size()));
+    const BE::Ref<BE::IMediaSourcePrefs> prefs(media);
+    ASSERT_TRUE(prefs);
+    mProject = BE::CreateProject(u"Prefs");
+    mFilter->SetMasterClip(BE::CreateMasterClip(mProject, u"Raw", media));
+    auto translations = Call<int32_t (*)()>("TestTranslations");
+    const int32_t before = translations();
+
+    // Not yet a source-settings effect: nothing is translated.
+    mFilter->UpdateSourcePrefsData();
+    EXPECT_EQ(translations(), before);
+    EXPECT_EQ(prefs->GetVideoSourcePrefsData(), MF::BinaryData(original.data(), original.size()));
+
+    mModule->SetIsSourceSettingsEffect(true);
+    mFilter->UpdateSourcePrefsData();
+    const std::array<uint8_t, 3> inverted{0xFE, 0x0F, 0xAA};
+    EXPECT_EQ(translations(), before + 1);
+    EXPECT_EQ(prefs->GetVideoSourcePrefsData(), MF::BinaryData(inverted.data(), inverted.size()));
+    EXPECT_FALSE(mProject->CanUndo()) << "media edits are not steps of the project";
+
+    // A failed translation stores the preferences as they were.
+    Call<void (*)(int)>("TestSetFailTranslation")(1);
+    mFilter->UpdateSourcePrefsData();
+    Call<void (*)(int)>("TestSetFailTranslation")(0);
+    EXPECT_EQ(prefs->GetVideoSourcePrefsData(), MF::BinaryData(inverted.data(), inverted.size()));
+
+    // The store action changes nothing until it runs, and its undo puts back what it replaced.
+    auto store = prefs->CreateSetVideoSourcePrefsDataAction(MF::BinaryData(original.data(), 1));
+    EXPECT_EQ(prefs->GetVideoSourcePrefsData(), MF::BinaryData(inverted.data(), inverted.size()));
+    BE::ExecuteActionWithoutUndo(BE::Ref<BE::IExecutor>(media), store, false);
+    EXPECT_EQ(prefs->GetVideoSourcePrefsData(), MF::BinaryData(original.data(), 1));
+    store->Undo();
+    EXPECT_EQ(prefs->GetVideoSourcePrefsData(), MF::BinaryData(inverted.data(), inverted.size()));
+
+    // Media without preferences, and an effect on a track item, are left alone.
+    const int32_t translated = translations();
+    InterfaceRef<SettingsImporter> bare;
+    const auto bareMedia = SettingsMedia(u"bare.mov", bare);
+    mFilter->SetMasterClip(BE::CreateMasterClip(mProject, u"Bare", bareMedia));
+    mFilter->UpdateSourcePrefsData();
+    EXPECT_EQ(BE::Ref<BE::IMediaSourcePrefs>(bareMedia)->GetVideoSourcePrefsData().GetSize(), 0u);
+    mFilter->SetMasterClip({});
+    PlaceOn(media);
+    mFilter->UpdateSourcePrefsData();
+    EXPECT_EQ(translations(), translated);
+    mModule->SetIsSourceSettingsEffect(false);
+}
+
+TEST_F(ServiceSuites, ProjectTimeDisplayComesFromTheProjectsSettings)
+{
+    auto display = Call<KX_Err (*)(const LDBasicSuite*, uint64_t, KX_FXGPTimeDisplay*)>("TestProjectTimeDisplay");
+    mProject = BE::CreateProject(u"Timecode");
+    const int32_t id = ML::CreateUniqueCallbackInstanceID(InterfaceRef<UnknownBase>(mProject));
+    // The high half of the handle is not read.
+    const uint64_t handle = (uint64_t{0xABCD} << 32) | static_cast<uint32_t>(id);
+    struct Case
+    {
+        int32_t mCode;
+        uint8_t mMode, mFramesPerSecond, mDropFrame;
+    };
+    for (const Case c : {Case{zummediatypes::TimeDisplay::kDefaultTypeCode, 0, 30, 1}, Case{101, 0, 25, 0},
+                         Case{103, 0, 30, 1}, Case{108, 0, 60, 1}, Case{109, 1, 0, 0}})
+    {
+        if (c.mCode != zummediatypes::TimeDisplay::kDefaultTypeCode)
+            BE::GetProjectSettings(mProject)->SetVideoTimeDisplay(zummediatypes::TimeDisplay(c.mCode));
+        KX_FXGPTimeDisplay record;
+        std::memset(&record, 0x5A, sizeof(record));
+        ASSERT_EQ(display(mBasic, handle, &record), KX_Err_NONE) << c.mCode;
+        EXPECT_EQ(record.display_mode, c.mMode) << c.mCode;
+        EXPECT_EQ(record.frames_per_second, c.mFramesPerSecond) << c.mCode;
+        EXPECT_EQ(record.drop_frame, c.mDropFrame) << c.mCode;
+        for (uint8_t reserved : record.reserved)
+            EXPECT_EQ(reserved, 0) << c.mCode;
+    }
+
+    // An object that is not a project.
+    const int32_t other = ML::CreateUniqueCallbackInstanceID(InterfaceRef<UnknownBase>(mFilter));
+    KX_FXGPTimeDisplay record;
+    std::memset(&record, 0x5A, sizeof(record));
+    EXPECT_EQ(display(mBasic, static_cast<uint32_t>(other), &record), KX_Err_INDEX_OUT_OF_RANGE);
+    EXPECT_EQ(record.frames_per_second, 0x5A);
+    ML::RemoveIDFromInstanceIDMap(id);
+    ML::RemoveIDFromInstanceIDMap(other);
 }
 
 TEST_F(ServiceSuites, PrivateSuiteNamesTheEffectAndMapsNodeIDsBothWays)

@@ -2,6 +2,7 @@
 
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/Project/Project.h"
+#include "Platform/Project/ProjectSettings.h"
 #include "Platform/System/Processor.h"
 #include "Src/FXSupport/Suites/HostCall.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
@@ -179,8 +180,11 @@ KX_Err FXKOTA_FXGP_GetProjectTimeDisplay(uint64_t inProject, KX_FXGPTimeDisplay*
         const zumcore::classref::InterfaceRef<BE::IProject> project(GetRefFromCallbackInstanceID(id));
         if (!project)
             return KX_Err_INDEX_OUT_OF_RANGE;
-        // This project model keeps no project settings, so there is no time display to report.
-        return KX_Err_GENERIC;
+        const zumcore::classref::InterfaceRef<BE::IProjectSettings> settings = BE::GetProjectSettings(project);
+        if (!settings)
+            return KX_Err_GENERIC;
+        *outDisplay = MakeFXGPTimeDisplay(settings->GetVideoTimeDisplay());
+        return KX_Err_NONE;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "Src/FXSupport/Suites/SourceSettingsSuite.h"
 
 #include "Platform/Base/Errors.h"
+#include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/Media.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/SourceSettings.h"
@@ -25,6 +26,33 @@ void ReportMissing(const char* inMessage)
     zumcore::debug::DoSimpleAssert(inMessage, kCommandFunction, __FILE__, __LINE__);
 }
 
+/// For a merged clip, the master clip of the first clip on video track 0 of its sequence, which the merge was
+/// made from; any other master clip, or a merged clip without such a clip, unchanged.
+InterfaceRef<BE::IMasterClip> MergedFromClip(const InterfaceRef<BE::IMasterClip>& inMasterClip)
+{
+    if (!BE::IsMergedClip(inMasterClip))
+        return inMasterClip;
+    const InterfaceRef<BE::ISequence> sequence = BE::MasterClipUtils::GetSequence(inMasterClip);
+    const InterfaceRef<BE::ITrackGroup> group =
+        sequence ? sequence->GetTrackGroup(BE::kMediaType_Video) : InterfaceRef<BE::ITrackGroup>();
+    if (!group || group->GetTrackCount() == 0)
+        return inMasterClip;
+    const InterfaceRef<BE::ITrack> track = group->GetTrack(0);
+    if (!InterfaceRef<BE::IClipTrack>(track))
+        return inMasterClip;
+    for (size_t index = 0, count = track->GetTrackItemCount(); index < count; ++index)
+    {
+        const InterfaceRef<BE::ITrackItem> item = track->GetTrackItem(index);
+        if (!item || item->GetType() != BE::kTrackItemType_Clip)
+            continue;
+        // A clip item that is not a clip track item is a broken project: the arrow throws.
+        const InterfaceRef<BE::IChildClip> child = InterfaceRef<BE::IClipTrackItem>(item)->GetChildClip();
+        if (child)
+            return child->GetMasterClip();
+    }
+    return inMasterClip;
+}
+
 /// The clip under the effect: of its track item, or the video clip of its master clip.
 InterfaceRef<BE::IClip> ClipUnder(const FXEffectReference& inEffect)
 {
@@ -37,7 +65,7 @@ InterfaceRef<BE::IClip> ClipUnder(const FXEffectReference& inEffect)
         // A clip item without its child clip is a broken project: the arrow throws.
         return item->GetChildClip()->GetClip();
     }
-    return InterfaceRef<BE::IClip>(GetVideoClip(masterClip));
+    return InterfaceRef<BE::IClip>(GetVideoClip(MergedFromClip(masterClip)));
 }
 
 KX_Err FXKOTA_PerformSourceSettingsCommand(KX_ProgressInfo inEffectRef, void* ioBlock, uint32_t inSize)

@@ -161,3 +161,11 @@ KX_Err TestFileBounds(const LDBasicSuite* inBasic, KX_ProgressInfo inEffect, con
     return suite->get_file_video_bounds(inEffect, inPath, &outSize[0], &outSize[1], (uint32_t*)&outSize[2],
                                         (uint32_t*)&outSize[3]);
 }
+
+KX_Err TestProjectTimeDisplay(const LDBasicSuite* inBasic, uint64_t inProject, KX_FXGPTimeDisplay* outDisplay)
+{
+    const void* const* suite = (const void* const*)Acquire(inBasic, kFXGPProjSuite, 8);
+    if (!suite)
+        return -1;
+    return ((FXGP_GetProjectTimeDisplayFunction)suite[FXGP_ProjSuite8_GET_PROJECT_TIME_DISPLAY])(inProject, outDisplay);
+}
