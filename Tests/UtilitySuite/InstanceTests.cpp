@@ -11,7 +11,9 @@
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/FXSupport/Suites/UtilitySuite.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +187,24 @@ TEST_F(UtilitySuiteInstance, RendersOnSeveralThreadsReadTheClipUnderTheAdjustmen
     for (const auto& thread : reports)
         for (const auto& report : thread)
             EXPECT_EQ(report, expected);
+}
+
+// A plug-in may ask for layers in the render's format from any of its calls, renders included, while other
+// renders of its type check layers out and read that wish.
+TEST_F(UtilitySuiteInstance, TheLayerFormatWishIsReadWhileItIsSet)
+{
+    constexpr int kReads = 1000;
+    ML::FXEffectReference effect;
+    effect.SetModuleID(mModule->GetModuleIndex());
+    int seen = 0;
+    {
+        std::jthread reader([&] {
+            for (int i = 0; i < kReads; ++i)
+                seen += mModule->GetCheckedOutFramesMatchRenderPixelFormat() ? 1 : 0;
+        });
+        EXPECT_EQ(ML::FXKOTA_EffectWantsCheckedOutFramesToMatchRenderPixelFormat(effect.AsProgressInfo()), KX_Err_NONE);
+    }
+    EXPECT_TRUE(mModule->GetCheckedOutFramesMatchRenderPixelFormat());
 }
 
 } // namespace
