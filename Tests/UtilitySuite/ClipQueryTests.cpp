@@ -343,6 +343,19 @@ TEST_F(ClipQueries, RemappedClipsFollowTheirRemapping)
         EXPECT_EQ(media, entry.mMediaMs * kSecond / 1000) << entry.mSequenceMs;
     }
 
+    // The older timecode asks at the effect's own time: 4 s into the sequence, 3 s into the clip, media 12 s
+    // through the remapping, 3 s without it. The effect's own input names no track to ask.
+    mEffect.SetCurrentTime(TickTime(4 * kSecond), TickTime());
+    uint32_t frames = 0;
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackMediaTimecode(Ref(), 1, 1, 1, &frames), KX_Err_NONE);
+    EXPECT_EQ(frames, 12u * 25u);
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackMediaTimecode(Ref(), 1, 0, 1, &frames), KX_Err_NONE);
+    EXPECT_EQ(frames, 3u * 25u);
+    EXPECT_EQ(ML::FXKOTA_GetSourceTrackMediaTimecode(Ref(), 0, 1, 1, &frames), KX_Err_GENERIC);
+    // Past the clip nothing lies there.
+    mEffect.SetCurrentTime(TickTime(8 * kSecond), TickTime());
+    EXPECT_EQ(ML::FXKOTA_GetSourceTrackMediaTimecode(Ref(), 1, 1, 1, &frames), KX_Err_BAD_ARGUMENT);
+
     // The renderer's view: timeline time to media time through the transform and the item's offset, and back.
     auto transform = BE::TrackItemUtils::GetClip(item)->GetTimeTransform();
     const TickTime at(4 * kSecond);
