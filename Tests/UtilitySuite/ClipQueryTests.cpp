@@ -241,6 +241,22 @@ TEST_F(ClipQueries, TimecodesAtAndBeforeTheInPoint)
     ASSERT_EQ(ML::FXKOTA_GetSequenceZeroPoint(Ref(), &zero), KX_Err_NONE);
     EXPECT_EQ(zero, 5 * kSecond);
 
+    // At twice the speed the clip plays its 20 s of media in 10 s; unscaled, it still spans 20 s of media.
+    auto fast = edit.AddClip(0, clip,
+                             {.mStart = TickTime(30 * kSecond),
+                              .mInPoint = TickTime(5 * kSecond),
+                              .mDuration = TickTime(10 * kSecond),
+                              .mSpeed = 2.0});
+    mEffect.SetTrackItem(fast);
+    int32_t length = 0;
+    ASSERT_EQ(ML::FXKOTA_GetClipDuration(Ref(), &length), KX_Err_NONE);
+    EXPECT_EQ(length, 250);
+    ASSERT_EQ(ML::FXKOTA_GetUnscaledClipDuration(Ref(), &length), KX_Err_NONE);
+    EXPECT_EQ(length, 500);
+    ASSERT_EQ(ML::FXKOTA_GetUnscaledClipStart(Ref(), &length), KX_Err_NONE);
+    EXPECT_EQ(length, 125);
+    mEffect.SetTrackItem(item);
+
     // Proxies in use: the proxy's timecode, which starts at 0.
     BE::SetMasterClipDetails(clip, {.mProxyMedia = BE::CreateMedia(Video(u"/proxy.mov", 60))});
     BE::ProxyUtils::SetProxyFlag(true);
