@@ -5,6 +5,7 @@
 #include "Platform/Core/Messaging.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/PluginLoader/Plugin.h"
+#include "Platform/PluginSupport/SDKString.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/FilterMessages.h"
@@ -150,6 +151,14 @@ TEST_F(UtilitySuiteInstance, RendersOnSeveralThreadsReadTheClipUnderTheAdjustmen
     ASSERT_EQ(names->mNames.size(), 1u);
     EXPECT_EQ(names->mNames[0], u"Clip Info \u00E9");
     EXPECT_EQ(names->mFilter, mFilter.GetObject());
+    // An empty name renames nothing, and the plug-in's string is freed all the same.
+    TlSDKString empty{};
+    ASSERT_TRUE(ML::SDKString::Allocate(zumcore::utility::ImmutableString(""), &empty));
+    EXPECT_EQ(ML::FXKOTA_SetEffectInstanceName(mFilter->GetEffectReference().AsProgressInfo(), &empty), KX_Err_NONE);
+    zumcore::utility::ImmutableString freed;
+    EXPECT_FALSE(ML::SDKString::FindAndDeallocate(&empty, freed));
+    mMainThread->RunPending();
+    EXPECT_EQ(names->mNames.size(), 1u);
     EXPECT_TRUE(mModule->GetMatchRenderPixelFormat());
     EXPECT_EQ(mModule->GetClipNameDependencies(), (std::vector<uint32_t>{3, 0}));
 
