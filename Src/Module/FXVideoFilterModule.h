@@ -127,8 +127,8 @@ public:
     uint32_t GetTransitionInputParam() const { return mTransitionInputParam; }
     uint32_t GetTransitionStartParam() const { return mTransitionStartParam; }
     uint32_t GetTransitionEndParam() const { return mTransitionEndParam; }
-    void SetMatchRenderPixelFormat(bool inMatch) { mMatchRenderPixelFormat = inMatch; }
-    bool GetMatchRenderPixelFormat() const { return mMatchRenderPixelFormat; }
+    void SetMatchRenderPixelFormat(bool inMatch) { mMatchRenderPixelFormat.store(inMatch, std::memory_order_relaxed); }
+    bool GetMatchRenderPixelFormat() const { return mMatchRenderPixelFormat.load(std::memory_order_relaxed); }
     /// The cache-on-load answer: false hides the module from the factory's lookups. Returns 0.
     KX_Err SetNoCacheOnLoad(bool inAvailable);
     bool IsAvailable() const { return mAvailable.load(std::memory_order_acquire); }
@@ -170,7 +170,8 @@ private:
     KX_Handle mGlobalData = nullptr;
     FXParameterList mParams;
     std::array<uint8_t, kCustomUIInfoSize> mCustomUIInfo{};
-    bool mMatchRenderPixelFormat = false;
+    /// Set by a plug-in from any of its calls, renders included, while other renders check layers out.
+    std::atomic<bool> mMatchRenderPixelFormat{false};
     uint32_t mTransitionInputParam = 0;
     uint32_t mTransitionStartParam = 0;
     uint32_t mTransitionEndParam = 0;

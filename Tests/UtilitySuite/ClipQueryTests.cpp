@@ -241,6 +241,22 @@ TEST_F(ClipQueries, TimecodesAtAndBeforeTheInPoint)
     ASSERT_EQ(ML::FXKOTA_GetSequenceZeroPoint(Ref(), &zero), KX_Err_NONE);
     EXPECT_EQ(zero, 5 * kSecond);
 
+    // At twice the speed the clip plays its 20 s of media in 10 s; unscaled, it still spans 20 s of media.
+    auto fast = edit.AddClip(0, clip,
+                             {.mStart = TickTime(30 * kSecond),
+                              .mInPoint = TickTime(5 * kSecond),
+                              .mDuration = TickTime(10 * kSecond),
+                              .mSpeed = 2.0});
+    mEffect.SetTrackItem(fast);
+    int32_t length = 0;
+    ASSERT_EQ(ML::FXKOTA_GetClipDuration(Ref(), &length), KX_Err_NONE);
+    EXPECT_EQ(length, 250);
+    ASSERT_EQ(ML::FXKOTA_GetUnscaledClipDuration(Ref(), &length), KX_Err_NONE);
+    EXPECT_EQ(length, 500);
+    ASSERT_EQ(ML::FXKOTA_GetUnscaledClipStart(Ref(), &length), KX_Err_NONE);
+    EXPECT_EQ(length, 125);
+    mEffect.SetTrackItem(item);
+
     // Proxies in use: the proxy's timecode, which starts at 0.
     BE::SetMasterClipDetails(clip, {.mProxyMedia = BE::CreateMedia(Video(u"/proxy.mov", 60))});
     BE::ProxyUtils::SetProxyFlag(true);
@@ -343,6 +359,19 @@ TEST_F(ClipQueries, RemappedClipsFollowTheirRemapping)
         EXPECT_EQ(media, entry.mMediaMs * kSecond / 1000) << entry.mSequenceMs;
     }
 
+    // The older timecode asks at the effect's own time: 4 s into the sequence, 3 s into the clip, media 12 s
+    // through the remapping, 3 s without it. The effect's own input names no track to ask.
+    mEffect.SetCurrentTime(TickTime(4 * kSecond), TickTime());
+    uint32_t frames = 0;
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackMediaTimecode(Ref(), 1, 1, 1, &frames), KX_Err_NONE);
+    EXPECT_EQ(frames, 12u * 25u);
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackMediaTimecode(Ref(), 1, 0, 1, &frames), KX_Err_NONE);
+    EXPECT_EQ(frames, 3u * 25u);
+    EXPECT_EQ(ML::FXKOTA_GetSourceTrackMediaTimecode(Ref(), 0, 1, 1, &frames), KX_Err_GENERIC);
+    // Past the clip nothing lies there.
+    mEffect.SetCurrentTime(TickTime(8 * kSecond), TickTime());
+    EXPECT_EQ(ML::FXKOTA_GetSourceTrackMediaTimecode(Ref(), 1, 1, 1, &frames), KX_Err_BAD_ARGUMENT);
+
     // The renderer's view: timeline time to media time through the transform and the item's offset, and back.
     auto transform = BE::TrackItemUtils::GetClip(item)->GetTimeTransform();
     const TickTime at(4 * kSecond);
@@ -353,3 +382,87 @@ TEST_F(ClipQueries, RemappedClipsFollowTheirRemapping)
 }
 
 } // namespace
+
+// Source-track questions where the layer parameter names nothing: index 0 (the effect's own input), the value -1
+// on an ordinary effect (no track has that ID), and a real track at a time where nothing lies on it.
+TEST_F(ClipQueries, SourceTrackQueriesWithoutAClipThere)
+{
+    auto ground = BE::CreateMasterClip(mProject, u"Ground", BE::CreateMedia(Video(u"/ground.mov")));
+    auto adjustment = BE::CreateMasterClip(mProject, u"Adjust", BE::CreateMedia(Video(u"/adjust.mov")));
+    BE::SequenceBuilder edit(mProject, u"Edit", BE::SequenceFormat{});
+    edit.AddVideoTracks(2);
+    edit.AddClip(0, ground, {.mStart = TickTime(kSecond), .mDuration = TickTime(4 * kSecond)});
+    auto over = edit.AddClip(1, adjustment, {.mDuration = TickTime(10 * kSecond)});
+    const auto groundTrack =
+        static_cast<unsigned int>(edit.GetSequence()->GetTrackGroup(BE::kMediaType_Video)->GetTrack(0)->GetID());
+    auto component =
+        BE::AddComponent(BE::Ref<BE::IComponentOwner>(over), "FX.Test Layers", u"Layers",
+                         {BE::ParamSpec::Of(u"Ground", groundTrack), BE::ParamSpec::Of(u"None", 0xFFFFFFFFu)});
+    mEffect.SetTrackItem(over);
+    mEffect.SetSequence(edit.GetSequence(), 1);
+    mEffect.SetComponentParams({component->GetParam(0), component->GetParam(1)});
+
+    constexpr int32_t kOwnInput = 0;
+    constexpr int32_t kGround = 1;
+    constexpr int32_t kNoTrack = 2;
+    constexpr int64_t kUntouched = 77;
+    struct Case
+    {
+        int32_t mLayer;
+        int64_t mTime;
+        KX_Err mStartResult; // the start is left untouched unless noted below
+        uint8_t mEmpty;
+        KX_Err mExistsResult;
+        uint8_t mExists;
+    };
+    const Case cases[] = {
+        {kOwnInput, 2 * kSecond, KX_Err_NONE, 1, KX_Err_GENERIC, 7},
+        {kNoTrack, 2 * kSecond, KX_Err_NONE, 1, KX_Err_NONE, 0},
+        {kGround, 7 * kSecond, KX_Err_BAD_ARGUMENT, 1, KX_Err_NONE, 1},
+    };
+    for (const Case& entry : cases)
+    {
+        int64_t start = kUntouched;
+        int64_t duration = kUntouched;
+        uint8_t empty = 7;
+        uint8_t exists = 7;
+        EXPECT_EQ(ML::FXKOTA_GetSourceTrackMediaActualStartTime(Ref(), entry.mLayer, entry.mTime, &start),
+                  entry.mStartResult)
+            << entry.mLayer;
+        EXPECT_EQ(ML::FXKOTA_GetSourceTrackCurrentClipDuration(Ref(), entry.mLayer, entry.mTime, &duration),
+                  entry.mStartResult)
+            << entry.mLayer;
+        EXPECT_EQ(start, kUntouched) << entry.mLayer;
+        EXPECT_EQ(duration, kUntouched) << entry.mLayer;
+        EXPECT_EQ(ML::FXKOTA_IsTrackEmpty(Ref(), entry.mLayer, entry.mTime, &empty), KX_Err_NONE) << entry.mLayer;
+        EXPECT_EQ(empty, entry.mEmpty) << entry.mLayer;
+        EXPECT_EQ(ML::FXKOTA_DoesTrackExist(Ref(), entry.mLayer, &exists), entry.mExistsResult) << entry.mLayer;
+        EXPECT_EQ(exists, entry.mExists) << entry.mLayer;
+    }
+
+    // Over the clip: its start and duration in the sequence; past it, an empty text for its file name.
+    int64_t start = 0;
+    int64_t duration = 0;
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackMediaActualStartTime(Ref(), kGround, 2 * kSecond, &start), KX_Err_NONE);
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackCurrentClipDuration(Ref(), kGround, 2 * kSecond, &duration), KX_Err_NONE);
+    EXPECT_EQ(start, kSecond);
+    EXPECT_EQ(duration, 4 * kSecond);
+    TlSDKString text{};
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackFileName2(Ref(), kGround, &text, 2 * kSecond), KX_Err_NONE);
+    EXPECT_EQ(Read(text), u"ground.mov");
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackFileName2(Ref(), kGround, &text, 7 * kSecond), KX_Err_NONE);
+    EXPECT_EQ(Read(text), u"");
+    // Without a track the effect's own clip answers.
+    ASSERT_EQ(ML::FXKOTA_GetSourceTrackFileName2(Ref(), kOwnInput, &text, 2 * kSecond), KX_Err_NONE);
+    EXPECT_EQ(Read(text), u"adjust.mov");
+
+    // A master clip with neither pictures nor sound has no rate.
+    BE::MediaInfo nothing;
+    nothing.mFilePath = u"/empty.bin";
+    OnMasterClip(nothing);
+    int64_t rate = 0;
+    uint8_t audio = 7;
+    ASSERT_EQ(ML::FXKOTA_GetVideoFrameRateOrAudioSampleRate(Ref(), kOwnClip, 0, &rate, &audio), KX_Err_NONE);
+    EXPECT_EQ(rate, INT64_MAX);
+    EXPECT_EQ(audio, 0);
+}

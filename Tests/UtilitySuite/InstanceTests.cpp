@@ -5,13 +5,16 @@
 #include "Platform/Core/Messaging.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/PluginLoader/Plugin.h"
+#include "Platform/PluginSupport/SDKString.h"
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/FilterMessages.h"
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/FXSupport/Suites/UtilitySuite.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +151,14 @@ TEST_F(UtilitySuiteInstance, RendersOnSeveralThreadsReadTheClipUnderTheAdjustmen
     ASSERT_EQ(names->mNames.size(), 1u);
     EXPECT_EQ(names->mNames[0], u"Clip Info \u00E9");
     EXPECT_EQ(names->mFilter, mFilter.GetObject());
+    // An empty name renames nothing, and the plug-in's string is freed all the same.
+    TlSDKString empty{};
+    ASSERT_TRUE(ML::SDKString::Allocate(zumcore::utility::ImmutableString(""), &empty));
+    EXPECT_EQ(ML::FXKOTA_SetEffectInstanceName(mFilter->GetEffectReference().AsProgressInfo(), &empty), KX_Err_NONE);
+    zumcore::utility::ImmutableString freed;
+    EXPECT_FALSE(ML::SDKString::FindAndDeallocate(&empty, freed));
+    mMainThread->RunPending();
+    EXPECT_EQ(names->mNames.size(), 1u);
     EXPECT_TRUE(mModule->GetMatchRenderPixelFormat());
     EXPECT_EQ(mModule->GetClipNameDependencies(), (std::vector<uint32_t>{3, 0}));
 
@@ -185,6 +196,24 @@ TEST_F(UtilitySuiteInstance, RendersOnSeveralThreadsReadTheClipUnderTheAdjustmen
     for (const auto& thread : reports)
         for (const auto& report : thread)
             EXPECT_EQ(report, expected);
+}
+
+// A plug-in may ask for layers in the render's format from any of its calls, renders included, while other
+// renders of its type check layers out and read that wish.
+TEST_F(UtilitySuiteInstance, TheLayerFormatWishIsReadWhileItIsSet)
+{
+    constexpr int kReads = 1000;
+    ML::FXEffectReference effect;
+    effect.SetModuleID(mModule->GetModuleIndex());
+    int seen = 0;
+    {
+        std::jthread reader([&] {
+            for (int i = 0; i < kReads; ++i)
+                seen += mModule->GetCheckedOutFramesMatchRenderPixelFormat() ? 1 : 0;
+        });
+        EXPECT_EQ(ML::FXKOTA_EffectWantsCheckedOutFramesToMatchRenderPixelFormat(effect.AsProgressInfo()), KX_Err_NONE);
+    }
+    EXPECT_TRUE(mModule->GetCheckedOutFramesMatchRenderPixelFormat());
 }
 
 } // namespace

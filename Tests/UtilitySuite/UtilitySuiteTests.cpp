@@ -224,6 +224,14 @@ TEST_F(UtilitySuite, RefusesBadReferencesAndMissingResults)
     EXPECT_EQ(ML::FXKOTA_DoesTrackExist(strayRef, 1, &flag), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(ML::FXKOTA_GetSourceTrackMediaActualStartTime(strayRef, 1, 0, &time), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(flag, 7);
+    // The three clip tests answer false before they look at the reference.
+    for (auto test : {&ML::FXKOTA_IsOnAdjustmentLayer, &ML::FXKOTA_IsOnTransparentVideo,
+                      &ML::FXKOTA_IsTrackItemEffectAppliedToSynthetic})
+    {
+        flag = 7;
+        EXPECT_EQ(test(strayRef, &flag), KX_Err_BAD_ARGUMENT);
+        EXPECT_EQ(flag, 0);
+    }
     EXPECT_EQ(ML::FXKOTA_GetSequenceTime(nullptr, &time), KX_Err_GENERIC);
     EXPECT_EQ(ML::FXKOTA_GetSequenceTime(mEffect.AsProgressInfo(), nullptr), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(ML::FXKOTA_GetMasterClipName(mEffect.AsProgressInfo(), -1, 0, nullptr), KX_Err_BAD_ARGUMENT);
