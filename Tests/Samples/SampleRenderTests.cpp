@@ -34,6 +34,7 @@
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
+#include "Support/Keyframes.h"
 #include "Support/PixelWorlds.h"
 #include "Support/PluginReports.h"
 #include "Support/RenderFixture.h"
@@ -56,6 +57,7 @@
 
 namespace {
 
+using VantrelTest::Key;
 using zumcore::classref::InterfaceRef;
 using zumcore::classref::UnknownBase;
 using zummediatypes::FieldType;
@@ -103,15 +105,6 @@ TickTime Frames(double inFrames)
 double GainAt(double inFrame)
 {
     return kGainAtStart + (kGainAtEnd - kGainAtStart) * inFrame / double(kGainEndFrame);
-}
-
-template <class T>
-MF::Keyframe<T> Key(TickTime inTime, T inValue)
-{
-    MF::Keyframe<T> key;
-    key.SetTime(inTime.GetTicks());
-    key.SetValue(inValue);
-    return key;
 }
 
 /// Row inRow from the top of a frame, which keeps its bottom row first.
