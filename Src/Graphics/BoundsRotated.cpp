@@ -33,14 +33,6 @@ Corners TurnedAboutPosition(const BoxT<float>& inBox, const BE::GraphicsParams& 
     return corners;
 }
 
-bool IsPinning(const InterfaceRef<BE::IGraphicsTransform>& inTransform)
-{
-    if (!inTransform)
-        return false;
-    InterfaceRef<BE::IGraphicsPinningTransform> pinning(inTransform);
-    return pinning && pinning->IsPinningActive();
-}
-
 Corners ComponentCorners(const InterfaceRef<BE::IComponent>& inComponent,
                          const InterfaceRef<BE::IGraphicsTransform>& inTransform,
                          const InterfaceRef<BE::ISequence>& inSequence, TickTime inTime, bool inIncludeDecorations,

@@ -22,14 +22,6 @@ using zumcore::geom::BoxT;
 using zumcore::geom::PointT;
 using zummediatypes::TickTime;
 
-bool IsPinning(const InterfaceRef<BE::IGraphicsTransform>& inTransform)
-{
-    if (!inTransform)
-        return false;
-    InterfaceRef<BE::IGraphicsPinningTransform> pinning(inTransform);
-    return pinning && pinning->IsPinningActive();
-}
-
 float FrameShare(float inPixels, int32_t inFrameSize)
 {
     return inFrameSize != 0 ? inPixels / static_cast<float>(inFrameSize) : 0.0f;

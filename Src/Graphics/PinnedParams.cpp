@@ -354,6 +354,14 @@ void EvaluatePinned(const PinningScope& inScope, uint32_t inPinID, BE::GraphicsP
 
 } // namespace
 
+bool IsPinning(const InterfaceRef<BE::IGraphicsTransform>& inTransform)
+{
+    if (!inTransform)
+        return false;
+    InterfaceRef<BE::IGraphicsPinningTransform> pinning(inTransform);
+    return pinning && pinning->IsPinningActive();
+}
+
 void GetParamsAtTimeWithPinning(uint32_t inPinID, const InterfaceRef<BE::IGraphicsTransform>& inTransform,
                                 const TickTime& inTime, BE::GraphicsParams& outParams, bool inWithGroups)
 {

@@ -19,6 +19,9 @@
 
 namespace ML::GraphicsFilterUtils {
 
+/// Whether inTransform is there and its pinning is on. [any thread]
+bool IsPinning(const zumcore::classref::InterfaceRef<BE::IGraphicsTransform>& inTransform);
+
 /// The layer's params at inTime through its pinning; with inWithGroups also through its sub-groups and the root
 /// group. [any thread]
 VANTREL_EXPORT void

@@ -25,14 +25,6 @@ using zumcore::geom::BoxT;
 using zumcore::geom::RectT;
 using zummediatypes::TickTime;
 
-bool IsPinning(const InterfaceRef<BE::IGraphicsTransform>& inTransform)
-{
-    if (!inTransform)
-        return false;
-    InterfaceRef<BE::IGraphicsPinningTransform> pinning(inTransform);
-    return pinning && pinning->IsPinningActive();
-}
-
 bool IsFielded(zummediatypes::FieldType inFieldType)
 {
     return inFieldType == zummediatypes::kFieldType_UpperFirst || inFieldType == zummediatypes::kFieldType_LowerFirst;

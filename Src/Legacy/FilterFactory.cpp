@@ -124,20 +124,7 @@ void HandleMetaPluginFilter(boost::shared_ptr<MetaPluginModule> inModule, const 
         std::move(inModule), inRequest.mEntryPoint, inRequest.mEntryArgument, inRequest.mPropertyListIndex));
     if (!plugin)
         zumcore::config::DoThrowNullPtrException("ML::PluginImpl");
-    const InterfaceRefVector<ITaRL> lists = plugin->GetTaRLs();
-    InterfaceRef<ITaRL> first = lists.empty() ? InterfaceRef<ITaRL>() : lists.front();
-    if (first)
-    {
-        if (!first.GetObject())
-            zumcore::config::DoThrowNullPtrException("ML::ITaRL");
-        if (!first->IsEmpty())
-        {
-            plugin->SetMatchName(first->GetMatchName());
-            plugin->SetTitle(first->GetTitle());
-            plugin->SetCategory(first->GetCategory());
-            plugin->SetVersion(first->GetVersion());
-        }
-    }
+    const InterfaceRef<ITaRL> first = DescribeByFirstList(*plugin);
     const InterfaceRef<TalvioVideoFilterFactory> factory = TalvioVideoFilterFactory::Instance();
     factory->AddModule(factory->CreateModule(InterfaceRef<IPlugin>(plugin), first, kPluginCreation_MetaPlugin));
 }

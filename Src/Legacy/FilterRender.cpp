@@ -53,17 +53,6 @@ int16_t FieldPassFlags(zummediatypes::FieldType inFieldType, bool inFirst)
 
 } // namespace
 
-ScopedVmap::ScopedVmap(const VF::FrameRef& inFrame) : mVmap(VF::NewVmapFromVideoFrame(inFrame)) {}
-
-ScopedVmap::ScopedVmap(const VF::FrameRef& inFrame, zummediatypes::FieldType inFieldType, int32_t inFieldIndex)
-    : mVmap(VF::NewVmapFromVideoFrame(inFrame, true, inFieldType, inFieldIndex))
-{}
-
-ScopedVmap::~ScopedVmap()
-{
-    VF::DisposeVmapFromVideoFrame(mVmap);
-}
-
 int32_t MakeSquarePixelFrame(const VF::FrameRef& inSource, VF::FrameRef& outFrame)
 {
     const MF::FrameRect bounds = inSource->GetBounds();

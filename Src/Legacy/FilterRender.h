@@ -5,6 +5,7 @@
 #include "API/Inc/Plugin/LegacySDK.h"
 #include "Platform/Base/MediaTime.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
+#include "Src/Legacy/ScopedVmap.h"
 
 namespace ML {
 
@@ -13,22 +14,6 @@ inline int32_t RecordUnits(int64_t inUnits)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(inUnits)));
 }
-
-/// A Vmap over a frame or one of its fields, disposed when the scope closes.
-class ScopedVmap
-{
-public:
-    explicit ScopedVmap(const VF::FrameRef& inFrame);
-    ScopedVmap(const VF::FrameRef& inFrame, zummediatypes::FieldType inFieldType, int32_t inFieldIndex);
-    ~ScopedVmap();
-    ScopedVmap(const ScopedVmap&) = delete;
-    ScopedVmap& operator=(const ScopedVmap&) = delete;
-
-    VmapHand Get() const { return mVmap; }
-
-private:
-    VmapHand mVmap;
-};
 
 /// A frame of inSource's format, ratio and colour space, as wide as its picture is in square pixels; negative
 /// when it cannot be made. [any thread]

@@ -264,4 +264,23 @@ InterfaceRef<IVideoTransitionPlugin> VideoTransitionPlugin::Create(boost::shared
                                                                                inEntryArgument, inTaRLIndex);
 }
 
+InterfaceRef<ITaRL> DescribeByFirstList(PluginImpl& ioPlugin)
+{
+    const InterfaceRefVector<ITaRL> lists = ioPlugin.GetTaRLs();
+    InterfaceRef<ITaRL> first = lists.empty() ? InterfaceRef<ITaRL>() : lists.front();
+    if (first)
+    {
+        if (!first.GetObject())
+            zumcore::config::DoThrowNullPtrException("ML::ITaRL");
+        if (!first->IsEmpty())
+        {
+            ioPlugin.SetMatchName(first->GetMatchName());
+            ioPlugin.SetTitle(first->GetTitle());
+            ioPlugin.SetCategory(first->GetCategory());
+            ioPlugin.SetVersion(first->GetVersion());
+        }
+    }
+    return first;
+}
+
 } // namespace ML

@@ -42,6 +42,10 @@ struct IVideoTransitionPlugin : zumcore::classref::Unknown
     virtual int32_t CallEntryPoint(uint16_t inSelector, void* inData) = 0;
 };
 
+/// The first property list of a meta-plug-in's plug-in, none when it has none. Unless the list is empty, the plug-in
+/// takes its match name, title, category and version from it. [loader thread]
+zumcore::classref::InterfaceRef<ITaRL> DescribeByFirstList(PluginImpl& ioPlugin);
+
 /// The guarded calls. Each runs the entry inside the fault guard and sign-extends its 16-bit answer; a plug-in
 /// that throws or faults is reported, recorded as crashed and shown to the user, and the call answers -1.
 /// [any thread]

@@ -188,20 +188,7 @@ void HandleTransitionMetaPlugin(boost::shared_ptr<MetaPluginModule> inModule, co
         VideoTransitionPlugin::Create(std::move(inModule), entry, entryArgument, taRLIndex));
     if (!plugin)
         zumcore::config::DoThrowNullPtrException("ML::PluginImpl");
-    const zumcore::classref::InterfaceRefVector<ITaRL> lists = plugin->GetTaRLs();
-    InterfaceRef<ITaRL> list = lists.empty() ? InterfaceRef<ITaRL>() : lists.front();
-    if (list)
-    {
-        if (!list.GetObject())
-            zumcore::config::DoThrowNullPtrException("ML::ITaRL");
-        if (!list->IsEmpty())
-        {
-            plugin->SetMatchName(list->GetMatchName());
-            plugin->SetTitle(list->GetTitle());
-            plugin->SetCategory(list->GetCategory());
-            plugin->SetVersion(list->GetVersion());
-        }
-    }
+    const InterfaceRef<ITaRL> list = DescribeByFirstList(*plugin);
     const InterfaceRef<VideoTransitionFactory> factory = VideoTransitionFactory::Instance();
     factory->AddModule(factory->CreateModule(InterfaceRef<IPlugin>(plugin), list, kPluginCreation_MetaPlugin));
 }

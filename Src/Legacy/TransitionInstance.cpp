@@ -51,15 +51,6 @@ std::vector<uint8_t> UnpackNibbles(uint32_t inValue)
     return nibbles;
 }
 
-std::vector<uint8_t> BitFlagsToVector(uint8_t inBits)
-{
-    std::vector<uint8_t> bits;
-    for (unsigned bit = 1; bit <= 0x80; bit <<= 1)
-        if (inBits & bit)
-            bits.push_back(uint8_t(bit));
-    return bits;
-}
-
 uint8_t VectorToBitFlags(std::vector<uint8_t> inBits)
 {
     uint8_t flags = 0;

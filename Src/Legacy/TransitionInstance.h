@@ -19,8 +19,6 @@ namespace ML {
 
 /// The eight 4-bit fields of inValue, lowest first. [any thread]
 std::vector<uint8_t> UnpackNibbles(uint32_t inValue);
-/// One entry for each set bit, its value, in ascending order. [any thread]
-std::vector<uint8_t> BitFlagsToVector(uint8_t inBits);
 /// The OR of every entry that is a single bit; other entries are ignored. [any thread]
 uint8_t VectorToBitFlags(std::vector<uint8_t> inBits);
 

@@ -8,6 +8,7 @@
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/TimeRecord.h"
 #include "Platform/VideoRenderer/RenderFrame.h"
+#include "Src/Legacy/ScopedVmap.h"
 #include "Src/Legacy/TransitionCallbackData.h"
 #include "Src/Legacy/TransitionInstance.h"
 
@@ -94,20 +95,6 @@ VF::FrameRef PreviewFrame(const InterfaceRef<BE::ITrackItem>& inItem, const Inte
                                            inBounds.bottom, inAspect, true, true));
     return blank;
 }
-
-/// A Vmap over a preview frame for the length of the dialog.
-class PreviewVmap
-{
-public:
-    explicit PreviewVmap(const VF::FrameRef& inFrame) : mVmap(VF::NewVmapFromVideoFrame(inFrame)) {}
-    ~PreviewVmap() { VF::DisposeVmapFromVideoFrame(mVmap); }
-    PreviewVmap(const PreviewVmap&) = delete;
-    PreviewVmap& operator=(const PreviewVmap&) = delete;
-    VmapHand Get() const { return mVmap; }
-
-private:
-    const VmapHand mVmap;
-};
 
 template <class T>
 void Write(LegacyTransitionRecord& ioRecord, size_t inOffset, const T& inValue)
@@ -320,8 +307,8 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
                 fieldFlags = type == zummediatypes::kFieldType_UpperFirst ? int16_t(kLegacyFieldFlag_Upper)
                                                                           : int16_t(kLegacyFieldFlag_Lower);
     Write(record, offsetof(LegacyTransitionRecord, fieldFlags), fieldFlags);
-    const PreviewVmap outgoingVmap(outgoing);
-    const PreviewVmap incomingVmap(incoming);
+    const ScopedVmap outgoingVmap(outgoing);
+    const ScopedVmap incomingVmap(incoming);
     Write(record, offsetof(LegacyTransitionRecord, source1), outgoingVmap.Get());
     Write(record, offsetof(LegacyTransitionRecord, source2), incomingVmap.Get());
     const TDB_TimeRecord rate = ConvertFrameRateToTDB(inFrameRate);

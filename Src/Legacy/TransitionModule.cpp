@@ -64,7 +64,9 @@ std::string ToUTF8(const WideString& inText)
     return boost::nowide::utf::convert_string<char>(inText.data(), inText.data() + inText.size());
 }
 
-std::vector<uint8_t> SetBitsOf(uint8_t inBits)
+} // namespace
+
+std::vector<uint8_t> BitFlagsToVector(uint8_t inBits)
 {
     std::vector<uint8_t> bits;
     for (unsigned bit = 1; bit <= 0x80; bit <<= 1)
@@ -72,8 +74,6 @@ std::vector<uint8_t> SetBitsOf(uint8_t inBits)
             bits.push_back(uint8_t(bit));
     return bits;
 }
-
-} // namespace
 
 InterfaceRef<VideoTransitionModule> VideoTransitionModule::Create()
 {
@@ -211,12 +211,12 @@ WideString VideoTransitionModule::GetDescription()
 
 std::vector<uint8_t> VideoTransitionModule::GetOptionByte4Bits()
 {
-    return SetBitsOf(OptionByte(kOptionByte_FirstBits));
+    return BitFlagsToVector(OptionByte(kOptionByte_FirstBits));
 }
 
 std::vector<uint8_t> VideoTransitionModule::GetOptionByte5Bits()
 {
-    return SetBitsOf(OptionByte(kOptionByte_SecondBits));
+    return BitFlagsToVector(OptionByte(kOptionByte_SecondBits));
 }
 
 bool VideoTransitionModule::IsOptionByte6Bit0Set()

@@ -22,6 +22,9 @@ struct ITrackItem;
 
 namespace ML {
 
+/// One entry for each set bit, its value, in ascending order. [any thread]
+std::vector<uint8_t> BitFlagsToVector(uint8_t inBits);
+
 /// The sentinel stamped into the record before each call; no legacy pixel-format code has this value, so a
 /// changed value after a format question is the plug-in's answer.
 inline constexpr uint32_t kTransitionRecordSentinel = 0x5654524Eu;

@@ -5,6 +5,7 @@
 #include "Platform/Frames/Vmap.h"
 #include "Platform/Memory/Memory.h"
 #include "Platform/PluginSupport/TimeRecord.h"
+#include "Src/Legacy/ScopedVmap.h"
 #include "Src/Legacy/TransitionEdges.h"
 #include "Src/Legacy/TransitionModule.h"
 
@@ -40,23 +41,13 @@ T ReadField(const LegacyTransitionRecord* inRecord, size_t inOffset)
     return value;
 }
 
-/// A Vmap over a frame or one of its fields, disposed of at the end of the scope.
-class FrameVmap
+/// A Vmap over the field a pass renders, or over the whole frame in a progressive pass.
+ScopedVmap PassVmap(const VF::FrameRef& inFrame, zummediatypes::FieldType inFieldType, bool inFirstField)
 {
-public:
-    FrameVmap(const VF::FrameRef& inFrame, zummediatypes::FieldType inFieldType, bool inFirstField)
-        : mVmap(VF::NewVmapFromVideoFrame(inFrame, inFieldType != zummediatypes::kFieldType_Progressive, inFieldType,
-                                          inFirstField ? 0 : 1))
-    {}
-    ~FrameVmap() { VF::DisposeVmapFromVideoFrame(mVmap); }
-    FrameVmap(const FrameVmap&) = delete;
-    FrameVmap& operator=(const FrameVmap&) = delete;
-
-    VmapHand Get() const { return mVmap; }
-
-private:
-    const VmapHand mVmap;
-};
+    if (inFieldType == zummediatypes::kFieldType_Progressive)
+        return ScopedVmap(inFrame);
+    return ScopedVmap(inFrame, inFieldType, inFirstField ? 0 : 1);
+}
 
 /// The pixels of a Vmap, locked while the scope lasts.
 class LockedRows
@@ -104,8 +95,8 @@ private:
 class PassFields
 {
 public:
-    PassFields(LegacyTransitionRecord* ioRecord, const FrameVmap& inFirst, const FrameVmap& inSecond,
-               const FrameVmap& inDestination, const TDB_TimeRecord* inTime)
+    PassFields(LegacyTransitionRecord* ioRecord, const ScopedVmap& inFirst, const ScopedVmap& inSecond,
+               const ScopedVmap& inDestination, const TDB_TimeRecord* inTime)
         : mRecord(ioRecord)
     {
         WriteField(mRecord, offsetof(LegacyTransitionRecord, source1), inFirst.Get());
@@ -178,8 +169,8 @@ uint32_t BorderPasses(float inBorderWidth, int32_t inSourceWidth, int32_t inRefe
 /// Renders a matte of the wipe (the first source opaque, the second clear), then the real picture, and draws
 /// the border and soft edge along the matte's edge. Anything the edge work cannot be done without fails the
 /// render, since the picture would otherwise come out without them.
-int32_t RenderWithEdges(VideoTransitionModule& inModule, const CorePass& inPass, const FrameVmap& inFirst,
-                        const FrameVmap& inSecond, const FrameVmap& inDestination, uint32_t inSoftness)
+int32_t RenderWithEdges(VideoTransitionModule& inModule, const CorePass& inPass, const ScopedVmap& inFirst,
+                        const ScopedVmap& inSecond, const ScopedVmap& inDestination, uint32_t inSoftness)
 {
     const std::optional<EdgeLayout> firstLayout = LayoutOf(inPass.mFirst);
     const std::optional<EdgeLayout> secondLayout = LayoutOf(inPass.mSecond);
@@ -238,9 +229,9 @@ int32_t RenderCore(VideoTransitionModule& inModule, const CorePass& inPass)
 {
     TDB_TimeRecord time = ConvertFrameRateToTDB(inPass.mSettings.mFrameRate);
     time.value = time.sampleSize * inPass.mPosition;
-    const FrameVmap first(inPass.mFirst, inPass.mFieldType, inPass.mFirstField);
-    const FrameVmap second(inPass.mSecond, inPass.mFieldType, inPass.mFirstField);
-    const FrameVmap destination(inPass.mDestination, inPass.mFieldType, inPass.mFirstField);
+    const ScopedVmap first = PassVmap(inPass.mFirst, inPass.mFieldType, inPass.mFirstField);
+    const ScopedVmap second = PassVmap(inPass.mSecond, inPass.mFieldType, inPass.mFirstField);
+    const ScopedVmap destination = PassVmap(inPass.mDestination, inPass.mFieldType, inPass.mFirstField);
     const PassFields fields(inPass.mRecord, first, second, destination, &time);
     WriteField(inPass.mRecord, offsetof(LegacyTransitionRecord, position),
                uint32_t(time.sampleSize * inPass.mPosition));

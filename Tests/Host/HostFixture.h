@@ -36,6 +36,12 @@ inline std::string ReadFile(const fs::path& inPath)
     return text.str();
 }
 
+/// The path in single quotes, as one word of the host's command line.
+inline std::string Quoted(const fs::path& inPath)
+{
+    return "'" + inPath.string() + "'";
+}
+
 /// A state folder of the test's own, removed afterwards.
 class HostTest : public testing::Test
 {

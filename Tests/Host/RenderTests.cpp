@@ -10,6 +10,7 @@ namespace {
 
 using hosttests::HostRun;
 using hosttests::HostTest;
+using hosttests::Quoted;
 using hosttests::ReadFile;
 namespace fs = std::filesystem;
 
@@ -40,31 +41,9 @@ protected:
         return names;
     }
 
-    std::string Quoted(const fs::path& inPath) const { return "'" + inPath.string() + "'"; }
-
     fs::path mInput;
     fs::path mOutputs;
 };
-
-/// Each frame of the file as the importer decodes it.
-std::vector<VF::FrameRef> DecodeAll(const fs::path& inPath)
-{
-    std::vector<VF::FrameRef> frames;
-    const BE::Ref<BE::IMedia> media = testclips::OpenMedia(inPath);
-    if (!media)
-        return frames;
-    zumcore::classref::InterfaceRef<BE::IMediaStream> stream(media->GetMediaStream(MF::kMediaType_Video));
-    zumcore::classref::InterfaceRef<ML::IVideoFrameSource> source(stream->GetSource());
-    const zummediatypes::FrameRate rate(zummediatypes::kTicksPerSecond / 25);
-    for (int64_t index = 0; index < source->GetFrameCount(); ++index)
-    {
-        VF::FrameRef frame;
-        EXPECT_EQ(
-            source->GetFrame(zummediatypes::TickTime(index, rate), zummediatypes::kPixelFormat_BGRA_4444_8u, frame), 0);
-        frames.push_back(frame);
-    }
-    return frames;
-}
 
 /// A channel through Gain's rule: scaled, rounded, and held at white.
 uint32_t Gained(uint32_t inChannel, float inGain)
@@ -104,7 +83,7 @@ TEST_F(RenderTest, EffectsGiveEachFrameTheirRuleAndFramesKeepTheirOrderOnSeveral
         EXPECT_EQ(run.mErrors, "");
         EXPECT_EQ(Outputs(), std::vector<std::string>{"rendered.mkv"});
 
-        const std::vector<VF::FrameRef> frames = DecodeAll(output);
+        const std::vector<VF::FrameRef> frames = testclips::DecodeAll(output);
         ASSERT_EQ(frames.size(), size_t{kFrames}) << testCase.mEffects;
         for (int32_t index = 0; index < kFrames; ++index)
         {

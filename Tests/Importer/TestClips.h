@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testclips {
 
@@ -155,6 +156,27 @@ inline BE::Ref<BE::IMedia> OpenMedia(const std::filesystem::path& inPath)
     BE::MediaFactory::CreateFileMedia(info, settings, {}, zummediatypes::FrameRate(8475667200), false, true, -1, 0,
                                       media);
     return media;
+}
+
+/// Each frame of the file as the importer decodes it, in 8-bit BGRA at 25 frames a second; empty when the file
+/// cannot be opened.
+inline std::vector<VF::FrameRef> DecodeAll(const std::filesystem::path& inPath)
+{
+    std::vector<VF::FrameRef> frames;
+    const BE::Ref<BE::IMedia> media = testclips::OpenMedia(inPath);
+    if (!media)
+        return frames;
+    zumcore::classref::InterfaceRef<BE::IMediaStream> stream(media->GetMediaStream(MF::kMediaType_Video));
+    zumcore::classref::InterfaceRef<ML::IVideoFrameSource> source(stream->GetSource());
+    const zummediatypes::FrameRate rate(zummediatypes::kTicksPerSecond / 25);
+    for (int64_t index = 0; index < source->GetFrameCount(); ++index)
+    {
+        VF::FrameRef frame;
+        EXPECT_EQ(
+            source->GetFrame(zummediatypes::TickTime(index, rate), zummediatypes::kPixelFormat_BGRA_4444_8u, frame), 0);
+        frames.push_back(frame);
+    }
+    return frames;
 }
 
 } // namespace testclips

@@ -12,6 +12,7 @@
 #include "Platform/Project/ColorParameter.h"
 #include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Legacy/FilterFileCallbacks.h"
+#include "Tests/Support/Keyframes.h"
 
 #include <cstring>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <vector>
 
 using namespace LegacyTest;
+using VantrelTest::Key;
 
 namespace {
 
@@ -85,15 +87,6 @@ public:
         return 0;
     }
 };
-
-template <class T>
-MF::Keyframe<T> Key(TickTime inTime, T inValue)
-{
-    MF::Keyframe<T> key;
-    key.SetTime(inTime.GetTicks());
-    key.SetValue(inValue);
-    return key;
-}
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include "Src/Module/ModuleFactories.h"
 #include "Tests/Importer/TestClips.h"
 #include "Tests/Support/PluginReports.h"
+#include "Tests/Support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -111,23 +112,13 @@ inline uint8_t ChannelAt(const FrameRef& inFrame, int32_t inX, int32_t inY, int3
     return memory->GetPixels()[static_cast<ptrdiff_t>(height - 1 - inY) * rows->GetRowBytes() + inX * 4 + inChannel];
 }
 
-class LegacyFixture : public ::testing::Test
+class LegacyFixture : public VantrelTest::RenderFixture
 {
 protected:
     void SetUp() override
     {
-        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
-        zumcore::threads::RegisterMainThread(mMainThread);
-        ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
+        ASSERT_NO_FATAL_FAILURE(StartRendering("vantrel-legacy"));
         ML::ImporterHost::Initialize();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-legacy-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        mPlugins = mRoot / "plugins";
-        std::filesystem::create_directories(mPlugins);
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mReports.emplace([this](const MF::ErrorReportEntry&) { ++mErrors; },
-                         [this](const ML::CrashedPluginRecord&) { ++mCrashes; });
         ML::RegisterModuleClasses();
         RegisterFactory();
         AddLibrary(VANTREL_TEST_PLUGIN_SCRIPTED, "Scripted", kScriptedName, kScriptedParams);
@@ -154,13 +145,7 @@ protected:
         CurrentHandler() = nullptr;
         ML::MetaPluginLoader::RegisterMetaPluginHandlerFunction(ML::kMetaPluginType_LegacyFilter, {});
         ML::RegisterPluginModuleFactory(ML::TalvioVideoFilterFactory::kIID, {});
-        mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        ML::VideoRenderer::Shutdown();
-        mMainThread->RunPending();
-        zumcore::threads::RegisterMainThread({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        StopRendering();
     }
 
     /// A fresh process's legacy filter factory, known to the loader.
@@ -253,12 +238,6 @@ protected:
     /// Every handle the test made is gone again.
     void ExpectNoHandleLeft() const { EXPECT_EQ(ML::Memory::GetLiveHandleCount(), mLiveHandles); }
 
-    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
-    std::filesystem::path mRoot;
-    std::filesystem::path mPlugins;
-    std::optional<VantrelTest::PluginReports> mReports;
-    std::atomic<int32_t> mErrors{0};
-    std::atomic<int32_t> mCrashes{0};
     size_t mLiveHandles = 0;
     BE::Ref<BE::IProject> mProject;
     BE::Ref<BE::ISequence> mSequence;

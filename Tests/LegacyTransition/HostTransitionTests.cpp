@@ -9,6 +9,7 @@
 namespace {
 
 using hosttests::HostRun;
+using hosttests::Quoted;
 using HostTransitionTest = hosttests::HostTest;
 namespace fs = std::filesystem;
 
@@ -16,30 +17,6 @@ const fs::path kSamples = VANTREL_SAMPLE_PLUGINS;
 constexpr int32_t kFrames = 12;
 constexpr int32_t kWidth = 24;
 constexpr uint32_t kColourMask = 0x00FFFFFFu;
-
-std::string Quoted(const fs::path& inPath)
-{
-    return "'" + inPath.string() + "'";
-}
-
-std::vector<VF::FrameRef> DecodeAll(const fs::path& inPath)
-{
-    std::vector<VF::FrameRef> frames;
-    const BE::Ref<BE::IMedia> media = testclips::OpenMedia(inPath);
-    if (!media)
-        return frames;
-    zumcore::classref::InterfaceRef<BE::IMediaStream> stream(media->GetMediaStream(MF::kMediaType_Video));
-    zumcore::classref::InterfaceRef<ML::IVideoFrameSource> source(stream->GetSource());
-    const zummediatypes::FrameRate rate(zummediatypes::kTicksPerSecond / 25);
-    for (int64_t index = 0; index < source->GetFrameCount(); ++index)
-    {
-        VF::FrameRef frame;
-        EXPECT_EQ(
-            source->GetFrame(zummediatypes::TickTime(index, rate), zummediatypes::kPixelFormat_BGRA_4444_8u, frame), 0);
-        frames.push_back(frame);
-    }
-    return frames;
-}
 
 TEST_F(HostTransitionTest, TheSampleWipeTakesTheClipOverToTheSecondOne)
 {
@@ -56,7 +33,7 @@ TEST_F(HostTransitionTest, TheSampleWipeTakesTheClipOverToTheSecondOne)
     ASSERT_EQ(run.mExitCode, 0) << run.mErrors;
     EXPECT_EQ(run.mErrors, "");
 
-    const std::vector<VF::FrameRef> frames = DecodeAll(output);
+    const std::vector<VF::FrameRef> frames = testclips::DecodeAll(output);
     ASSERT_EQ(frames.size(), size_t{kFrames});
     for (int32_t index = 0; index < kFrames; ++index)
     {

@@ -55,13 +55,20 @@ Picture<Channel> ReadPicture(const VF::FrameRef& inFrame)
     return picture;
 }
 
+/// A new, zeroed frame.
+VF::FrameRef NewFrame(PixelFormat inFormat, int32_t inWidth = kWidth, int32_t inHeight = kHeight,
+                      zummediatypes::PixelAspectRatio inAspect = zummediatypes::kPixelAspectRatio_Square)
+{
+    VF::FrameRef frame;
+    EXPECT_GE(VF::CreateVideoFrame(frame, inFormat, inWidth, inHeight, inAspect, true, true), 0);
+    return frame;
+}
+
 /// A frame of random channels in their range, alpha included, some of it zero.
 template <class Channel>
 VF::FrameRef RandomFrame(PixelFormat inFormat, uint32_t inSeed)
 {
-    VF::FrameRef frame;
-    EXPECT_GE(
-        VF::CreateVideoFrame(frame, inFormat, kWidth, kHeight, zummediatypes::kPixelAspectRatio_Square, true, true), 0);
+    VF::FrameRef frame = NewFrame(inFormat);
     std::mt19937 random(inSeed);
     const VmapHand vmap = VF::NewVmapFromVideoFrame(frame);
     auto* pixels = static_cast<uint8_t*>(VF::vmapGetPixels(vmap));
@@ -209,6 +216,35 @@ TEST(TransitionEdges, LoopsMatchTheModelForAnyMatteAndWidth)
     ExpectLoopsMatchTheModel<float>(ML::EdgeLayout::k32fAlphaLast, 13);
 }
 
+/// A border of six pixels (three passes) in the colour kBorderColour, and inSoftness passes of soft edge.
+BE::VideoTransitionSettings EdgeSettings(int32_t inSoftness, bool inReverse = false)
+{
+    BE::VideoTransitionSettings settings;
+    settings.mBorderWidth = 6.0f;
+    settings.mBorderColor[0] = 200;
+    settings.mBorderColor[1] = 100;
+    settings.mBorderColor[2] = 50;
+    settings.mSoftness = inSoftness;
+    settings.mReverse = inReverse ? 1 : 0;
+    return settings;
+}
+
+/// The border colour of EdgeSettings as a pixel of inFormat.
+void BorderPixel(PixelFormat inFormat, uint8_t (&outPixel)[16])
+{
+    EXPECT_GE(VF::ConvertColorToPixelFormattedData(inFormat, 1.0f, 200 / 255.0f, 100 / 255.0f, 50 / 255.0f, outPixel),
+              0);
+}
+
+/// One frame of inTransition at part inPart of inParts, at the sequence's start.
+int32_t Render(const InterfaceRef<ML::VideoTransition>& inTransition, const BE::VideoTransitionSettings& inSettings,
+               const VF::FrameRef& inFirst, const VF::FrameRef& inSecond, const VF::FrameRef& inDestination,
+               uint32_t inPart, uint32_t inParts, int32_t inRenderArgument = 0)
+{
+    return inTransition->RenderTransitionFrame(inSettings, inFirst, inSecond, inDestination, {}, {}, inPart, inParts,
+                                               zummediatypes::kTime_Zero, kRate, inRenderArgument);
+}
+
 struct FormatCase
 {
     const char* mName;
@@ -218,19 +254,6 @@ struct FormatCase
 class TransitionRenderTest : public TransitionFixture, public ::testing::WithParamInterface<FormatCase>
 {
 protected:
-    /// A border of six pixels (three passes), softness level 2 (two passes).
-    static BE::VideoTransitionSettings EdgeSettings(bool inReverse)
-    {
-        BE::VideoTransitionSettings settings;
-        settings.mBorderWidth = 6.0f;
-        settings.mBorderColor[0] = 200;
-        settings.mBorderColor[1] = 100;
-        settings.mBorderColor[2] = 50;
-        settings.mSoftness = 2;
-        settings.mReverse = inReverse ? 1 : 0;
-        return settings;
-    }
-
     template <class Channel>
     void ExpectModel(PixelFormat inFormat)
     {
@@ -241,20 +264,16 @@ protected:
         ASSERT_TRUE(wipe);
         const VF::FrameRef outgoing = RandomFrame<Channel>(inFormat, 1);
         const VF::FrameRef incoming = RandomFrame<Channel>(inFormat, 2);
-        VF::FrameRef destination;
-        ASSERT_GE(VF::CreateVideoFrame(destination, inFormat, kWidth, kHeight, zummediatypes::kPixelAspectRatio_Square,
-                                       true, true),
-                  0);
+        const VF::FrameRef destination = NewFrame(inFormat);
+        ASSERT_TRUE(destination);
         const Picture<Channel> outgoingBefore = ReadPicture<Channel>(outgoing);
         const Picture<Channel> incomingBefore = ReadPicture<Channel>(incoming);
         uint8_t border[16] = {};
-        ASSERT_GE(VF::ConvertColorToPixelFormattedData(inFormat, 1.0f, 200 / 255.0f, 100 / 255.0f, 50 / 255.0f, border),
-                  0);
+        BorderPixel(inFormat, border);
 
-        // Reversed without the option flag: the sources swap, and position 3 of 10 becomes 7.
-        ASSERT_EQ(wipe->RenderTransitionFrame(EdgeSettings(true), outgoing, incoming, destination, {}, {}, 3, 10,
-                                              zummediatypes::kTime_Zero, kRate, 0),
-                  0);
+        // Reversed without the option flag: the sources swap, and position 3 of 10 becomes 7; softness level 2 makes
+        // two passes.
+        ASSERT_EQ(Render(wipe, EdgeSettings(2, true), outgoing, incoming, destination, 3, 10), 0);
         const int32_t edge = kWidth * 7 / 10;
         const Picture<Channel> expected = ModelRender(incomingBefore, outgoingBefore, edge, border, 3, 2);
         // The model does draw: a band of border pixels stays between the softened sides.
@@ -298,36 +317,35 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, TransitionRenderTest,
                              return std::string(inInfo.param.mName);
                          });
 
-using TransitionCallTest = TransitionFixture;
+class TransitionCallTest : public TransitionFixture
+{
+protected:
+    /// The wipe with inOptions, found by a scan, as a transition.
+    InterfaceRef<ML::VideoTransition> ScannedWipe(const Options& inOptions = WithBorder())
+    {
+        AddWipe(inOptions);
+        Scan();
+        return MakeWipe();
+    }
+};
 
 TEST_F(TransitionCallTest, FieldPassesRenderEachFieldWithItsOwnEdge)
 {
-    AddWipe();
-    Scan();
-    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    const InterfaceRef<ML::VideoTransition> wipe = ScannedWipe();
     ASSERT_TRUE(wipe);
     const PixelFormat format = zummediatypes::kPixelFormat_BGRA_4444_8u;
     const VF::FrameRef outgoing = RandomFrame<uint8_t>(format, 3);
     const VF::FrameRef incoming = RandomFrame<uint8_t>(format, 4);
-    VF::FrameRef destination;
-    ASSERT_GE(
-        VF::CreateVideoFrame(destination, format, kWidth, kHeight, zummediatypes::kPixelAspectRatio_Square, true, true),
-        0);
+    const VF::FrameRef destination = NewFrame(format);
+    ASSERT_TRUE(destination);
     destination->SetFieldType(zummediatypes::kFieldType_UpperFirst);
     Picture<uint8_t> first = ReadPicture<uint8_t>(outgoing);
     Picture<uint8_t> second = ReadPicture<uint8_t>(incoming);
     uint8_t border[16] = {};
-    ASSERT_GE(VF::ConvertColorToPixelFormattedData(format, 1.0f, 200 / 255.0f, 100 / 255.0f, 50 / 255.0f, border), 0);
+    BorderPixel(format, border);
 
-    BE::VideoTransitionSettings settings;
-    settings.mBorderWidth = 6.0f;
-    settings.mBorderColor[0] = 200;
-    settings.mBorderColor[1] = 100;
-    settings.mBorderColor[2] = 50;
-    settings.mSoftness = 3;
-    ASSERT_EQ(wipe->RenderTransitionFrame(settings, outgoing, incoming, destination, {}, {}, 4, 10,
-                                          zummediatypes::kTime_Zero, kRate, 0),
-              0);
+    // Softness level 3 makes four passes.
+    ASSERT_EQ(Render(wipe, EdgeSettings(3), outgoing, incoming, destination, 4, 10), 0);
     // The upper field (the first) renders position 8 of 20, the lower one 9 of 20; two calls each.
     Picture<uint8_t> actual = ReadPicture<uint8_t>(destination);
     for (int32_t field = 0; field < 2; ++field)
@@ -348,29 +366,21 @@ TEST_F(TransitionCallTest, FieldPassesRenderEachFieldWithItsOwnEdge)
 
 TEST_F(TransitionCallTest, PlainRenderCallsOncePerFieldAndLeavesNoFramesInTheRecord)
 {
-    AddWipe();
-    Scan();
-    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    const InterfaceRef<ML::VideoTransition> wipe = ScannedWipe();
     ASSERT_TRUE(wipe);
     const PixelFormat format = zummediatypes::kPixelFormat_BGRA_4444_8u;
     const VF::FrameRef outgoing = RandomFrame<uint8_t>(format, 5);
     const VF::FrameRef incoming = RandomFrame<uint8_t>(format, 6);
-    VF::FrameRef destination;
-    ASSERT_GE(
-        VF::CreateVideoFrame(destination, format, kWidth, kHeight, zummediatypes::kPixelAspectRatio_Square, true, true),
-        0);
+    const VF::FrameRef destination = NewFrame(format);
+    ASSERT_TRUE(destination);
     const uint32_t sampleSize = ML::ConvertFrameRateToTDB(kRate).sampleSize;
     BE::VideoTransitionSettings reversed;
     reversed.mReverse = 1;
     reversed.mOptionFlag = 1;
     // Reversed at part 0 of 10: position 10, progressive; and 20 and 19 of 20 in fields.
-    ASSERT_EQ(wipe->RenderTransitionFrame(reversed, outgoing, incoming, destination, {}, {}, 0, 10,
-                                          zummediatypes::kTime_Zero, kRate, 0),
-              0);
+    ASSERT_EQ(Render(wipe, reversed, outgoing, incoming, destination, 0, 10), 0);
     destination->SetFieldType(zummediatypes::kFieldType_LowerFirst);
-    ASSERT_EQ(wipe->RenderTransitionFrame(reversed, outgoing, incoming, destination, {}, {}, 0, 10,
-                                          zummediatypes::kTime_Zero, kRate, 0),
-              0);
+    ASSERT_EQ(Render(wipe, reversed, outgoing, incoming, destination, 0, 10), 0);
     ASSERT_EQ(mLog->renderCount, 3);
     EXPECT_EQ(mLog->renderPositions[0], 10 * sampleSize);
     EXPECT_EQ(mLog->renderPositions[1], 20 * sampleSize);
@@ -390,26 +400,18 @@ TEST_F(TransitionCallTest, PlainRenderCallsOncePerFieldAndLeavesNoFramesInTheRec
 
 TEST_F(TransitionCallTest, PointsReachThePluginInPixelsAndSixteenBits)
 {
-    AddWipe();
-    Scan();
-    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    const InterfaceRef<ML::VideoTransition> wipe = ScannedWipe();
     ASSERT_TRUE(wipe);
-    VF::FrameRef source, destination;
-    ASSERT_GE(VF::CreateVideoFrame(source, zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 480,
-                                   zummediatypes::kPixelAspectRatio_Square, true, true),
-              0);
-    ASSERT_GE(VF::CreateVideoFrame(destination, zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 480,
-                                   zummediatypes::kPixelAspectRatio_Square, true, true),
-              0);
+    const VF::FrameRef source = NewFrame(zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 480);
+    const VF::FrameRef destination = NewFrame(zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 480);
+    ASSERT_TRUE(source && destination);
     destination->SetFieldType(zummediatypes::kFieldType_UpperFirst);
     BE::VideoTransitionSettings settings;
     settings.mStartPoint = {0.5f, 0.5f};
     settings.mEndPoint = {100.0f, 0.25f};
     settings.mStartFraction = 0.25f;
     settings.mEndFraction = 0.75f;
-    ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 10, 40,
-                                          zummediatypes::kTime_Zero, kRate, 77),
-              0);
+    ASSERT_EQ(Render(wipe, settings, source, source, destination, 10, 40, 77), 0);
     LegacyTransitionRecord record;
     std::memcpy(&record, mLog->lastRecord[kLegacyTransition_Render], sizeof record);
     EXPECT_EQ(record.startPointX, 360);
@@ -427,16 +429,12 @@ TEST_F(TransitionCallTest, PointsReachThePluginInPixelsAndSixteenBits)
 
 TEST_F(TransitionCallTest, ACrashingPluginFailsTheRenderAndLeavesNothingBehind)
 {
-    AddWipe();
-    Scan();
-    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    const InterfaceRef<ML::VideoTransition> wipe = ScannedWipe();
     ASSERT_TRUE(wipe);
     const PixelFormat format = zummediatypes::kPixelFormat_BGRA_4444_8u;
     const VF::FrameRef outgoing = RandomFrame<uint8_t>(format, 7);
-    VF::FrameRef destination;
-    ASSERT_GE(
-        VF::CreateVideoFrame(destination, format, kWidth, kHeight, zummediatypes::kPixelAspectRatio_Square, true, true),
-        0);
+    const VF::FrameRef destination = NewFrame(format);
+    ASSERT_TRUE(destination);
     int crashes = 0;
     VantrelTest::PluginReports reports([](const MF::ErrorReportEntry&) {},
                                        [&](const ML::CrashedPluginRecord&) { ++crashes; });
@@ -446,9 +444,7 @@ TEST_F(TransitionCallTest, ACrashingPluginFailsTheRenderAndLeavesNothingBehind)
     BE::VideoTransitionSettings settings = BE::VideoTransitionSettings();
     settings.mBorderWidth = 4.0f;
     settings.mSoftness = 1;
-    EXPECT_EQ(wipe->RenderTransitionFrame(settings, outgoing, outgoing, destination, {}, {}, 1, 4,
-                                          zummediatypes::kTime_Zero, kRate, 0),
-              -1);
+    EXPECT_EQ(Render(wipe, settings, outgoing, outgoing, destination, 1, 4), -1);
     EXPECT_EQ(crashes, 1);
     EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handles);
     EXPECT_EQ(ML::Memory::GetLivePtrCount(), pointers);
@@ -458,43 +454,36 @@ TEST_F(TransitionCallTest, ACrashingPluginFailsTheRenderAndLeavesNothingBehind)
     EXPECT_FALSE(ML::GetRefFromCallbackInstanceID(int32_t(record.callbackData)));
     // The host goes on, and so does the plug-in once it behaves.
     mScript->crashOnRender = 0;
-    EXPECT_EQ(wipe->RenderTransitionFrame(settings, outgoing, outgoing, destination, {}, {}, 1, 4,
-                                          zummediatypes::kTime_Zero, kRate, 0),
-              0);
+    EXPECT_EQ(Render(wipe, settings, outgoing, outgoing, destination, 1, 4), 0);
 }
 
 TEST_F(TransitionCallTest, ABorderNotWholeInSquarePixelsRendersInSquarePixels)
 {
-    AddWipe();
-    Scan();
-    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    const InterfaceRef<ML::VideoTransition> wipe = ScannedWipe();
     ASSERT_TRUE(wipe);
     const zummediatypes::PixelAspectRatio aspect(9, 10);
-    VF::FrameRef source, destination;
-    for (VF::FrameRef* frame : {&source, &destination})
-        ASSERT_GE(VF::CreateVideoFrame(*frame, zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 8, aspect, true, true),
-                  0);
-    BE::VideoTransitionSettings settings;
-    settings.mBorderWidth = 10.0f; // 10 x 0.9 + 0.5 truncates to 9
-    ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 1, 2,
-                                          zummediatypes::kTime_Zero, kRate, 0),
-              0);
-    EXPECT_EQ(mLog->lastRenderWidth, 648);
-    LegacyTransitionRecord record;
-    std::memcpy(&record, mLog->lastRecord[kLegacyTransition_Render], sizeof record);
-    EXPECT_EQ(record.centerX, 324); // 360 x 0.9
-    // A border width that is no number is not whole in either.
-    settings.mBorderWidth = std::numeric_limits<float>::quiet_NaN();
-    ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 1, 2,
-                                          zummediatypes::kTime_Zero, kRate, 0),
-              0);
-    EXPECT_EQ(mLog->lastRenderWidth, 648);
-    // A border width that is whole in both keeps the frame's own pixels.
-    settings.mBorderWidth = 0.0f;
-    ASSERT_EQ(wipe->RenderTransitionFrame(settings, source, source, destination, {}, {}, 1, 2,
-                                          zummediatypes::kTime_Zero, kRate, 0),
-              0);
-    EXPECT_EQ(mLog->lastRenderWidth, 720);
+    const VF::FrameRef source = NewFrame(zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 8, aspect);
+    const VF::FrameRef destination = NewFrame(zummediatypes::kPixelFormat_BGRA_4444_8u, 720, 8, aspect);
+    ASSERT_TRUE(source && destination);
+    const struct
+    {
+        float mBorderWidth;
+        int32_t mRenderWidth;
+    } cases[] = {
+        {10.0f, 648},                                   // 10 x 0.9 + 0.5 truncates to 9
+        {std::numeric_limits<float>::quiet_NaN(), 648}, // no number is not whole in either
+        {0.0f, 720},                                    // whole in both: the frame's own pixels
+    };
+    for (const auto& testCase : cases)
+    {
+        BE::VideoTransitionSettings settings;
+        settings.mBorderWidth = testCase.mBorderWidth;
+        ASSERT_EQ(Render(wipe, settings, source, source, destination, 1, 2), 0);
+        EXPECT_EQ(mLog->lastRenderWidth, testCase.mRenderWidth) << testCase.mBorderWidth;
+        LegacyTransitionRecord record;
+        std::memcpy(&record, mLog->lastRecord[kLegacyTransition_Render], sizeof record);
+        EXPECT_EQ(record.centerX, testCase.mRenderWidth / 2) << testCase.mBorderWidth; // 360 x 0.9 when scaled
+    }
 }
 
 TEST_F(TransitionCallTest, AFailedSquarePixelRenderStillBringsBackWhatThePluginDrew)
@@ -502,15 +491,12 @@ TEST_F(TransitionCallTest, AFailedSquarePixelRenderStillBringsBackWhatThePluginD
     // The plug-in asks for square pixels whenever the frame's are not.
     Options options;
     options.mWord = kLegacyTransitionOption_BothAspectOptions;
-    AddWipe(options);
-    Scan();
-    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    const InterfaceRef<ML::VideoTransition> wipe = ScannedWipe(options);
     ASSERT_TRUE(wipe);
     const zummediatypes::PixelAspectRatio aspect(9, 10);
-    VF::FrameRef source, destination;
-    for (VF::FrameRef* frame : {&source, &destination})
-        ASSERT_GE(VF::CreateVideoFrame(*frame, zummediatypes::kPixelFormat_BGRA_4444_8u, kWidth, 8, aspect, true, true),
-                  0);
+    const VF::FrameRef source = NewFrame(zummediatypes::kPixelFormat_BGRA_4444_8u, kWidth, 8, aspect);
+    const VF::FrameRef destination = NewFrame(zummediatypes::kPixelFormat_BGRA_4444_8u, kWidth, 8, aspect);
+    ASSERT_TRUE(source && destination);
     const uint8_t colour[4] = {10, 20, 30, 255};
     {
         const VmapHand vmap = VF::NewVmapFromVideoFrame(source);
@@ -521,9 +507,7 @@ TEST_F(TransitionCallTest, AFailedSquarePixelRenderStillBringsBackWhatThePluginD
         VF::DisposeVmapFromVideoFrame(vmap);
     }
     mScript->renderResult = 1;
-    EXPECT_EQ(
-        wipe->RenderTransitionFrame({}, source, source, destination, {}, {}, 1, 2, zummediatypes::kTime_Zero, kRate, 0),
-        -1);
+    EXPECT_EQ(Render(wipe, {}, source, source, destination, 1, 2), -1);
     EXPECT_EQ(mLog->lastRenderWidth, 58); // 64 x 0.9, rounded
     // Both sources are one colour, so whatever part of the wipe the plug-in drew is that colour, at any scale.
     const Picture<uint8_t> actual = ReadPicture<uint8_t>(destination);
@@ -535,15 +519,12 @@ TEST_F(TransitionCallTest, AFailedSquarePixelRenderStillBringsBackWhatThePluginD
 
 TEST_F(TransitionCallTest, EdgesWithoutASecondPictureFailTheRender)
 {
-    AddWipe();
-    Scan();
-    InterfaceRef<ML::VideoTransition> wipe = MakeWipe();
+    const InterfaceRef<ML::VideoTransition> wipe = ScannedWipe();
     ASSERT_TRUE(wipe);
     const VF::FrameRef frame = RandomFrame<uint8_t>(zummediatypes::kPixelFormat_BGRA_4444_8u, 8);
     BE::VideoTransitionSettings settings;
     settings.mSoftness = 2;
-    EXPECT_EQ(
-        wipe->RenderTransitionFrame(settings, frame, {}, frame, {}, {}, 1, 4, zummediatypes::kTime_Zero, kRate, 0), -1);
+    EXPECT_EQ(Render(wipe, settings, frame, {}, frame, 1, 4), -1);
     EXPECT_EQ(mLog->renderCount, 0);
 }
 

@@ -34,8 +34,10 @@
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
+#include "Support/Keyframes.h"
 #include "Support/PixelWorlds.h"
 #include "Support/PluginReports.h"
+#include "Support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,7 @@
 
 namespace {
 
+using VantrelTest::Key;
 using zumcore::classref::InterfaceRef;
 using zumcore::classref::UnknownBase;
 using zummediatypes::FieldType;
@@ -102,15 +105,6 @@ TickTime Frames(double inFrames)
 double GainAt(double inFrame)
 {
     return kGainAtStart + (kGainAtEnd - kGainAtStart) * inFrame / double(kGainEndFrame);
-}
-
-template <class T>
-MF::Keyframe<T> Key(TickTime inTime, T inValue)
-{
-    MF::Keyframe<T> key;
-    key.SetTime(inTime.GetTicks());
-    key.SetValue(inValue);
-    return key;
 }
 
 /// Row inRow from the top of a frame, which keeps its bottom row first.
@@ -252,28 +246,19 @@ struct Extras
 
 /// A sample behind the fixture, as one effect on the lower of two tracks of a sequence; the upper track shows the
 /// same file kUpperInPoint frames later.
-class SampleRender : public ::testing::Test
+class SampleRender : public VantrelTest::RenderFixture
 {
 protected:
     void SetUp() override
     {
         // The test's thread is the application's main thread: attaching sets the plug-in's data up there.
-        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
-        zumcore::threads::RegisterMainThread(mMainThread);
-        ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
+        ASSERT_NO_FATAL_FAILURE(StartRendering("vantrel-samples"));
         ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-samples-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mReports.emplace([this](const MF::ErrorReportEntry&) { ++mErrors; },
-                         [this](const ML::CrashedPluginRecord&) { ++mCrashes; });
         // The suites find an effect's module through the process's effect factory, as in the application.
         ML::RegisterModuleClasses();
         mFactory = ML::AcquireFXVideoFilterFactory();
         ASSERT_TRUE(mFactory);
-        mLibraryPath = mRoot / "plugins" / "wrap.so";
+        mLibraryPath = mPlugins / "wrap.so";
         std::filesystem::copy_file(kWrapPlugin, mLibraryPath);
         WritePropertyList(kSampleMatchName);
         mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
@@ -290,19 +275,13 @@ protected:
         mFactory.Reset();
         if (mLibrary)
             ::dlclose(mLibrary);
-        mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        ML::VideoRenderer::Shutdown();
-        mMainThread->RunPending();
-        zumcore::threads::RegisterMainThread({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        StopRendering();
     }
 
     /// The fixture's property list beside its library, under the match name the effect is to have.
     void WritePropertyList(const char* inMatchName)
     {
-        std::ofstream(mRoot / "plugins" / "wrap.tarl.json")
+        std::ofstream(mPlugins / "wrap.tarl.json")
             << R"([{"kind": "eFKT", "matchName": ")" << inMatchName << R"(", "title": "Sample", "category": "Tests", )"
             << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
     }
@@ -443,12 +422,8 @@ protected:
                                    mParams, outFrame);
     }
 
-    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
-    std::filesystem::path mRoot;
     std::filesystem::path mLibraryPath;
     void* mLibrary = nullptr;
-    std::atomic<int32_t> mErrors{0};
-    std::atomic<int32_t> mCrashes{0};
     InterfaceRef<ML::FXVideoFilterFactory> mFactory;
     InterfaceRef<ML::FXVideoFilterModule> mModule;
     InterfaceRef<ML::FXVideoFilter> mFilter;
@@ -459,9 +434,6 @@ protected:
     BE::Ref<BE::IComponent> mComponent;
     BE::ComponentParamVector mParams;
     uint32_t mUpperTrackID = 0;
-
-private:
-    std::optional<VantrelTest::PluginReports> mReports;
 };
 
 TEST_F(SampleRender, InvertAndGainOnWholeFrames)
