@@ -57,11 +57,13 @@ int32_t FXVideoFilter::TranslateParamsToPrefs(const TickTime& inTime, const BE::
     // The edits the plug-in makes outside a call that collects its own are executed once every lock of the
     // translation is released: taking the upgrade lock under the read lock would deadlock against a writer.
     MultiCompoundAction collector;
-    const bool collecting = mEffectReference.GetCompoundAction() == nullptr;
     InterfaceRef<BE::IExecutor> owner;
     {
         BE::ScopedReadLock readLock(kTranslateSite);
         ScopedLock lock(mInstanceMutex, kTranslateSite);
+        // Asked under the instance lock: a command on another thread may be collecting its own edits, which
+        // must be neither replaced nor cleared by this one.
+        const bool collecting = mEffectReference.GetCompoundAction() == nullptr;
         mBusyCount.fetch_add(1);
         struct Busy
         {
