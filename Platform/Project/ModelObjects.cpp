@@ -1,5 +1,6 @@
 #include "Platform/Project/ModelObjects.h"
 
+#include "Platform/Core/Messaging.h"
 #include "Platform/Project/BackendLock.h"
 
 #include <algorithm>
@@ -641,6 +642,21 @@ void SequenceImpl::Finish()
     auto self = SelfOf(this);
     mVideo = zumcore::classref::MakeShared<TrackGroupImpl>(self, kMediaType_Video);
     mAudio = zumcore::classref::MakeShared<TrackGroupImpl>(self, kMediaType_Audio);
+}
+
+SequenceImpl::~SequenceImpl()
+{
+    if (!mStationName.IsEmpty())
+        zumcore::messaging::DisposeStation(std::string(mStationName.View()));
+}
+
+zumcore::utility::ImmutableString SequenceImpl::GetStationName()
+{
+    const std::lock_guard lock(mStationMutex);
+    if (mStationName.IsEmpty())
+        mStationName = zumcore::utility::ImmutableString(
+            zumcore::messaging::RegisterUniqueStation(zumcore::messaging::kObserveStation_Weakly));
+    return mStationName;
 }
 
 TickTime SequenceImpl::GetDuration() const

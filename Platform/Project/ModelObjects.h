@@ -8,6 +8,7 @@
 #include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/Component.h"
 #include "Platform/Project/GraphicsObjects.h"
+#include "Platform/Project/Notification.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/ProjectSettings.h"
 #include "Platform/Project/SequenceBuilder.h"
@@ -202,6 +203,7 @@ public:
     TickTime GetDuration() const override;
     double GetSpeed() const override { return mTiming.mSpeed; }
     bool IsReversed() const override { return mTiming.mReversed; }
+    bool IsTimeRemapped() const override { return !mTiming.mRemap.empty(); }
     Ref<MF::ITimeTransform> GetTimeTransform() const override;
     Ref<IMasterClip> GetMasterClip() const override { return RefOf<IMasterClip>(mMasterClip); }
     Ref<IContent> GetContent() const override { return InterfaceRef<IContent>(mContent); }
@@ -534,18 +536,24 @@ private:
 };
 
 /// A sequence; its picture format makes it video segments, and its items a track item group.
-class SequenceImpl final : public ISequence, public ITrackItemGroup, public IVideoSegments, public ExecutorBase
+class SequenceImpl final : public ISequence,
+                           public ITrackItemGroup,
+                           public IVideoSegments,
+                           public INotification,
+                           public ExecutorBase
 {
 public:
     SequenceImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, const SequenceFormat& inFormat)
         : mProject(std::move(inProject)), mName(std::move(inName)), mFormat(inFormat)
     {}
+    ~SequenceImpl() override;
     /// Makes the track groups, which need the object's own weak reference.
     void Finish();
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<ISequence, ITrackItemGroup, IVideoSegments, IExecutor>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<ISequence, ITrackItemGroup, IVideoSegments, INotification,
+                                                   IExecutor>(this, inIID);
     }
     WideString GetName() const override { return mName; }
     Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
@@ -559,6 +567,7 @@ public:
     Ref<IMasterClip> GetMasterClip() const override;
     zumcore::utility::ImmutableString GetFlavor() const override { return mFormat.mFlavor; }
     std::vector<Ref<ITrackItem>> GetTrackItems(MediaType inType) const override;
+    zumcore::utility::ImmutableString GetStationName() override;
     std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
 
     const SequenceFormat& GetFormat() const { return mFormat; }
@@ -579,6 +588,9 @@ private:
     // Held strongly: the master clip reaches its sequence only through a weak link, so this makes no cycle.
     std::shared_ptr<MasterClipImpl> mMasterClip;
     std::atomic<int32_t> mNextTrackID{1};
+    // Registered when a listener or poster first asks, from any thread.
+    std::mutex mStationMutex;
+    zumcore::utility::ImmutableString mStationName;
 };
 
 } // namespace BE::detail

@@ -76,6 +76,8 @@ struct IClip : zumcore::classref::Unknown
     /// The playback rate, positive; see IsReversed for the direction. [any thread]
     virtual double GetSpeed() const = 0;
     virtual bool IsReversed() const = 0;
+    /// True when a remap curve, not speed and direction, maps its times. [any thread]
+    virtual bool IsTimeRemapped() const = 0;
     /// The clip's time transform; never empty. [any thread]
     virtual Ref<MF::ITimeTransform> GetTimeTransform() const = 0;
     virtual Ref<IMasterClip> GetMasterClip() const = 0;

@@ -98,21 +98,16 @@ public:
     std::vector<std::thread::id> mThreads;
 };
 
-/// A real sequence with a station of its own, as the application's sequences announce their changes.
-class NotifyingSequence final : public BE::ISequence, public BE::INotification
+/// A sequence of another model, which has no station of its own.
+class ForeignSequence final : public BE::ISequence
 {
 public:
-    explicit NotifyingSequence(BE::Ref<BE::ISequence> inSequence)
-        : mSequence(std::move(inSequence)),
-          mStation(zumcore::messaging::RegisterUniqueStation(zumcore::messaging::kObserveStation_Weakly))
-    {}
-    ~NotifyingSequence() override { zumcore::messaging::DisposeStation(mStation); }
+    explicit ForeignSequence(BE::Ref<BE::ISequence> inSequence) : mSequence(std::move(inSequence)) {}
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<BE::ISequence, BE::INotification>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<BE::ISequence>(this, inIID);
     }
-    zumcore::utility::ImmutableString GetStationName() override { return zumcore::utility::ImmutableString(mStation); }
 
     zumcore::utility::WideString GetName() const override { return mSequence->GetName(); }
     BE::Ref<BE::IProject> GetProject() const override { return mSequence->GetProject(); }
@@ -131,7 +126,6 @@ public:
 
 private:
     const BE::Ref<BE::ISequence> mSequence;
-    const std::string mStation;
 };
 
 /// The plug-in as an effect on a clip of a one-track sequence; the test's thread is the main thread, which
@@ -636,17 +630,17 @@ TEST_F(PrivateSuites, AlphaBoundsReachTheFrameBehindTheWorld)
 TEST_F(PrivateSuites, AColourMatchReachesTheSequencesStationWhole)
 {
     Start("FX.Test Color", TrackerParams());
-    const auto sequence = zumcore::classref::MakeShared<NotifyingSequence>(mSequence);
-    const BE::Ref<BE::ISequence> notifying(InterfaceRef<UnknownBase>(std::static_pointer_cast<UnknownBase>(sequence)));
     // The match data goes to parameter 78 of the colour effect; this one's effect reference sees a component
     // with that many parameters.
     ML::FXEffectReference effect;
     BE::ComponentParamVector params(77, mParams[1]);
     params.push_back(mParams[0]);
     effect.SetComponentParams(params);
-    effect.SetSequence(notifying, 1);
+    effect.SetSequence(mSequence, 1);
     const auto collector = std::make_shared<Collector>();
-    ASSERT_TRUE(zumcore::messaging::AddListener(std::string(sequence->GetStationName().View()), collector));
+    const InterfaceRef<BE::INotification> notification(mSequence);
+    ASSERT_TRUE(notification) << "the project's sequences have stations";
+    ASSERT_TRUE(zumcore::messaging::AddListener(std::string(notification->GetStationName().View()), collector));
     const LDBasicSuite* basic = ML::LindellSupport::SDKCallback_GetLDBasicSuite();
     const auto match = [&](const LDBasicSuite* inBasic, KX_ProgressInfo inRef, int64_t inTime, int32_t inWithData) {
         return Call<int32_t (*)(const LDBasicSuite*, KX_ProgressInfo, int64_t, int32_t, int32_t)>("TestColorMatch")(
@@ -661,7 +655,7 @@ TEST_F(PrivateSuites, AColourMatchReachesTheSequencesStationWhole)
     const auto* message = collector->At<ML::ColorMatchSetParamsMessage>(0);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetText(), u"match");
-    EXPECT_EQ(message->GetSequence().GetObject(), notifying.GetObject());
+    EXPECT_EQ(message->GetSequence().GetObject(), mSequence.GetObject());
     ASSERT_EQ(message->GetParams().size(), 1u);
     EXPECT_EQ(message->GetParams()[0].GetObject(), mParams[0].GetObject());
     ASSERT_EQ(message->GetKeyframes().mBinary->size(), 1u);
@@ -673,11 +667,15 @@ TEST_F(PrivateSuites, AColourMatchReachesTheSequencesStationWhole)
     EXPECT_TRUE(empty->GetParams().empty());
     EXPECT_TRUE(empty->GetKeyframes().mBinary->empty());
 
-    // A match parameter of another type is skipped; a sequence without a station posts nothing.
+    // A match parameter of another type is skipped; a sequence without a station, or none, posts nothing.
     params.back() = mParams[1];
     effect.SetComponentParams(params);
     EXPECT_EQ(match(basic, effect.AsProgressInfo(), 0, 1), KX_Err_NONE);
-    effect.SetSequence(mSequence, 1);
+    const auto foreign = zumcore::classref::MakeShared<ForeignSequence>(mSequence);
+    effect.SetSequence(
+        BE::Ref<BE::ISequence>(InterfaceRef<UnknownBase>(std::static_pointer_cast<UnknownBase>(foreign))), 1);
+    EXPECT_EQ(match(basic, effect.AsProgressInfo(), 0, 1), KX_Err_GENERIC);
+    effect.SetSequence({}, 1);
     EXPECT_EQ(match(basic, effect.AsProgressInfo(), 0, 1), KX_Err_GENERIC);
     mMainThread->RunPending();
     ASSERT_EQ(collector->mMessages.size(), 3u);
@@ -697,17 +695,14 @@ TEST_F(PrivateSuites, AColourMatchResetPutsTheColourControlsBackToTheirDefaults)
                         : param == kCheckbox ? BE::ParamSpec::Of(u"On", false)
                                              : BE::ParamSpec::Of(u"Value", 0.5));
     Start("FX.Test Color", specs);
-    const auto sequence = zumcore::classref::MakeShared<NotifyingSequence>(mSequence);
-    const BE::Ref<BE::ISequence> notifying(InterfaceRef<UnknownBase>(std::static_pointer_cast<UnknownBase>(sequence)));
-    Effect().SetSequence(notifying, 1);
     const auto collector = std::make_shared<Collector>();
-    ASSERT_TRUE(zumcore::messaging::AddListener(std::string(sequence->GetStationName().View()), collector));
+    ASSERT_TRUE(zumcore::messaging::AddListener(
+        std::string(InterfaceRef<BE::INotification>(mSequence)->GetStationName().View()), collector));
 
     const auto match =
         Call<int32_t (*)(const LDBasicSuite*, KX_ProgressInfo, int64_t, int32_t, int32_t)>("TestColorMatch");
     EXPECT_EQ(match(ML::LindellSupport::SDKCallback_GetLDBasicSuite(), Effect().AsProgressInfo(), kSecond, 1, 1),
               KX_Err_NONE);
-    Effect().SetSequence(mSequence, 1);
     mMainThread->RunPending();
     ASSERT_EQ(collector->mMessages.size(), 1u);
     const auto* message = collector->At<ML::ColorMatchSetParamsMessage>(0);
@@ -827,6 +822,23 @@ TEST_F(Stabilizer, RefusesRetimedClips)
         EXPECT_EQ(ML::CheckStabilizerCompatibility(mEffect), ML::kStabilizerIncompatibility_Speed) << speed;
         EXPECT_EQ(ErrorString(), u"Quellor and Speed can't be used on same clip");
     }
+}
+
+TEST_F(Stabilizer, RefusesTimeRemappedClipsAfterTheirFrameAndBeforeTheirSpeed)
+{
+    // A remap curve that plays the media at half speed: remapping is named, not the speed it amounts to.
+    const BE::ClipPlacement remapped{
+        .mDuration = TickTime(20, k25),
+        .mTimeRemap = {{TickTime(0, k25), TickTime(0, k25)}, {TickTime(20, k25), TickTime(10, k25)}}};
+    StartOn(remapped);
+    EXPECT_EQ(ML::CheckStabilizerCompatibility(mEffect), ML::kStabilizerIncompatibility_TimeRemapping);
+    EXPECT_EQ(ErrorString(), u"Quellor and Time Remapping can't be used on same clip");
+    TLM::SetApplicationType(TLM::kApplicationType_ConsumerEdition);
+    EXPECT_EQ(ErrorString(), u"Calmirex and Time Remapping can't be used on same clip");
+    TLM::SetApplicationType(TLM::kApplicationType_Editor);
+
+    mEffect.SetLayerPixelAspectRatio({10, 11});
+    EXPECT_EQ(ML::CheckStabilizerCompatibility(mEffect), ML::kStabilizerIncompatibility_PixelAspectRatio);
 }
 
 TEST_F(Stabilizer, LogsOneUsageEventPerAnalysis)

@@ -116,6 +116,8 @@ StabilizerIncompatibility CheckStabilizerCompatibility(const FXEffectReference& 
     {
         return kStabilizerIncompatibility_PixelAspectRatio;
     }
+    if (clip.mClip->IsTimeRemapped())
+        return kStabilizerIncompatibility_TimeRemapping;
     const double speed = clip.mClip->GetSpeed();
     if (std::isnan(speed) || speed != 1.0 || clip.mClip->IsReversed())
         return kStabilizerIncompatibility_Speed;
