@@ -371,53 +371,54 @@ KX_Err FXKOTA_GetFrameOrSampleRate(KX_ProgressInfo inEffectRef, int32_t inTrackI
     return FXKOTA_GetVideoFrameRateOrAudioSampleRate(inEffectRef, inTrackID, inTime, outRate, &audio);
 }
 
+namespace {
+
+// Answers from the clip item under the time on the layer's source track: nothing written without a track, 516
+// when the track has no clip item there.
+template <class Answer>
+KX_Err WithSourceTrackItem(Effect& inEffect, int32_t inLayerParam, int64_t inTime, Answer&& inAnswer)
+{
+    bool hasTrack = false;
+    auto item = SourceTrackItem(inEffect, inLayerParam, TickTime(inTime), hasTrack);
+    if (!hasTrack)
+        return KX_Err_NONE;
+    if (!item)
+        return KX_Err_BAD_ARGUMENT;
+    inAnswer(item);
+    return KX_Err_NONE;
+}
+
+} // namespace
+
 KX_Err FXKOTA_GetSourceTrackMediaActualStartTime(KX_ProgressInfo inEffectRef, int32_t inLayerParam, int64_t inTime,
                                                  int64_t* outStart)
 {
-    return HostCall("ML::FXKOTA_GetSourceTrackMediaActualStartTime", inEffectRef, Required(outStart),
-                    [&](Effect& effect) -> KX_Err {
-                        bool hasTrack = false;
-                        auto item = SourceTrackItem(effect, inLayerParam, TickTime(inTime), hasTrack);
-                        if (!hasTrack)
-                            return KX_Err_NONE;
-                        if (!item)
-                            return KX_Err_BAD_ARGUMENT;
-                        *outStart = item->GetStart().GetTicks();
-                        return KX_Err_NONE;
-                    });
+    return HostCall(
+        "ML::FXKOTA_GetSourceTrackMediaActualStartTime", inEffectRef, Required(outStart), [&](Effect& effect) {
+            return WithSourceTrackItem(effect, inLayerParam, inTime,
+                                       [&](const auto& inItem) { *outStart = inItem->GetStart().GetTicks(); });
+        });
 }
 
 KX_Err FXKOTA_GetSourceTrackCurrentClipDuration(KX_ProgressInfo inEffectRef, int32_t inLayerParam, int64_t inTime,
                                                 int64_t* outDuration)
 {
-    return HostCall("ML::FXKOTA_GetSourceTrackCurrentClipDuration", inEffectRef, Required(outDuration),
-                    [&](Effect& effect) -> KX_Err {
-                        bool hasTrack = false;
-                        auto item = SourceTrackItem(effect, inLayerParam, TickTime(inTime), hasTrack);
-                        if (!hasTrack)
-                            return KX_Err_NONE;
-                        if (!item)
-                            return KX_Err_BAD_ARGUMENT;
-                        *outDuration = item->GetDuration().GetTicks();
-                        return KX_Err_NONE;
-                    });
+    return HostCall(
+        "ML::FXKOTA_GetSourceTrackCurrentClipDuration", inEffectRef, Required(outDuration), [&](Effect& effect) {
+            return WithSourceTrackItem(effect, inLayerParam, inTime,
+                                       [&](const auto& inItem) { *outDuration = inItem->GetDuration().GetTicks(); });
+        });
 }
 
 KX_Err FXKOTA_IsSourceTrackMediaTrimmed(KX_ProgressInfo inEffectRef, int32_t inLayerParam, int64_t inTime,
                                         uint8_t* outTrimmed)
 {
-    return HostCall("ML::FXKOTA_IsSourceTrackMediaTrimmed", inEffectRef, Required(outTrimmed),
-                    [&](Effect& effect) -> KX_Err {
-                        bool hasTrack = false;
-                        auto item = SourceTrackItem(effect, inLayerParam, TickTime(inTime), hasTrack);
-                        if (!hasTrack)
-                            return KX_Err_NONE;
-                        if (!item)
-                            return KX_Err_BAD_ARGUMENT;
-                        auto clip = Ref<BE::IClipTrackItem>(item)->GetChildClip()->GetClip();
-                        *outTrimmed = clip->GetInPoint() > TickTime() ? 1 : 0;
-                        return KX_Err_NONE;
-                    });
+    return HostCall("ML::FXKOTA_IsSourceTrackMediaTrimmed", inEffectRef, Required(outTrimmed), [&](Effect& effect) {
+        return WithSourceTrackItem(effect, inLayerParam, inTime, [&](const auto& inItem) {
+            auto clip = Ref<BE::IClipTrackItem>(inItem)->GetChildClip()->GetClip();
+            *outTrimmed = clip->GetInPoint() > TickTime() ? 1 : 0;
+        });
+    });
 }
 
 KX_Err FXKOTA_IsMediaTrimmed(KX_ProgressInfo inEffectRef, int64_t, uint8_t* outTrimmed)
