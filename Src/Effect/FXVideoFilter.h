@@ -53,6 +53,8 @@ struct IClip;
 
 namespace ML {
 
+class CheckedOutParams;
+
 class FXVideoFilterModule;
 class SubTreeRender;
 class TimelineSuiteObject;
@@ -152,6 +154,10 @@ public:
     /// Sets the plug-in's data up, or up again from flat data, when the instance is attached and has no live
     /// data; a duration of 0 asks the instance. Re-entry during its own command does nothing. [any thread]
     void SequenceSetup(const zummediatypes::TickTime& inTime, int64_t inDuration);
+    /// Fills the checked-out parameter array at inTime for a command that renders no layer (layer parameters
+    /// stay empty) and sets the in-data's count, the input layer included. [under the instance lock]
+    void FillParamsWithoutLayers(const zummediatypes::TickTime& inTime, const BE::ComponentParamVector& inComponents,
+                                 CheckedOutParams& ioParams);
     /// Unflattens stored data (command 6) and drops the clones. [under the instance lock]
     void SequenceResetup();
     /// Flattens live data in place (command 7). [any thread]

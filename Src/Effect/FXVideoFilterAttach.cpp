@@ -217,25 +217,7 @@ void FXVideoFilter::CallIdleEvent()
         CheckedOutParams params(list);
         const BE::ComponentParamVector& components = *mEffectReference.GetComponentParams();
         const FXParameterList::ComponentParams componentSpan(components.data(), components.size());
-        if (list)
-        {
-            const FXRenderState renderState = mRenderState;
-            const FXRect layer = CalculateLayerRect(mEffectReference, renderState);
-            FXLayerCheckout checkout;
-            checkout.mLayerTime = CalculateMediaTime(mEffectReference, effectTime);
-            checkout.mRenderState = &renderState;
-            checkout.mSequence = mEffectReference.GetSequence();
-            checkout.mOwnTrackID = static_cast<uint32_t>(mEffectReference.GetTrackID());
-            checkout.mRenderReference = GetStreamRenderReference();
-            checkout.mVideoClip = GetVideoClip();
-            checkout.mFrameDuration = GetSourceTimebase();
-            checkout.mRenderLayers = false;
-            list->FillInParamValues(effectTime, componentSpan, FXLayerRect{0, 0, layer.width, layer.height}, checkout,
-                                    params.Get());
-            params.MarkFilled();
-            // The count includes the input layer.
-            mInData.SetNumParams(list->GetNumParams() + 1);
-        }
+        FillParamsWithoutLayers(effectTime, components, params);
 
         FXRect bounds = mEffectReference.GetLayerBounds();
         const zummediatypes::PixelAspectRatio ratio = mEffectReference.GetPixelAspectRatio();
@@ -285,6 +267,30 @@ void FXVideoFilter::CallIdleEvent()
     }
 
     ExecuteCollected(owner, collector, true, "FXVideoFilter::CallIdleEvent");
+}
+
+void FXVideoFilter::FillParamsWithoutLayers(const zummediatypes::TickTime& inTime,
+                                            const BE::ComponentParamVector& inComponents, CheckedOutParams& ioParams)
+{
+    const boost::shared_ptr<FXParameterList> list = mEffectReference.GetParameterList();
+    if (!list || !ioParams.Get())
+        return;
+    const FXRenderState renderState = mRenderState;
+    const FXRect layer = CalculateLayerRect(mEffectReference, renderState);
+    const FXParameterList::ComponentParams components(inComponents.data(), inComponents.size());
+    FXLayerCheckout checkout;
+    checkout.mLayerTime = CalculateMediaTime(mEffectReference, inTime);
+    checkout.mRenderState = &renderState;
+    checkout.mSequence = mEffectReference.GetSequence();
+    checkout.mOwnTrackID = static_cast<uint32_t>(mEffectReference.GetTrackID());
+    checkout.mRenderReference = GetStreamRenderReference();
+    checkout.mVideoClip = GetVideoClip();
+    checkout.mFrameDuration = GetSourceTimebase();
+    checkout.mRenderLayers = false;
+    list->FillInParamValues(inTime, components, FXLayerRect{0, 0, layer.width, layer.height}, checkout, ioParams.Get());
+    ioParams.MarkFilled();
+    // The count includes the input layer.
+    mInData.SetNumParams(list->GetNumParams() + 1);
 }
 
 } // namespace ML

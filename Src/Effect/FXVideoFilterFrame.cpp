@@ -90,10 +90,10 @@ private:
 };
 
 /// Parameter records checked out for one frame; released when the frame is done, whatever way it ends.
-class CheckedOutParams
+class CheckedOutRenderParams
 {
 public:
-    ~CheckedOutParams()
+    ~CheckedOutRenderParams()
     {
         if (mList && !mRecords.empty())
             mList->ReleaseParamDefs(mRecords.data());
@@ -286,7 +286,7 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
     ScopedWorld inputWorld;
     ScopedWorld backgroundWorld;
     ScopedWorld outputWorld;
-    CheckedOutParams params;
+    CheckedOutRenderParams params;
     BorrowedFrameState borrowed(mEffectReference);
 
     if (const boost::shared_ptr<FXParameterList> list = mEffectReference.GetParameterList())

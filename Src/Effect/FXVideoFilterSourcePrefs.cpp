@@ -74,28 +74,8 @@ int32_t FXVideoFilter::TranslateParamsToPrefs(const TickTime& inTime, const BE::
         const TickTime effectTime = CalculateEffectTime(inTime, false);
         SequenceSetup(effectTime, 0);
 
-        const boost::shared_ptr<FXParameterList> list = mEffectReference.GetParameterList();
-        CheckedOutParams params(list);
-        if (list)
-        {
-            const FXRenderState renderState = mRenderState;
-            const FXRect layer = CalculateLayerRect(mEffectReference, renderState);
-            const FXParameterList::ComponentParams components(mComponentParams.data(), mComponentParams.size());
-            FXLayerCheckout checkout;
-            checkout.mLayerTime = CalculateMediaTime(mEffectReference, inTime);
-            checkout.mRenderState = &renderState;
-            checkout.mSequence = mEffectReference.GetSequence();
-            checkout.mOwnTrackID = static_cast<uint32_t>(mEffectReference.GetTrackID());
-            checkout.mRenderReference = GetStreamRenderReference();
-            checkout.mVideoClip = GetVideoClip();
-            checkout.mFrameDuration = GetSourceTimebase();
-            // No layer is rendered for a translation: layer parameters stay empty.
-            checkout.mRenderLayers = false;
-            list->FillInParamValues(inTime, components, FXLayerRect{0, 0, layer.width, layer.height}, checkout,
-                                    params.Get());
-            params.MarkFilled();
-            mInData.SetNumParams(list->GetNumParams() + 1);
-        }
+        CheckedOutParams params(mEffectReference.GetParameterList());
+        FillParamsWithoutLayers(inTime, mComponentParams, params);
 
         MF::BinaryData translated = *ioPrefsData;
         if (collecting)
