@@ -7,6 +7,7 @@ namespace TLM {
 namespace {
 
 std::atomic<int32_t> gApplicationType{kApplicationType_Editor};
+std::atomic<bool> gHeadless{false};
 
 } // namespace
 
@@ -18,6 +19,16 @@ int32_t GetApplicationType() noexcept
 void SetApplicationType(int32_t inType) noexcept
 {
     gApplicationType.store(inType, std::memory_order_relaxed);
+}
+
+bool GetIsHeadless() noexcept
+{
+    return gHeadless.load(std::memory_order_relaxed);
+}
+
+void SetIsHeadless(bool inHeadless) noexcept
+{
+    gHeadless.store(inHeadless, std::memory_order_relaxed);
 }
 
 } // namespace TLM

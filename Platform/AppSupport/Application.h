@@ -21,6 +21,11 @@ int32_t GetApplicationType() noexcept;
 /// Said once by the application at start-up, before any plug-in is loaded. [start-up]
 void SetApplicationType(int32_t inType) noexcept;
 
+/// Whether the application runs without a user interface (rendering from the command line); false until it says
+/// so. [any thread]
+bool GetIsHeadless() noexcept;
+void SetIsHeadless(bool inHeadless) noexcept;
+
 } // namespace TLM
 
 namespace ML {

@@ -10,6 +10,7 @@
 // Before the first keyframe and after the last, the value is that keyframe's.
 
 #include "API/Inc/Keyframe/Keyframe.h"
+#include "API/Inc/Keyframe/KeyframeCache.h"
 #include "API/Inc/Keyframe/KeyframeVector.h"
 #include "API/Inc/Keyframe/ParamValue.h"
 #include "Platform/Base/ImmutableString.h"
@@ -28,6 +29,9 @@ enum KeyframeInterpolation : uint32_t
     kKeyframeInterpolation_Linear = 0,
     kKeyframeInterpolation_Hold = 1,
 };
+
+/// What the keyframe-time queries answer when there is no such keyframe.
+inline constexpr zummediatypes::TickTime kNoKeyframeTime{-101606400000000000};
 
 /// A parameter's host control kind, as the effect that made it chose; the model gives colour, point and layer a
 /// meaning of their own.
@@ -97,6 +101,35 @@ struct IComponentParam : zumcore::classref::Unknown
     /// parameter's value type (MF::KeyframeRange<T, MF::Keyframe<T>>); another type throws as GetValue.
     virtual void GetKeyframes(zummediatypes::TickTime inStart, zummediatypes::TickTime inEnd,
                               MF::KeyframeRangeBase& outRange) const = 0;
+    /// GetValue that first looks in ioCache, a MF::KeyframeCache of the parameter's keyframe type, and refills it
+    /// around inTime when it does not span it; a null or foreign cache is not used. [the cache owner's thread]
+    virtual void GetValueWithCache(zummediatypes::TickTime inTime, MF::KeyframeCacheBase* ioCache,
+                                   MF::KeyframeBase& outKeyframe) const = 0;
+    /// The time of the keyframe nearest to inTime, if one lies within inTolerance of it (both ends included);
+    /// false, with outTime unchanged, when none does or the parameter is not animated. [any thread]
+    virtual bool FindKeyframeNear(zummediatypes::TickTime inTime, zummediatypes::TickTime inTolerance,
+                                  zummediatypes::TickTime& outTime) const = 0;
+    /// The time of the last keyframe before ioTime, or of the first one after it; kNoKeyframeTime when there is
+    /// none. [any thread]
+    virtual void FindPreviousKeyframeTime(zummediatypes::TickTime& ioTime) const = 0;
+    virtual void FindNextKeyframeTime(zummediatypes::TickTime& ioTime) const = 0;
+    /// The keyframe stored at exactly inTime, into outKeyframe as GetValue; false when there is none. [any thread]
+    virtual bool GetKeyframeAt(zummediatypes::TickTime inTime, MF::KeyframeBase& outKeyframe) const = 0;
+
+    /// Whether the user locked the parameter against edits made for them by an effect: the value they set
+    /// stays. [any thread]
+    virtual bool IsLocked() const = 0;
+    /// Whether the monitor hides the motion path of this point parameter. [any thread]
+    virtual bool IsMotionPathHidden() const = 0;
+    /// Whether the motion path has no point at inTime: the value jumps there (a hold keyframe governs it).
+    /// [any thread]
+    virtual bool IsMotionPathGapAt(zummediatypes::TickTime inTime) const = 0;
+
+    /// Renames the parameter in the project; saved with it. [main thread]
+    virtual void SetName(const zumcore::utility::ImmutableString& inName) = 0;
+    /// Shows inName in the controls until the next SetName or until the project is closed, without storing it:
+    /// for names that report a passing state (analysis under way). An empty name ends it. [main thread]
+    virtual void SetTransientName(const zumcore::utility::ImmutableString& inName) = 0;
 
     /// The valid range and the slider range, into values of the parameter's type. [any thread]
     virtual void GetMinimum(MF::ParamValueBase& outValue) const = 0;
@@ -133,6 +166,10 @@ struct IComponentParamEditor : zumcore::classref::Unknown
     /// Set the slider's range at once, with no action: they change the controls, not the project. [any thread]
     virtual void SetSliderMinimum(const MF::ParamValueBase& inValue) = 0;
     virtual void SetSliderMaximum(const MF::ParamValueBase& inValue) = 0;
+    /// Set the user's lock and the motion-path switch at once, with no action: they are the user's settings of
+    /// the controls. [main thread]
+    virtual void SetLocked(bool inLocked) = 0;
+    virtual void SetMotionPathHidden(bool inHidden) = 0;
 };
 
 /// One effect in a chain. Its filter is the effect instance that renders it.

@@ -4,6 +4,8 @@
 #include "Platform/Project/ColorParameter.h"
 #include "Platform/Project/ModelObjects.h"
 
+#include <boost/nowide/utf/convert.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -237,10 +239,13 @@ public:
 
     /// A copy of inSource as it stands.
     ComponentParamImpl(const ComponentParamImpl& inSource, CopyOf)
-        : mComponent(inSource.mComponent), mName(inSource.mName), mControlKind(inSource.mControlKind),
-          mArbData(inSource.mArbData)
+        : mComponent(inSource.mComponent), mControlKind(inSource.mControlKind), mArbData(inSource.mArbData)
     {
         std::shared_lock lock(inSource.mMutex);
+        mName = inSource.mName;
+        mTransientName = inSource.mTransientName;
+        mLocked = inSource.mLocked;
+        mMotionPathHidden = inSource.mMotionPathHidden;
         mState = inSource.mState;
         mSliderMinimum = inSource.mSliderMinimum;
         mSliderMaximum = inSource.mSliderMaximum;
@@ -252,7 +257,11 @@ public:
     }
 
     Ref<IComponent> GetComponent() const override { return RefOf<IComponent>(mComponent); }
-    WideString GetName() const override { return mName; }
+    WideString GetName() const override
+    {
+        std::shared_lock lock(mMutex);
+        return mTransientName.empty() ? mName : mTransientName;
+    }
     MF::ParamValueType GetValueType() const override { return MF::kParamValueTypeOf<T>; }
     uint32_t GetControlKind() const override { return mControlKind; }
 
@@ -294,6 +303,144 @@ public:
         range.SetEndTime(inEnd.GetTicks());
         range.SetStartValue(Evaluate(state, inStart, GetBlendRule()).GetValue());
         range.SetEndValue(Evaluate(state, inEnd, GetBlendRule()).GetValue());
+    }
+
+    void GetValueWithCache(TickTime inTime, MF::KeyframeCacheBase* ioCache,
+                           MF::KeyframeBase& outKeyframe) const override
+    {
+        auto* cache = dynamic_cast<MF::KeyframeCache<MF::Keyframe<T>>*>(ioCache);
+        if (!cache)
+            return GetValue(inTime, 0, outKeyframe);
+        auto& out = Expect<MF::Keyframe<T>>(outKeyframe);
+        if (!cache->ContainsTime(inTime.GetTicks()))
+        {
+            std::shared_lock lock(mMutex);
+            const auto& keys = mState.mKeyframes;
+            if (!mState.mTimeVarying || keys.size() < 2 || inTime.GetTicks() < keys.front().GetTime() ||
+                inTime.GetTicks() > keys.back().GetTime())
+            {
+                // Outside the keyframes the value is an end's or the static one: nothing worth caching.
+                lock.unlock();
+                cache->Reset(0);
+                return GetValue(inTime, 0, outKeyframe);
+            }
+            const size_t span = SpanOf(keys, inTime.GetTicks());
+            const size_t first = span >= 1 ? span - 1 : 0;
+            const size_t last = std::min(first + MF::KeyframeCache<MF::Keyframe<T>>::kCapacity, keys.size());
+            KeyframeList<T> cached(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                                   keys.begin() + static_cast<std::ptrdiff_t>(last));
+            if constexpr (std::is_same_v<T, PointValue>)
+            {
+                // Tangents that follow the neighbours are taken as they stand now, so that the cached span does
+                // not depend on keyframes outside it.
+                for (size_t i = 0; i < cached.size(); ++i)
+                    ResolveTangents(keys, first + i, cached[i]);
+            }
+            lock.unlock();
+            cache->Assign(cached.begin(), cached.end());
+        }
+        ParamState<T> window;
+        window.mTimeVarying = true;
+        for (uint32_t i = 0; i < cache->GetCount(); ++i)
+            window.mKeyframes.push_back(cache->GetEntry(i));
+        out = Evaluate(window, inTime, GetBlendRule());
+    }
+
+    bool FindKeyframeNear(TickTime inTime, TickTime inTolerance, TickTime& outTime) const override
+    {
+        std::shared_lock lock(mMutex);
+        if (!mState.mTimeVarying)
+            return false;
+        const int64_t time = inTime.GetTicks();
+        const int64_t tolerance = std::abs(inTolerance.GetTicks());
+        std::optional<int64_t> best;
+        for (const auto& key : mState.mKeyframes)
+        {
+            const int64_t distance = key.GetTime() > time ? key.GetTime() - time : time - key.GetTime();
+            if (distance >= 0 && distance <= tolerance && (!best || distance < std::abs(*best - time)))
+                best = key.GetTime();
+        }
+        if (best)
+            outTime = TickTime(*best);
+        return best.has_value();
+    }
+
+    void FindPreviousKeyframeTime(TickTime& ioTime) const override
+    {
+        std::shared_lock lock(mMutex);
+        TickTime found = kNoKeyframeTime;
+        if (mState.mTimeVarying)
+            for (const auto& key : mState.mKeyframes)
+                if (key.GetTime() < ioTime.GetTicks())
+                    found = TickTime(key.GetTime());
+        ioTime = found;
+    }
+
+    void FindNextKeyframeTime(TickTime& ioTime) const override
+    {
+        std::shared_lock lock(mMutex);
+        TickTime found = kNoKeyframeTime;
+        if (mState.mTimeVarying)
+            for (const auto& key : mState.mKeyframes)
+                if (key.GetTime() > ioTime.GetTicks())
+                {
+                    found = TickTime(key.GetTime());
+                    break;
+                }
+        ioTime = found;
+    }
+
+    bool GetKeyframeAt(TickTime inTime, MF::KeyframeBase& outKeyframe) const override
+    {
+        auto& out = Expect<MF::Keyframe<T>>(outKeyframe);
+        std::shared_lock lock(mMutex);
+        if (!mState.mTimeVarying)
+            return false;
+        for (const auto& key : mState.mKeyframes)
+            if (key.GetTime() == inTime.GetTicks())
+            {
+                out = key;
+                return true;
+            }
+        return false;
+    }
+
+    bool IsLocked() const override
+    {
+        std::shared_lock lock(mMutex);
+        return mLocked;
+    }
+
+    bool IsMotionPathHidden() const override
+    {
+        std::shared_lock lock(mMutex);
+        return mMotionPathHidden;
+    }
+
+    bool IsMotionPathGapAt(TickTime inTime) const override
+    {
+        std::shared_lock lock(mMutex);
+        const auto& keys = mState.mKeyframes;
+        if (!mState.mTimeVarying || keys.size() < 2 || inTime.GetTicks() <= keys.front().GetTime() ||
+            inTime.GetTicks() >= keys.back().GetTime())
+            return false;
+        const auto& key = keys[SpanOf(keys, inTime.GetTicks())];
+        return key.GetTime() != inTime.GetTicks() && key.GetInterpolationA() == kKeyframeInterpolation_Hold;
+    }
+
+    void SetName(const zumcore::utility::ImmutableString& inName) override
+    {
+        const WideString name = WideOf(inName);
+        std::unique_lock lock(mMutex);
+        mName = name;
+        mTransientName.clear();
+    }
+
+    void SetTransientName(const zumcore::utility::ImmutableString& inName) override
+    {
+        const WideString name = WideOf(inName);
+        std::unique_lock lock(mMutex);
+        mTransientName = name;
     }
 
     void GetMinimum(MF::ParamValueBase& outValue) const override { Read(outValue, &ParamState<T>::mMinimum); }
@@ -378,6 +525,18 @@ public:
         mSliderMaximum = value;
     }
 
+    void SetLocked(bool inLocked) override
+    {
+        std::unique_lock lock(mMutex);
+        mLocked = inLocked;
+    }
+
+    void SetMotionPathHidden(bool inHidden) override
+    {
+        std::unique_lock lock(mMutex);
+        mMotionPathHidden = inHidden;
+    }
+
     std::shared_ptr<ProjectImpl> FindProject() const override
     {
         auto component = mComponent.lock();
@@ -397,6 +556,33 @@ public:
     }
 
 private:
+    /// The index of the keyframe that starts the span holding inTicks; inTicks lies within the keyframes.
+    static size_t SpanOf(const KeyframeList<T>& inKeys, int64_t inTicks)
+    {
+        auto after = std::upper_bound(inKeys.begin(), inKeys.end(), inTicks,
+                                      [](int64_t inValue, const auto& inKey) { return inValue < inKey.GetTime(); });
+        return static_cast<size_t>(std::max<std::ptrdiff_t>(after - inKeys.begin() - 1, 0));
+    }
+
+    static void ResolveTangents(const KeyframeList<T>& inKeys, size_t inIndex,
+                                MF::Keyframe<T>& ioKey) requires std::is_same_v<T, PointValue>
+    {
+        if (ioKey.GetSpatialKind() != MF::kSpatialKind_Bezier ||
+            !(ioKey.GetSpatialFlags() & MF::kSpatialFlag_Automatic))
+            return;
+        ioKey.SetSpatialTangent(MF::kfDirection_Incoming, TangentOf(inKeys, inIndex, MF::kfDirection_Incoming));
+        ioKey.SetSpatialTangent(MF::kfDirection_Outgoing, TangentOf(inKeys, inIndex, MF::kfDirection_Outgoing));
+        ioKey.SetSpatialFlags(ioKey.GetSpatialFlags() & ~MF::kSpatialFlag_Automatic);
+    }
+
+    static WideString WideOf(const zumcore::utility::ImmutableString& inName)
+    {
+        const std::string_view text = inName.View();
+        const std::u16string wide =
+            boost::nowide::utf::convert_string<char16_t>(text.data(), text.data() + text.size());
+        return WideString(wide.begin(), wide.end());
+    }
+
     BlendRule GetBlendRule() const { return {mArbData.Get(), mControlKind == kParamControlKind_Color}; }
 
     Ref<IAction> MakeAction(typename ParamEditAction<T>::Edit inEdit)
@@ -413,7 +599,10 @@ private:
     }
 
     const std::weak_ptr<ComponentImpl> mComponent;
-    const WideString mName;
+    WideString mName;               ///< under mMutex
+    WideString mTransientName;      ///< under mMutex; shown instead of mName while not empty
+    bool mLocked = false;           ///< under mMutex
+    bool mMotionPathHidden = false; ///< under mMutex
     const uint32_t mControlKind;
     const Ref<IVideoFilterArbData> mArbData;
 

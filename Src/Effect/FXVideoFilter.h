@@ -7,11 +7,14 @@
 // The class is spread over files by concern: creation and lookup (FXVideoFilter.cpp), the command path
 // (FXVideoFilterCommand.cpp), sequence data (FXVideoFilterSequenceData.cpp), attachment to the project and the
 // idle event (FXVideoFilterAttach.cpp), the project's filter interface (FXVideoFilterInterface.cpp), parameter
-// queries (FXVideoFilterParams.cpp), and the render path with its clones and time queries.
+// queries (FXVideoFilterParams.cpp), the render path with its clones and time queries, and the on-screen
+// events (FXVideoFilterEvents.cpp), parameter user-interface updates (FXVideoFilterParamsUI.cpp) and point
+// handles with the view transforms (FXVideoFilterPoints.cpp). The built-in handles are FXHandles.
 //
 // Lock order: a project lock, then mInstanceMutex, then leaf mutexes. mSequenceDataMutex is never held
 // together with mInstanceMutex.
 
+#include "API/Inc/Plugin/EffectExtras.h"
 #include "API/Inc/Plugin/EffectInData.h"
 #include "API/Inc/Plugin/EffectParams.h"
 #include "API/Inc/Plugin/EffectProtocol.h"
@@ -34,6 +37,7 @@
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/FXInData.h"
 #include "Src/FXSupport/FXInstanceData.h"
+#include "Src/Interaction/FXHandles.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -63,36 +67,6 @@ class TimelineSuiteObject;
 /// when the plug-in asks for a refresh. Carries nothing but its type.
 class FXFilterRefreshUIMessage : public zumcore::messaging::MessageImpl<FXFilterRefreshUIMessage>
 {};
-
-/// Where the on-monitor controls keep their state between events; owned by the interaction code.
-struct FXHandleState
-{
-    static constexpr double kDefaultHitRadius = 12.0;
-
-    zumcore::classref::InterfaceRef<BE::IGraphicsTransform> mGraphicsTransform;
-    bool mTransformPosition = false;
-    bool mTransformAnchor = false;
-    double mHitRadius = kDefaultHitRadius;
-};
-
-/// Cached answers, each with the flag that says it was computed, about which built-in effect this is.
-struct FXMatchNameCache
-{
-    bool mIsMotion = false;
-    bool mMotionComputed = false;
-    bool mIsText = false;
-    bool mIsShape = false;
-    bool mTextShapeComputed = false;
-};
-
-struct FXGraphicMatchNameCache
-{
-    bool mIsGraphicGroup = false;
-    bool mIsGraphicSubGroup = false;
-    bool mGroupComputed = false;
-    bool mIsAutoReframe = false;
-    bool mAutoReframeComputed = false;
-};
 
 /// A render reference of the renderer, held in a holder that an instance shares with its clones, so that each
 /// sees the latest render's reference. Guarded by one process-wide mutex.
@@ -361,6 +335,112 @@ public:
     void SetTransformTrackItem(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem) override;
     zumcore::classref::InterfaceRef<BE::ITrackItem> GetTransformTrackItem() override;
 
+    // On-screen events (FXVideoFilterEvents.cpp).
+
+    void SetViewZoom(float inZoom) override;
+    int32_t EventNewContext(PK_DrawingRef inDrawing, int32_t inContextKind, int32_t& outContextID,
+                            const zummediatypes::TickTime& inTime, MultiCompoundAction* ioActions) override;
+    int32_t EventCloseContext(int32_t inContextID, const zummediatypes::TickTime& inTime,
+                              MultiCompoundAction* ioActions) override;
+    int32_t EventActivate(int32_t inContextID, const zummediatypes::TickTime& inTime,
+                          MultiCompoundAction* ioActions) override;
+    int32_t EventDeactivate(int32_t inContextID, const zummediatypes::TickTime& inTime,
+                            MultiCompoundAction* ioActions) override;
+    int32_t EventDraw(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                      const zummediatypes::TickTime& inTime, int32_t inParamIndex, MultiCompoundAction* ioActions,
+                      bool inDrawGraphicPaths) override;
+    bool EventMouseDown(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind, FXHostMouseEvent& ioMouse,
+                        const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                        MultiCompoundAction* ioActions) override;
+    int32_t EventMouseUp(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                         FXHostMouseEvent& ioMouse, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                         MultiCompoundAction* ioActions) override;
+    int32_t EventRotate(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                        const FXGestureValues& inGesture, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                        MultiCompoundAction* ioActions) override;
+    int32_t EventMagnify(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                         const FXGestureValues& inGesture, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                         MultiCompoundAction* ioActions) override;
+    int32_t EventDrag(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind, FXHostMouseEvent& ioMouse,
+                      const zummediatypes::TickTime& inTime, int32_t inParamIndex, MultiCompoundAction* ioActions,
+                      bool inWriteBack) override;
+    int32_t EventIdle(int32_t inContextID, const zummediatypes::TickTime& inTime,
+                      MultiCompoundAction* ioActions) override;
+    int32_t EventKeyDown(int32_t inContextID, const FXHostKeyEvent& inKey, const zummediatypes::TickTime& inTime,
+                         MultiCompoundAction* ioActions) override;
+    int32_t EventSetCursor(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                           FXHostCursorEvent& ioCursor, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                           MultiCompoundAction* ioActions) override;
+
+    /// Sends the event command with inExtra; returns the plug-in's code, unmapped. inWriteBack writes the values
+    /// the plug-in changed to the project also for the effects whose handles write their own. [user-interface
+    /// thread, under no instance lock]
+    KX_Err DoEvent(KX_EventExtra& ioExtra, const zummediatypes::TickTime& inTime, MultiCompoundAction* ioActions,
+                   bool inWriteBack);
+    /// A click or drag for the plug-in; whether it handled it. ioMouse receives what the plug-in left.
+    bool DoClickOrDragEvent(int32_t inEventType, KX_Handle inContext, const FXRect& inDisplayRect, int32_t inAreaKind,
+                            FXHostMouseEvent& ioMouse, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                            MultiCompoundAction* ioActions, bool inWriteBack);
+    /// Tells the plug-in that the user changed the parameter of plug-in index inIndex (host index + 1), when it
+    /// asked to be told; the plug-in's code. [under the locks the caller needs]
+    KX_Err CallUserChangedParam(int32_t inIndex, KX_ParamDef** inParams, const zummediatypes::TickTime& inTime);
+    /// The context of an id that EventNewContext gave; 0xA0070015 and null when it names none. [any thread]
+    static int32_t GetContextHandle(int32_t inContextID, KX_Handle& outContext);
+    /// The drawing a context was opened on. [any thread]
+    static PK_DrawingRef GetContextDrawingRef(KX_Handle inContext);
+    /// Which built-in effect this is; worked out on first use. [any thread]
+    FXEffectKinds GetEffectKinds();
+    /// Motion, a graphic group, Text, Shape or automatic reframing. [any thread]
+    bool HasBuiltInHandles();
+    /// Refreshes the graphics transform of a Text, Shape or graphic sub-group layer. [user-interface thread]
+    void ComputeGraphicsTransform();
+
+    // Parameter user-interface updates (FXVideoFilterParamsUI.cpp).
+
+    int32_t DoUserChangedParam(const zummediatypes::TickTime& inTime, uint32_t inIndex,
+                               MultiCompoundAction* ioActions) override;
+    int32_t DoUpdateParamsUI(const zummediatypes::TickTime& inTime, bool inIsSequenceTime) override;
+    /// Broadcasts the parameter controls the plug-in changed; retries from the main-thread queue while the
+    /// instance is busy. [main thread]
+    void UpdateUI();
+
+    // Point handles and view transforms (FXVideoFilterPoints.cpp).
+
+    /// Whether the click took a point handle of the plug-in's parameters. [user-interface thread]
+    bool ClickInPoint(const zummediatypes::TickTime& inTime, const FXHostMouseEvent& inMouse);
+    void DragPoint(const zummediatypes::TickTime& inTime, const FXHostMouseEvent& inMouse,
+                   MultiCompoundAction* ioActions);
+    void DrawPoints(const zummediatypes::TickTime& inTime, KX_Handle inContext);
+    bool IsMouseAtPointKeyframe(zumcore::geom::PointT<int32_t> inPoint,
+                                zumcore::classref::InterfaceRef<BE::IComponentParam>& outParam,
+                                zummediatypes::TickTime& outTime) override;
+    void TrackToScreen(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                       const zummediatypes::TickTime& inTime, zumcore::geom::PointT<int32_t>& ioPoint) override;
+    void TrackToScreen(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                       const zummediatypes::TickTime& inTime, zumcore::geom::PointT<float>& ioPoint) override;
+    void TrackToScreenSource(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                             const zummediatypes::TickTime& inTime, zumcore::geom::PointT<float>& ioPoint) override;
+    void ScreenToTrack(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                       const zummediatypes::TickTime& inTime, zumcore::geom::PointT<int32_t>& ioPoint,
+                       bool inIncludeGraphics) override;
+    bool SelectLayer(zumcore::geom::PointT<int32_t> inPoint, const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                     const zummediatypes::TickTime& inTime, bool inIncludeGraphics) override;
+
+    // For the built-in handles.
+
+    /// A copy of the effect reference at inTime (time offset 0), taken under the instance lock.
+    FXEffectReference CopyEffectReference(const zummediatypes::TickTime& inTime);
+    /// The parameters in host order, copied under the instance lock.
+    BE::ComponentParamVector CopyComponentParams();
+    /// The monitor's frame rectangle of the last SetDisplayRects.
+    FXRect GetMonitorFrameRect();
+    /// Moves a Text or Shape point by the layer's graphics transform; leaves others alone. [user-interface thread]
+    void ApplyGraphicsTransform(const FXEffectReference& inEffect, const zummediatypes::TickTime& inTime1,
+                                const zummediatypes::TickTime& inTime2, zumcore::geom::PointT<double>& ioPoint);
+    /// Whether the project model asked to leave point handles alone while it sets default values.
+    bool IsPointDragSuppressed() const { return mDefaultValueFlag; }
+    FXHandles& GetHandles() { return mHandles; }
+
     // Source settings.
 
     /// Rewrites the source settings through the plug-in (command 29) from the parameters at inTime; the
@@ -385,10 +465,6 @@ public:
     uint8_t* GetEffectUpdatingUIFlag();
     /// The latest render's other render reference, or empty. [any thread]
     zumcore::classref::InterfaceRef<SubTreeRender> GetOtherRenderReference();
-    /// Broadcasts the parameter controls the plug-in changed. [main thread]
-    void UpdateUI();
-    /// Tells the plug-in that the user changed one parameter it supervises. [under the instance lock]
-    void CallUserChangedParam(int32_t inIndex, KX_ParamDef** inParams, const zummediatypes::TickTime& inTime);
 
     /// The effect reference the plug-in receives. [under the instance lock]
     FXEffectReference& GetEffectReference() { return mEffectReference; }
@@ -412,24 +488,22 @@ private:
     FXInData mInData;
     bool mSequenceSetUp = false;
     bool mInSequenceSetup = false;
-    // Interaction rectangles: the frame rectangle is the one copied into clones.
-    FXRect mDisplayAreaRect;
+    // The monitor's frame rectangle, also copied into clones.
     FXRect mFrameRect;
     bool mRefreshUIGuard = false;
     FXRenderState mRenderState;
     zumcore::classref::InterfaceRef<TimelineSuiteObject> mTimelineSuiteObject;
-    FXHandleState mHandleState;
     BE::ComponentParamVector mComponentParams;
     bool mDirty = false;
     std::shared_ptr<zumcore::threads::QueueOnlyOnce> mUIUpdateQueue;
     // Registered on first request, which a suite may make from several render threads at once.
     std::mutex mStationNameMutex;
     zumcore::utility::ImmutableString mStationName;
-    FXMatchNameCache mMatchNameCache;
-    zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> mGraphicReference;
-    FXGraphicMatchNameCache mGraphicMatchNameCache;
-    bool mHasHandleValue = false;
-    zumcore::geom::PointT<double> mHandleValue;
+    FXEffectKinds mEffectKinds;
+    bool mEffectKindsComputed = false;
+    /// The graphics transform of a Text, Shape or sub-group layer, refreshed on events.
+    zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> mGraphicsTransform;
+    FXHandles mHandles{*this};
     SubTreeRenderHolder mStreamRenderReference;
     SubTreeRenderHolder mOtherRenderReference;
     std::vector<zumcore::classref::InterfaceRef<FXVideoFilter>> mFreeClones;
@@ -441,6 +515,7 @@ private:
     std::atomic<uint32_t> mBusyCount{0};
     bool mSequenceDataChanged = false;
     boost::shared_ptr<InstanceID> mTimelineInstanceID;
+    /// Set by the project model while it writes default values; point handles are not dragged meanwhile.
     bool mDefaultValueFlag = false;
     MultiCompoundAction mPendingActions;
 };

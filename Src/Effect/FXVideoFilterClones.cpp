@@ -117,10 +117,7 @@ InterfaceRef<FXVideoFilter> FXVideoFilter::InternalClone(bool inForRender)
     target.mRenderState.SetHeight(0);
     target.mComponentParams = mComponentParams;
     target.mDirty = mDirty;
-    target.mMatchNameCache = FXMatchNameCache{};
-    target.mGraphicMatchNameCache.mIsGraphicGroup = false;
-    target.mGraphicMatchNameCache.mIsGraphicSubGroup = false;
-    target.mGraphicMatchNameCache.mGroupComputed = false;
+    target.mEffectKindsComputed = false;
     target.SetDependencies(GetDependencies(), true);
 
     if (!inForRender)

@@ -3,11 +3,15 @@
 // on-monitor controls and the effect controls ask of it, what the GPU renderer asks, and whether background
 // analysis of its clip is running.
 
+#include "API/Inc/Plugin/DrawingSuites.h"
 #include "API/Inc/Support/InterfaceRef.h"
+#include "Platform/Base/Geometry.h"
 #include "Platform/Base/Guid.h"
 #include "Platform/Base/ImmutableString.h"
+#include "Platform/Base/MediaTime.h"
 #include "Platform/Base/WideString.h"
 #include "Platform/Project/VideoFilterForward.h"
+#include "Src/Effect/FXEventRecords.h"
 #include "Src/Effect/RelativeTransformData.h"
 #include "Src/FXSupport/FXEffectReference.h"
 
@@ -17,6 +21,8 @@
 
 namespace ML {
 
+class MultiCompoundAction;
+
 /// Parameter indexes are host indexes: from 0, without the plug-in's input layer.
 struct IFXVideoFilter : zumcore::classref::Unknown
 {
@@ -25,6 +31,85 @@ struct IFXVideoFilter : zumcore::classref::Unknown
 
     /// Tells the instance where the monitor shows the frame, for coordinate conversions. [main thread]
     virtual void SetDisplayRects(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect) = 0;
+    /// The monitor's scale, screen pixels per sequence pixel; the built-in handles keep a hit radius of 12
+    /// screen pixels. [user-interface thread]
+    virtual void SetViewZoom(float inZoom) = 0;
+
+    // On-screen events. Each takes the event's time (a sequence time) and the caller's collector of the
+    // parameter edits the event makes, which the caller runs as one undoable step. Results are host codes.
+    // [user-interface thread]
+
+    /// Opens a user-interface context on a drawing; kind 2 shows no point handles. outContextID names it until
+    /// EventCloseContext.
+    virtual int32_t EventNewContext(PK_DrawingRef inDrawing, int32_t inContextKind, int32_t& outContextID,
+                                    const zummediatypes::TickTime& inTime, MultiCompoundAction* ioActions) = 0;
+    virtual int32_t EventCloseContext(int32_t inContextID, const zummediatypes::TickTime& inTime,
+                                      MultiCompoundAction* ioActions) = 0;
+    virtual int32_t EventActivate(int32_t inContextID, const zummediatypes::TickTime& inTime,
+                                  MultiCompoundAction* ioActions) = 0;
+    virtual int32_t EventDeactivate(int32_t inContextID, const zummediatypes::TickTime& inTime,
+                                    MultiCompoundAction* ioActions) = 0;
+    /// Draws the effect's controls into the context's drawing; inDrawGraphicPaths lets Text and Shape draw their
+    /// motion paths.
+    virtual int32_t EventDraw(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                              const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                              MultiCompoundAction* ioActions, bool inDrawGraphicPaths) = 0;
+    /// Whether the click was taken, by a built-in handle or the plug-in.
+    virtual bool EventMouseDown(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                                FXHostMouseEvent& ioMouse, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                                MultiCompoundAction* ioActions) = 0;
+    /// Ends every drag of the built-in handles; the plug-in is not told.
+    virtual int32_t EventMouseUp(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                                 FXHostMouseEvent& ioMouse, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                                 MultiCompoundAction* ioActions) = 0;
+    virtual int32_t EventRotate(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                                const FXGestureValues& inGesture, const zummediatypes::TickTime& inTime,
+                                int32_t inParamIndex, MultiCompoundAction* ioActions) = 0;
+    virtual int32_t EventMagnify(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                                 const FXGestureValues& inGesture, const zummediatypes::TickTime& inTime,
+                                 int32_t inParamIndex, MultiCompoundAction* ioActions) = 0;
+    /// inWriteBack: whether the plug-in's changed values go to the project on this event.
+    virtual int32_t EventDrag(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                              FXHostMouseEvent& ioMouse, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
+                              MultiCompoundAction* ioActions, bool inWriteBack) = 0;
+    virtual int32_t EventIdle(int32_t inContextID, const zummediatypes::TickTime& inTime,
+                              MultiCompoundAction* ioActions) = 0;
+    virtual int32_t EventKeyDown(int32_t inContextID, const FXHostKeyEvent& inKey,
+                                 const zummediatypes::TickTime& inTime, MultiCompoundAction* ioActions) = 0;
+    /// Sets ioCursor.mCursor to the cursor to show.
+    virtual int32_t EventSetCursor(int32_t inContextID, const FXRect& inDisplayRect, int32_t inAreaKind,
+                                   FXHostCursorEvent& ioCursor, const zummediatypes::TickTime& inTime,
+                                   int32_t inParamIndex, MultiCompoundAction* ioActions) = 0;
+
+    /// Tells the plug-in that the user changed a parameter; its edits go to ioActions. Returns 0.
+    /// [user-interface thread]
+    virtual int32_t DoUserChangedParam(const zummediatypes::TickTime& inTime, uint32_t inIndex,
+                                       MultiCompoundAction* ioActions) = 0;
+    /// Lets the plug-in update the controls of its parameters; inIsSequenceTime says inTime is a sequence
+    /// time. [user-interface thread]
+    virtual int32_t DoUpdateParamsUI(const zummediatypes::TickTime& inTime, bool inIsSequenceTime) = 0;
+
+    // View transforms between the monitor and the effect's layer, at a sequence time. [user-interface thread]
+
+    virtual void TrackToScreen(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                               const zummediatypes::TickTime& inTime, zumcore::geom::PointT<int32_t>& ioPoint) = 0;
+    virtual void TrackToScreen(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                               const zummediatypes::TickTime& inTime, zumcore::geom::PointT<float>& ioPoint) = 0;
+    /// A point of the layer's source, which the layer transform does not move.
+    virtual void TrackToScreenSource(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                                     const zummediatypes::TickTime& inTime, zumcore::geom::PointT<float>& ioPoint) = 0;
+    virtual void ScreenToTrack(const FXRect& inDisplayAreaRect, const FXRect& inFrameRect,
+                               const zummediatypes::TickTime& inTime, zumcore::geom::PointT<int32_t>& ioPoint,
+                               bool inIncludeGraphics) = 0;
+    /// Whether the monitor point lies on the layer.
+    virtual bool SelectLayer(zumcore::geom::PointT<int32_t> inPoint, const FXRect& inDisplayAreaRect,
+                             const FXRect& inFrameRect, const zummediatypes::TickTime& inTime,
+                             bool inIncludeGraphics) = 0;
+    /// Whether a keyframe of a point parameter lies under the monitor point; names it.
+    virtual bool IsMouseAtPointKeyframe(zumcore::geom::PointT<int32_t> inPoint,
+                                        zumcore::classref::InterfaceRef<BE::IComponentParam>& outParam,
+                                        zummediatypes::TickTime& outTime) = 0;
+
     /// Whether the effect can be handled directly on the monitor. [main thread]
     virtual bool SupportsDirectManipulation() = 0;
     /// Appends the entries of a popup parameter; leaves ioChoices alone for other parameters. [main thread]

@@ -27,6 +27,9 @@ extern "C" {
     X(KX_ArbitraryCall)                                                                                                \
     X(KX_EventExtra)                                                                                                   \
     X(LDBasicSuite)                                                                                                    \
+    X(PK_SupplierSuite1)                                                                                               \
+    X(PK_SurfaceSuite)                                                                                                 \
+    X(PK_PathSuite1)                                                                                                   \
     X(TDB_TimeRecord)                                                                                                  \
     X(TlSDKString)                                                                                                     \
     X(piSuites)                                                                                                        \

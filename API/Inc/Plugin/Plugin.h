@@ -3,6 +3,7 @@
 #ifndef VANTREL_PLUGIN_PLUGIN_H
 #define VANTREL_PLUGIN_PLUGIN_H
 
+#include "DrawingSuites.h"
 #include "EffectBlur.h"
 #include "EffectExtras.h"
 #include "EffectGraphicSuites.h"

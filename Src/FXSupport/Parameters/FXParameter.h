@@ -23,6 +23,7 @@ struct IClip;
 
 namespace ML {
 
+class FXEffectReference;
 class FXRenderState; // how the instance renders; read by layer checkouts
 class SubTreeRender; // renders part of the sequence for layer checkouts
 

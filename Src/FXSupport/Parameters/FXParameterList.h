@@ -3,6 +3,8 @@
 // plug-in's parameter i. The project numbers the same parameters from 0 without the input layer, so host
 // parameter h is entry h + 1.
 
+#include "API/Inc/Plugin/DrawingSuites.h"
+#include "API/Inc/Plugin/EffectExtras.h"
 #include "Src/FXSupport/Parameters/FXParameter.h"
 
 #include <boost/shared_ptr.hpp>
@@ -98,6 +100,28 @@ public:
     /// Gives the project the ranges entry inEntry (1 or more) now declares; an edit goes to ioPending.
     void UpdateParamUI(int32_t inEntry, const BE::Ref<BE::IComponentParam>& inParam, FXParamEditSink& ioPending);
 
+    // Default handles of point parameters on the monitor: a circle with a cross at the point, hit, dragged and
+    // drawn here. inParams are the host parameters (entry i uses element i - 1); inEffect is the caller's copy
+    // of the effect reference, whose current time the calls may move. [user-interface thread]
+
+    /// Whether the mouse hits a point handle at inTime; remembers the entry for the drags that follow.
+    bool ClickPointParam(const zummediatypes::TickTime& inTime, ComponentParams inParams,
+                         const KX_MouseEventInfo& inMouse, FXEffectReference& ioEffect, bool inIsMotion, bool inIsText,
+                         bool inIsShape);
+    /// Moves the point of the entry the last click took to the mouse; ioDragStart is the click's point. The
+    /// keyframe edit goes to ioPending. Nothing without a click that took an entry.
+    void DragPointParam(const zummediatypes::TickTime& inTime, ComponentParams inParams,
+                        const KX_MouseEventInfo& inMouse, FXEffectReference& ioEffect,
+                        zumcore::geom::PointT<int32_t>& ioDragStart, FXParamEditSink& ioPending, bool inIsMotion);
+    /// Whether a keyframe of a point parameter lies under the mouse, at any time; names the parameter and the
+    /// keyframe's time.
+    bool HitTestPointParam(ComponentParams inParams, const KX_MouseEventInfo& inMouse, FXEffectReference& ioEffect,
+                           bool inIsMotion, BE::Ref<BE::IComponentParam>& outParam, zummediatypes::TickTime& outTime);
+    /// Draws the handles of the visible, enabled point parameters into the drawing.
+    void DrawPointParams(const zummediatypes::TickTime& inTime, ComponentParams inParams, FXEffectReference& ioEffect,
+                         PK_DrawingRef inDrawing, bool inIsMotion, bool inIsGraphicGroup, bool inIsText,
+                         bool inIsShape);
+
 private:
     /// The entry of host index inHostIndex, when it is a parameter of the plug-in's own; else null.
     FXParameter* FindHostParam(int32_t inHostIndex) const;
@@ -107,6 +131,8 @@ private:
     std::vector<ParamPtr> mParams;
     bool mHasUnrecognizedType = false;
     uint32_t mAccumulatedFlags = 0;
+    /// The entry whose point handle the last click took; 0 for none.
+    int32_t mSelectedPointParam = 0;
 };
 
 } // namespace ML
