@@ -502,7 +502,7 @@ private:
     FXEffectKinds mEffectKinds;
     bool mEffectKindsComputed = false;
     /// The graphics transform of a Text, Shape or sub-group layer, refreshed on events.
-    zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> mGraphicsTransform;
+    zumcore::classref::InterfaceRef<BE::IGraphicsTransform> mGraphicsTransform;
     FXHandles mHandles{*this};
     SubTreeRenderHolder mStreamRenderReference;
     SubTreeRenderHolder mOtherRenderReference;

@@ -71,3 +71,27 @@ KX_Err FXVideoFilter::CallUserChangedParam(int32_t, KX_ParamDef**, const TickTim
 }
 
 } // namespace ML
+
+namespace ML {
+
+KX_Err FXVideoFilter::DoEvent(KX_EventExtra&, const zummediatypes::TickTime&, MultiCompoundAction*, bool)
+{
+    return 0;
+}
+bool FXVideoFilter::DoClickOrDragEvent(int32_t, KX_Handle, const FXRect&, int32_t, FXHostMouseEvent&,
+                                       const zummediatypes::TickTime&, int32_t, MultiCompoundAction*, bool)
+{
+    return false;
+}
+int32_t FXVideoFilter::GetContextHandle(int32_t, KX_Handle& outContext)
+{
+    outContext = nullptr;
+    return 0;
+}
+PK_DrawingRef FXVideoFilter::GetContextDrawingRef(KX_Handle)
+{
+    return nullptr;
+}
+void FXVideoFilter::ComputeGraphicsTransform() {}
+
+} // namespace ML

@@ -1,6 +1,7 @@
 // Stand-ins until the point handles and view transforms are built; that work deletes this file.
 
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/FXSupport/Parameters/FXParameterList.h"
 
 namespace ML {
 
@@ -20,5 +21,33 @@ bool FXVideoFilter::SelectLayer(zumcore::geom::PointT<int32_t>, const FXRect&, c
 {
     return false;
 }
+
+} // namespace ML
+
+namespace ML {
+
+bool FXVideoFilter::ClickInPoint(const zummediatypes::TickTime&, const FXHostMouseEvent&)
+{
+    return false;
+}
+void FXVideoFilter::DragPoint(const zummediatypes::TickTime&, const FXHostMouseEvent&, MultiCompoundAction*) {}
+void FXVideoFilter::DrawPoints(const zummediatypes::TickTime&, KX_Handle) {}
+
+bool FXParameterList::ClickPointParam(const zummediatypes::TickTime&, ComponentParams, const KX_MouseEventInfo&,
+                                      FXEffectReference&, bool, bool, bool)
+{
+    return false;
+}
+void FXParameterList::DragPointParam(const zummediatypes::TickTime&, ComponentParams, const KX_MouseEventInfo&,
+                                     FXEffectReference&, zumcore::geom::PointT<int32_t>&, FXParamEditSink&, bool)
+{}
+bool FXParameterList::HitTestPointParam(ComponentParams, const KX_MouseEventInfo&, FXEffectReference&, bool,
+                                        BE::Ref<BE::IComponentParam>&, zummediatypes::TickTime&)
+{
+    return false;
+}
+void FXParameterList::DrawPointParams(const zummediatypes::TickTime&, ComponentParams, FXEffectReference&,
+                                      PK_DrawingRef, bool, bool, bool, bool)
+{}
 
 } // namespace ML
