@@ -66,6 +66,9 @@ LiveObjects& GetLiveObjects()
 }
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+// Device coordinates beyond this are outside what the library rasterises exactly; arcs larger than that on the
+// device would only cost seconds to flatten into points it cannot place.
+constexpr double kMaxDeviceRadius = double(1 << 23);
 constexpr double kFullTurnDegrees = 360.0;
 
 cairo_antialias_t ToAntiAlias(int32_t inPolicy)
@@ -152,6 +155,11 @@ void Path::Close()
 void Path::LayInto(cairo_t* inContext) const
 {
     cairo_new_path(inContext);
+    cairo_matrix_t transform;
+    cairo_get_matrix(inContext, &transform);
+    // At least the largest factor by which the transform lengthens a distance.
+    const double stretch = std::sqrt(transform.xx * transform.xx + transform.yx * transform.yx +
+                                     transform.xy * transform.xy + transform.yy * transform.yy);
     for (const Segment& segment : mSegments)
     {
         const double* v = segment.mValues;
@@ -163,7 +171,12 @@ void Path::LayInto(cairo_t* inContext) const
         case Op::kArc:
             // Angles grow from +x towards +y, which is clockwise when y grows downwards. The arc is joined
             // to the current point by a line.
-            if (v[4] >= v[3])
+            if (v[2] * stretch > kMaxDeviceRadius)
+            {
+                cairo_line_to(inContext, v[0] + v[2] * std::cos(v[3]), v[1] + v[2] * std::sin(v[3]));
+                cairo_line_to(inContext, v[0] + v[2] * std::cos(v[4]), v[1] + v[2] * std::sin(v[4]));
+            }
+            else if (v[4] >= v[3])
                 cairo_arc(inContext, v[0], v[1], v[2], v[3], v[4]);
             else
                 cairo_arc_negative(inContext, v[0], v[1], v[2], v[3], v[4]);
@@ -173,14 +186,14 @@ void Path::LayInto(cairo_t* inContext) const
     }
 }
 
-Surface::Surface(cairo_t* inContext) : DrawingObject(kKind), mContext(inContext), mState{kPKPolicy_Fast, kPKPolicy_Fast}
+Surface::Surface(cairo_t* inContext) : DrawingObject(kKind), mContext(inContext), mInterpolation(kPKPolicy_Fast)
 {
-    cairo_set_antialias(mContext, ToAntiAlias(mState.mAntiAlias));
+    cairo_set_antialias(mContext, ToAntiAlias(kPKPolicy_Fast));
 }
 
 int32_t Surface::SaveState()
 {
-    mSaved.push_back(mState);
+    mSaved.push_back(mInterpolation);
     cairo_save(mContext);
     return Result();
 }
@@ -190,7 +203,7 @@ int32_t Surface::RestoreState()
     // An unbalanced restore would leave the context unusable for good.
     if (mSaved.empty())
         return kPKErr_BadParameter;
-    mState = mSaved.back();
+    mInterpolation = mSaved.back();
     mSaved.pop_back();
     cairo_restore(mContext);
     return Result();
@@ -241,7 +254,6 @@ int32_t Surface::SetAntiAliasPolicy(int32_t inPolicy)
 {
     if (!IsPolicy(inPolicy))
         return kPKErr_BadParameter;
-    mState.mAntiAlias = inPolicy;
     cairo_set_antialias(mContext, ToAntiAlias(inPolicy));
     return Result();
 }
@@ -251,7 +263,7 @@ int32_t Surface::SetInterpolationPolicy(int32_t inPolicy)
     if (!IsPolicy(inPolicy))
         return kPKErr_BadParameter;
     // Kept with the state; these suites draw no images, which is all it would change.
-    mState.mInterpolation = inPolicy;
+    mInterpolation = inPolicy;
     return kPKErr_None;
 }
 

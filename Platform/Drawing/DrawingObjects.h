@@ -123,21 +123,14 @@ public:
     int32_t SetAntiAliasPolicy(int32_t inPolicy);
     int32_t SetInterpolationPolicy(int32_t inPolicy);
 
-    int32_t GetAntiAliasPolicy() const { return mState.mAntiAlias; }
-    int32_t GetInterpolationPolicy() const { return mState.mInterpolation; }
-
 private:
-    struct State
-    {
-        int32_t mAntiAlias;
-        int32_t mInterpolation;
-    };
-
     int32_t Result() const;
 
+    // The context keeps the transform and the anti-aliasing with its own saves; the interpolation policy,
+    // which it has no place for, is saved beside them.
     cairo_t* mContext;
-    State mState;
-    std::vector<State> mSaved;
+    int32_t mInterpolation;
+    std::vector<int32_t> mSaved;
 };
 
 /// What a drawing reference stands for: the supplier and the surface of one image.

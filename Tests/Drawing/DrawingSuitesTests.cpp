@@ -227,8 +227,8 @@ TEST_F(DrawingSuitesTest, TransformsApplyToLaterDrawingInRowVectorOrder)
         // The later transform acts first: (2, 2) scales to (4, 4), then moves to (14, 4).
         {"translation, then scale", {Translation(10, 0), {{2, 0, 0, 0, 2, 0, 0, 0, 1}}}, 10, 0, 14, 4},
         {"scale, then translation", {{{2, 0, 0, 0, 2, 0, 0, 0, 1}}, Translation(5, 1)}, 10, 2, 14, 6},
-        // Swaps the axes: x' = y, y' = x.
-        {"axis swap", {{{0, 1, 0, 1, 0, 0, 0, 0, 1}}, Translation(3, 1)}, 1, 3, 3, 5},
+        // A quarter turn clockwise on the screen, x' = 5 - y, y' = 1 + x: the square lands left of x = 5.
+        {"quarter turn", {{{0, 1, 0, -1, 0, 0, 5, 1, 1}}}, 3, 1, 5, 3},
     };
     for (const Case& test : kCases)
     {
@@ -506,16 +506,43 @@ TEST_F(DrawingSuitesTest, ObjectsOfAnEndedDrawingAreRefused)
     EXPECT_EQ(mSurface->SaveState(surface), kPKErr_BadParameter);
 }
 
-TEST_F(DrawingSuitesTest, HugeSweepDrawsOneCircleQuickly)
+TEST_F(DrawingSuitesTest, SweepsBeyondAFullTurnDrawTheCircleOnce)
 {
-    // However many turns are asked for, the circle is drawn once.
-    ImageDrawing image(32, 32);
-    Open(image);
-    PK_PathRef path = NewPath();
-    ASSERT_EQ(mPath->AddArc(path, {16, 16}, 8, 0, 3.0e38f), kPKErr_None);
-    FillAndRelease(path);
-    EXPECT_EQ(AlphaAt(image, 16, 16), kOpaque);
-    EXPECT_EQ(AlphaAt(image, 28, 16), 0);
+    // Two turns would cancel out under the even-odd rule; however many are asked for, one is drawn.
+    for (const float sweep : {720.0f, -720.0f, 3.0e38f})
+    {
+        SCOPED_TRACE(sweep);
+        ImageDrawing image(32, 32);
+        Open(image);
+        PK_PathRef path = NewPath();
+        ASSERT_EQ(mPath->AddArc(path, {16, 16}, 8, 0, sweep), kPKErr_None);
+        FillAndRelease(path, kPKFillRule_EvenOdd);
+        EXPECT_EQ(AlphaAt(image, 16, 16), kOpaque);
+        EXPECT_EQ(AlphaAt(image, 28, 16), 0);
+    }
+}
+
+TEST_F(DrawingSuitesTest, ArcsFarBeyondTheImageAreDrawnWithoutDelay)
+{
+    // Flattening these into curve segments would take the library minutes.
+    struct Case
+    {
+        float mRadius;
+        float mScale;
+    };
+    for (const Case test : {Case{3.0e38f, 1.0f}, Case{1.0f, 1.0e30f}})
+    {
+        ImageDrawing image(16, 16);
+        Open(image);
+        const PK_Matrix scale = {{test.mScale, 0, 0, 0, test.mScale, 0, 0, 0, 1}};
+        ASSERT_EQ(mSurface->Transform(mSurfaceRef, &scale), kPKErr_None);
+        PK_PathRef path = NewPath();
+        ASSERT_EQ(mPath->AddArc(path, {0, 0}, test.mRadius, 0, 360), kPKErr_None);
+        FillAndRelease(path);
+        PK_PathRef outline = NewPath();
+        ASSERT_EQ(mPath->AddArc(outline, {0, 0}, test.mRadius, 0, 90), kPKErr_None);
+        StrokeAndRelease(outline, 1.0f);
+    }
 }
 
 TEST_F(DrawingSuitesTest, DrawingsOnSeparateThreadsDoNotInterfere)
