@@ -128,8 +128,8 @@ public:
 
     ~DrawingCall()
     {
-        for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
-            mSuites.mSupplier->ReleaseObject(*it);
+        while (mObjectCount > 0)
+            mSuites.mSupplier->ReleaseObject(mObjects[--mObjectCount]);
         if (mStateSaved)
             mSuites.mSurface->RestoreState(mSurface);
     }
@@ -171,7 +171,13 @@ private:
     {
         if (!inObject)
             return nullptr;
-        mObjects.push_back(inObject);
+        if (mObjectCount == mObjects.size())
+        {
+            // More than a call of ours makes: let it go at once rather than keep it.
+            mSuites.mSupplier->ReleaseObject(inObject);
+            return nullptr;
+        }
+        mObjects[mObjectCount++] = inObject;
         return inResult == kPKErr_None ? inObject : nullptr;
     }
 
@@ -179,7 +185,9 @@ private:
     PK_SupplierRef mSupplier = nullptr;
     PK_SurfaceRef mSurface = nullptr;
     bool mStateSaved = false;
-    std::vector<void*> mObjects;
+    /// The box makes the most: three pens, a brush and three paths.
+    std::array<void*, 8> mObjects{};
+    size_t mObjectCount = 0;
 };
 
 /// A prepared path drawn with its origin at inAt: filled with the brush and outlined with the pen, either
@@ -251,19 +259,33 @@ void AddTangentMark(const PK_PathSuite1& inPath, PK_PathRef ioPath, ScreenPoint 
     AddLines(inPath, ioPath, {{x - 2, y}, {x + 1, y + 3}});
 }
 
+/// What stays the same for every point of one path: where its points are placed, and the pen's colour.
+struct PathDrawing
+{
+    PK_DrawingRef mDrawing;
+    std::optional<FXRect> mMonitorFrame; ///< for Motion's position; a layer's points go through the layer
+    PK_ColorRGBA mColor;
+
+    ScreenPoint Place(const FXEffectReference& inEffect, MF::PointValue inValue,
+                      const KX_FloatMatrix3& inLayerToSequence) const
+    {
+        return FXHandles::PlacePathPoint(mMonitorFrame ? &*mMonitorFrame : nullptr, inEffect, inValue,
+                                         inLayerToSequence);
+    }
+};
+
 /// One point of a motion path: a dot, or a keyframe's mark with its tangents; inLayerToSequence places the
 /// layer at the point's time.
-void DrawPathPoint(const FXHandles& inHandles, const FXEffectReference& inEffect, PK_DrawingRef inDrawing,
-                   const PointKeyframe& inKeyframe, const KX_FloatMatrix3& inLayerToSequence, bool inIsKeyframe,
-                   bool inIsFirst, bool inIsLast)
+void DrawPathPoint(const PathDrawing& inPath, const FXEffectReference& inEffect, const PointKeyframe& inKeyframe,
+                   const KX_FloatMatrix3& inLayerToSequence, bool inIsKeyframe, bool inIsFirst, bool inIsLast)
 {
-    const ScreenPoint at = inHandles.PathPointToScreen(inEffect, inKeyframe.GetValue(), inLayerToSequence);
-    DrawingCall call(inDrawing, kPKSurfaceSuiteVersion1);
+    const ScreenPoint at = inPath.Place(inEffect, inKeyframe.GetValue(), inLayerToSequence);
+    DrawingCall call(inPath.mDrawing, kPKSurfaceSuiteVersion1);
     if (!call.IsReady())
         return;
     call.Surface().SetAntiAliasPolicy(call.GetSurface(), kPKPolicy_Best);
     call.Surface().SetInterpolationPolicy(call.GetSurface(), kPKPolicy_Best);
-    PK_PenRef pen = call.NewPen(InteractiveColor(), kPathPenWidth);
+    PK_PenRef pen = call.NewPen(inPath.mColor, kPathPenWidth);
     PK_PathRef path = call.NewPath();
     if (!pen || !path)
         return;
@@ -291,7 +313,7 @@ void DrawPathPoint(const FXHandles& inHandles, const FXEffectReference& inEffect
                     continue;
                 const MF::PointValue& tangent = inKeyframe.GetSpatialTangent(direction);
                 const MF::PointValue end{inKeyframe.GetValue().x + tangent.x, inKeyframe.GetValue().y + tangent.y};
-                const ScreenPoint handle = inHandles.PathPointToScreen(inEffect, end, inLayerToSequence);
+                const ScreenPoint handle = inPath.Place(inEffect, end, inLayerToSequence);
                 if (!automatic)
                     AddLines(paths, path, {at, handle});
                 AddTangentMark(paths, path, handle);
@@ -383,13 +405,24 @@ void FXHandles::DrawMotionPath(const TickTime& inTime, const InterfaceRef<BE::IC
 
     // Motion's path lies in the frame, which needs no matrix; a layer's lies in the layer as it stands at each
     // time.
-    const bool inFrame = mOwner.GetEffectKinds().IsTransformEffect();
+    const FXEffectKinds kinds = mOwner.GetEffectKinds();
+    PathDrawing path{inDrawing, std::nullopt, InteractiveColor()};
+    if (kinds.IsTransformEffect())
+        path.mMonitorFrame = mOwner.GetMonitorFrameRect();
     const auto layerToSequenceAt = [&](const TickTime& inAt) {
         effect.SetCurrentTime(inAt, zummediatypes::kTime_Zero);
         KX_FloatMatrix3 matrix = IdentityMatrix3();
-        if (!inFrame)
+        if (!path.mMonitorFrame)
             GetLayerToCompMatrix(effect, matrix, false, false, 0);
         return matrix;
+    };
+    // Only Text and Shape layers have a graphics transform to follow.
+    const auto shown = [&](const TickTime& inAt, PointKeyframe& ioKeyframe) {
+        if (!kinds.IsTextOrShape())
+            return;
+        MF::PointValue value = ioKeyframe.GetValue();
+        mOwner.ApplyGraphicsTransform(effect, inAt, inTime, value);
+        ioKeyframe.SetValue(value);
     };
 
     const int64_t frameTicks = timebase.GetTicksPerFrame();
@@ -406,10 +439,8 @@ void FXHandles::DrawMotionPath(const TickTime& inTime, const InterfaceRef<BE::IC
                 continue;
             const KX_FloatMatrix3 matrix = layerToSequenceAt(t);
             inParam->GetValueWithCache(t, &cache, sample);
-            MF::PointValue value = sample.GetValue();
-            mOwner.ApplyGraphicsTransform(effect, t, inTime, value);
-            sample.SetValue(value);
-            DrawPathPoint(*this, effect, inDrawing, sample, matrix, false, false, false);
+            shown(t, sample);
+            DrawPathPoint(path, effect, sample, matrix, false, false, false);
         }
     }
 
@@ -420,10 +451,8 @@ void FXHandles::DrawMotionPath(const TickTime& inTime, const InterfaceRef<BE::IC
         PointKeyframe keyframe = keyframes[index];
         const TickTime time(keyframe.GetTime());
         const KX_FloatMatrix3 matrix = layerToSequenceAt(time);
-        MF::PointValue value = keyframe.GetValue();
-        mOwner.ApplyGraphicsTransform(effect, time, inTime, value);
-        keyframe.SetValue(value);
-        DrawPathPoint(*this, effect, inDrawing, keyframe, matrix, true, index == 0, index + 1 == keyframes.size());
+        shown(time, keyframe);
+        DrawPathPoint(path, effect, keyframe, matrix, true, index == 0, index + 1 == keyframes.size());
     }
 }
 

@@ -170,7 +170,18 @@ zumcore::geom::PointT<float> FXHandles::PathPointToScreen(const FXEffectReferenc
                                                           const KX_FloatMatrix3& inLayerToSequence) const
 {
     if (mOwner.GetEffectKinds().IsTransformEffect())
-        return FramePointToScreen(mOwner.GetMonitorFrameRect(), inValue);
+    {
+        const FXRect frame = mOwner.GetMonitorFrameRect();
+        return PlacePathPoint(&frame, inEffect, inValue, inLayerToSequence);
+    }
+    return PlacePathPoint(nullptr, inEffect, inValue, inLayerToSequence);
+}
+
+zumcore::geom::PointT<float> FXHandles::PlacePathPoint(const FXRect* inMonitorFrame, const FXEffectReference& inEffect,
+                                                       MF::PointValue inValue, const KX_FloatMatrix3& inLayerToSequence)
+{
+    if (inMonitorFrame)
+        return FramePointToScreen(*inMonitorFrame, inValue);
     const FXRect bounds = inEffect.GetLayerBounds();
     MF::PointValue point{bounds.x + bounds.width * inValue.x, bounds.y + bounds.height * inValue.y};
     LayerToSequencePointOnly(inLayerToSequence, point);
