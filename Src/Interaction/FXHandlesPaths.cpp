@@ -18,10 +18,10 @@
 #include "Src/FXSupport/FXLayerTransformCallbacks.h"
 #include "Src/Interaction/FXHandles.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <locale>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -118,18 +118,17 @@ PointRange PathKeyframes(const FXHandles& inHandles, const TickTime& inTime, con
 /// Whether the handle traces are written; asked again only after a trace level changed.
 bool HandleTracesEnabled()
 {
-    static std::atomic<uint32_t> sSeenChanges{0};
-    static std::atomic<bool> sKnown{false};
-    static std::atomic<bool> sEnabled{false};
+    static std::mutex sMutex;
+    static std::optional<uint32_t> sSeenChanges;
+    static bool sEnabled = false;
+    const std::lock_guard lock(sMutex);
     const uint32_t changes = zumcore::debug::TraceChangeCount();
-    if (!sKnown.load(std::memory_order_acquire) || sSeenChanges.load(std::memory_order_acquire) != changes)
+    if (sSeenChanges != changes)
     {
-        sEnabled.store(zumcore::debug::TraceEnabled(kHandleTraceCategory, kHandleTraceLevel),
-                       std::memory_order_release);
-        sSeenChanges.store(changes, std::memory_order_release);
-        sKnown.store(true, std::memory_order_release);
+        sEnabled = zumcore::debug::TraceEnabled(kHandleTraceCategory, kHandleTraceLevel);
+        sSeenChanges = changes;
     }
-    return sEnabled.load(std::memory_order_acquire);
+    return sEnabled;
 }
 
 /// "anchor: 0.5, 0.25" and a line end, numbers as a stream writes them by default.
