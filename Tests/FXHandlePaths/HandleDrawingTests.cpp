@@ -128,6 +128,20 @@ TEST_F(HandleDrawing, APathHasADotForEveryFrameOfItsWindowAndNoneWhereItJumps)
     EXPECT_EQ(RecordingDrawing::Strokes(kPathPen).size(), 450u - 59u + 3u);
 }
 
+TEST_F(HandleDrawing, WithoutAFrameDurationOnlyTheKeyframesAreDrawn)
+{
+    UseFrameRate(zummediatypes::kFrameRate_Zero);
+    AddMotion();
+    AnimatePosition();
+    RecordingDrawing drawing;
+    Handles().DrawMotionPath(mNow, Param(kPosition), drawing.GetDrawingRef());
+    const std::vector<RecordedPaint> strokes = RecordingDrawing::Strokes(kPathPen);
+    ASSERT_EQ(strokes.size(), 3u);
+    for (const RecordedPaint& stroke : strokes)
+        EXPECT_FALSE(IsDot(stroke));
+    ExpectBalanced();
+}
+
 TEST_F(HandleDrawing, KeyframeMarksShowTheirTangentsButAtTheEndsOfThePath)
 {
     AnimatePosition();

@@ -78,6 +78,13 @@ protected:
         zumcore::threads::RegisterMainThread({});
     }
 
+    /// Starts over on a sequence and clip of another frame rate; before any effect is added.
+    void UseFrameRate(zummediatypes::FrameRate inRate)
+    {
+        mGraphic = std::make_unique<graphicsfixtures::Graphic>(
+            graphicsfixtures::Graphic::Format{.mDuration = Seconds(60), .mFrameRate = inRate});
+    }
+
     /// Motion with the values, attached and on the monitor.
     ML::FXVideoFilter& AddMotion(const graphicsfixtures::LayerValues& inValues = {})
     {
