@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -324,6 +325,33 @@ TEST_F(PointHandles, SelectLayerCountsBothEdgesOfTheLayerBounds)
     InterfaceRef<ML::FXVideoFilter> onClip = PointPlugins::Get().CreateFilter(kPointsMatchName);
     onClip->SetMasterClip(silentClip);
     EXPECT_FALSE(onClip->SelectLayer({0, 0}, kDisplayRect, kSequenceRect, {}, false));
+}
+
+TEST_F(PointHandles, ClicksAndDragsGoOnWhileRenderThreadsCloneTheInstance)
+{
+    AddMotion();
+    Effect points = AddPoints();
+    constexpr int32_t kRounds = 200;
+    // Each clone for a render copies the parameter list, which a click changes.
+    std::thread renders([&] {
+        for (int32_t round = 0; round < kRounds; ++round)
+        {
+            InterfaceRef<ML::FXVideoFilter> clone = points.mFilter->RetrieveOrCreateClone();
+            ASSERT_TRUE(clone);
+            points.mFilter->ClearAllClones();
+        }
+    });
+    int32_t hits = 0;
+    for (int32_t round = 0; round < kRounds; ++round)
+    {
+        const bool onCentre = round % 2 == 0;
+        hits += points.mFilter->ClickInPoint({}, onCentre ? Mouse(580, 455) : Mouse(820, 320)) ? 1 : 0;
+        ML::MultiCompoundAction actions;
+        points.mFilter->DragPoint({}, Mouse(600, 460), &actions);
+        EXPECT_EQ(actions.GetCount(), onCentre ? kCentre + 1 : kInvisible + 1);
+    }
+    renders.join();
+    EXPECT_EQ(hits, kRounds);
 }
 
 } // namespace
