@@ -32,11 +32,13 @@ class PointDrawing : public PointHandles
 {
 protected:
     /// Draws the handles of an effect at time 0 as the instance's draw event does.
-    static void Draw(const Effect& inEffect, PK_DrawingRef inDrawing, bool inIsMotion)
+    static void Draw(const Effect& inEffect, PK_DrawingRef inDrawing)
     {
         ML::FXEffectReference effect = inEffect.mFilter->CopyEffectReference({});
         const BE::ComponentParamVector params = inEffect.mFilter->CopyComponentParams();
-        effect.GetParameterList()->DrawPointParams({}, params, effect, inDrawing, inIsMotion, false, false, false);
+        const ML::FXEffectKinds kinds = inEffect.mFilter->GetEffectKinds();
+        effect.GetParameterList()->DrawPointParams({}, params, effect, inDrawing, kinds.mIsMotion, kinds.IsInGroup(),
+                                                   kinds.mIsText, kinds.mIsShape);
     }
 
     /// Writes the picture into the build folder, for a look at it.
@@ -116,7 +118,7 @@ TEST_F(PointDrawing, WithoutAllFourSuitesNothingIsDrawnAndNothingStaysAcquired)
 
     AddMotion();
     Effect points = AddPoints();
-    Draw(points, reinterpret_cast<PK_DrawingRef>(&sStandInCalls), false);
+    Draw(points, reinterpret_cast<PK_DrawingRef>(&sStandInCalls));
     EXPECT_EQ(sStandInCalls, 0);
     EXPECT_EQ(ML::LindellSupport::GetOutstandingAcquisitions(kPKDrawSuite, kPKDrawSuiteVersion), 0);
     EXPECT_EQ(ML::LindellSupport::GetOutstandingAcquisitions(kPKSupplierSuite, kPKSupplierSuiteVersion), 0);
@@ -129,7 +131,7 @@ TEST_F(PointDrawing, EachVisibleEnabledPointGetsACircleWithACrossInTheThemesColo
     AddMotion();
     Effect points = AddPoints();
     zumui::plotkin::ImageDrawing image(kDisplayRect.width, kDisplayRect.height);
-    Draw(points, image.GetDrawingRef(), false);
+    Draw(points, image.GetDrawingRef());
     Keep(image, "point-handles.png");
 
     ExpectHandleAt(image, 580, 455);
@@ -157,13 +159,28 @@ TEST_F(PointDrawing, MotionDrawsItsAnchorThroughItselfAndLeavesItsPositionToTheB
     ASSERT_EQ(zumui::plotkin::RegisterDrawingSuites(), 0);
     Effect motion = AddMotion();
     zumui::plotkin::ImageDrawing image(kDisplayRect.width, kDisplayRect.height);
-    Draw(motion, image.GetDrawingRef(), true);
+    Draw(motion, image.GetDrawingRef());
     Keep(image, "motion-point-handles.png");
 
     // The anchor (240, 135) of the clip lands on the position: sequence (960, 540), frame (580, 320).
     ExpectHandleAt(image, 580, 320);
     // Drawn here, the position would be a fraction of the clip's bounds taken through Motion: (820, 455).
     EXPECT_TRUE(IsBlankAround(image, 820, 455, 10));
+}
+
+TEST_F(PointDrawing, TextAndShapeLeaveTheirAnchorsToTheBox)
+{
+    ASSERT_EQ(zumui::plotkin::RegisterDrawingSuites(), 0);
+    AddMotion();
+    for (const GraphicLayer& kind : kGraphicLayers)
+    {
+        Effect layer = AddGraphicLayer(kind.mMatchName, kind.mContentCount, {0.25, 0.5}, {0.5, 0.25});
+        zumui::plotkin::ImageDrawing image(kDisplayRect.width, kDisplayRect.height);
+        Draw(layer, image.GetDrawingRef());
+        SCOPED_TRACE(kind.mMatchName.View());
+        ExpectHandleAt(image, 580, 455);
+        EXPECT_TRUE(IsBlankAround(image, 820, 320, 10)) << "the anchor";
+    }
 }
 
 } // namespace

@@ -118,6 +118,20 @@ struct MotionValues
     float mScale = 200.0f;
 };
 
+/// The layouts of the graphic layers the fixture library declares.
+struct GraphicLayer
+{
+    const zumcore::utility::ImmutableString& mMatchName;
+    uint32_t mContentCount;
+    uint32_t mPositionIndex;
+    uint32_t mAnchorIndex;
+};
+
+inline const GraphicLayer kGraphicLayers[] = {
+    {ML::kMatchnameText, 1, ML::kTextFilter_PositionIndex, ML::kTextFilter_AnchorIndex},
+    {ML::kMatchnameShape, 2, ML::kShapeFilter_PositionIndex, ML::kShapeFilter_AnchorIndex},
+};
+
 struct PointValues
 {
     PointT<double> mCentre{0.25, 0.5};    ///< frame (580, 455) through the default Motion
@@ -199,6 +213,29 @@ protected:
                       {BE::ParamSpec::Of(u"Centre", inValues.mCentre),
                        BE::ParamSpec::Of(u"Disabled", inValues.mDisabled),
                        BE::ParamSpec::Of(u"Invisible", inValues.mInvisible), BE::ParamSpec::Of(u"Amount", int32_t{3})});
+    }
+
+    /// A Text or Shape layer (inContentCount parameters before its transform group) with its position and anchor.
+    Effect AddGraphicLayer(const zumcore::utility::ImmutableString& inMatchName, uint32_t inContentCount,
+                           PointT<double> inPosition, PointT<double> inAnchor)
+    {
+        std::vector<BE::ParamSpec> specs;
+        for (uint32_t index = 0; index < inContentCount; ++index)
+            specs.push_back(BE::ParamSpec::Of(u"Content", MF::BinaryData()));
+        specs.push_back(BE::ParamSpec::Of(u"Transform", false, BE::kParamControlKind_GroupStart));
+        specs.push_back(BE::ParamSpec::Of(u"Position", inPosition));
+        specs.push_back(BE::ParamSpec::Of(u"Scale Height", 100.0f));
+        specs.push_back(BE::ParamSpec::Of(u"Scale Width", 100.0f));
+        specs.push_back(BE::ParamSpec::Of(u"Uniform Scale", true));
+        specs.push_back(BE::ParamSpec::Of(u"Rotation", 0.0f));
+        specs.push_back(BE::ParamSpec::Of(u"Opacity", 100.0f));
+        specs.push_back(BE::ParamSpec::Of(u"Anchor Point", inAnchor));
+        for (const char16_t* pin : {u"Pin Left", u"Pin Top", u"Pin Right", u"Pin Bottom"})
+            specs.push_back(BE::ParamSpec::Of(pin, false));
+        for (const char16_t* parent : {u"Pin Parent Width", u"Pin Parent Height", u"Pin Parent Rotation"})
+            specs.push_back(BE::ParamSpec::Of(parent, 0.0f));
+        specs.push_back(BE::ParamSpec::Of(u"Transform End", false, BE::kParamControlKind_GroupEnd));
+        return Attach(std::string(inMatchName.View()), specs);
     }
 
     /// Runs the collected edits as one undoable step of the sequence.

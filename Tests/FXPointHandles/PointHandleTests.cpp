@@ -218,6 +218,20 @@ TEST_F(PointHandles, MotionsPositionIsAFractionOfTheLayerRectangleAndItsAnchorIs
     EXPECT_FALSE(param);
 }
 
+TEST_F(PointHandles, TheBoxTakesClicksOnThePositionsOfTextAndShape)
+{
+    AddMotion();
+    for (const GraphicLayer& kind : kGraphicLayers)
+    {
+        // Position at frame (580, 455), anchor at (820, 320), as the points effect's centre and invisible point.
+        Effect layer = AddGraphicLayer(kind.mMatchName, kind.mContentCount, {0.25, 0.5}, {0.5, 0.25});
+        EXPECT_FALSE(layer.mFilter->ClickInPoint({}, Mouse(580, 455))) << kind.mMatchName.View();
+        ClickAndDrag(layer, {820, 320}, {830, 330});
+        ExpectPoint(layer.ValueAt(kind.mAnchorIndex), {490.0 / 960, 145.0 / 540}, std::string(kind.mMatchName.View()));
+        EXPECT_EQ(layer.ValueAt(kind.mPositionIndex), (PointT<double>{0.25, 0.5}));
+    }
+}
+
 TEST_F(PointHandles, ClicksReachTheListAsSixteenBitCoordinates)
 {
     AddMotion();
