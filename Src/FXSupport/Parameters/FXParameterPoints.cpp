@@ -310,6 +310,7 @@ void FXParameterList::DrawPointParams(const TickTime& inTime, ComponentParams in
                                       bool inIsShape)
 {
     // The positions of Motion and groups, and the anchors of Text and Shape, are drawn by their box handles.
+    // Entry 0, the input layer, is never a point: it stands for none.
     int32_t leftToBox = 0;
     if (inIsMotion || inIsGraphicGroup)
         leftToBox = EntryOf(kMotionFilter_PositionIndex);
