@@ -86,7 +86,8 @@ protected:
     const TickTime mNow = Seconds(3);
 };
 
-// Runs first, in a process where nothing has registered the surface suites yet.
+// Runs first, in a process where nothing has registered the surface suites yet: the tests that install drawing
+// suites are all below it or in files that sort after this one.
 TEST_F(HandleDrawing, NothingIsDrawnWithoutTheSurfaceSuite)
 {
     AnimatePosition();
@@ -130,7 +131,7 @@ TEST_F(HandleDrawing, APathHasADotForEveryFrameOfItsWindowAndNoneWhereItJumps)
 
 TEST_F(HandleDrawing, WithoutAFrameDurationOnlyTheKeyframesAreDrawn)
 {
-    UseFrameRate(zummediatypes::kFrameRate_Zero);
+    UseFormat(1920, 1080, zummediatypes::kFrameRate_Zero);
     AddMotion();
     AnimatePosition();
     RecordingDrawing drawing;

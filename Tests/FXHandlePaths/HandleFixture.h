@@ -78,11 +78,11 @@ protected:
         zumcore::threads::RegisterMainThread({});
     }
 
-    /// Starts over on a sequence and clip of another frame rate; before any effect is added.
-    void UseFrameRate(zummediatypes::FrameRate inRate)
+    /// Starts over on a sequence and clip of another format; before any effect is added.
+    void UseFormat(int32_t inWidth, int32_t inHeight, zummediatypes::FrameRate inRate)
     {
-        mGraphic = std::make_unique<graphicsfixtures::Graphic>(
-            graphicsfixtures::Graphic::Format{.mDuration = Seconds(60), .mFrameRate = inRate});
+        mGraphic = std::make_unique<graphicsfixtures::Graphic>(graphicsfixtures::Graphic::Format{
+            .mWidth = inWidth, .mHeight = inHeight, .mDuration = Seconds(60), .mFrameRate = inRate});
     }
 
     /// Motion with the values, attached and on the monitor.
