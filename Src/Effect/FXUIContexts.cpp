@@ -44,16 +44,11 @@ int32_t MapUIResult(int32_t inPluginResult)
 {
     switch (inPluginResult)
     {
-    case KX_Err_NONE:
-        return kUIResult_None;
-    case KX_Err_OUT_OF_MEMORY:
-        return kUIResult_OutOfMemory;
-    case KX_Err_UNRECOGNIZED_PARAM_TYPE:
-        return kUIResult_UnknownContext;
-    case KX_Err_INTERRUPT:
-        return kUIResult_Interrupted;
-    case KX_Err_CODE_1026:
-        return kUIResult_Code1026;
+    case KX_Err_NONE: return kUIResult_None;
+    case KX_Err_OUT_OF_MEMORY: return kUIResult_OutOfMemory;
+    case KX_Err_UNRECOGNIZED_PARAM_TYPE: return kUIResult_UnknownContext;
+    case KX_Err_INTERRUPT: return kUIResult_Interrupted;
+    case KX_Err_CODE_1026: return kUIResult_Code1026;
     case KX_Err_GENERIC:
     case KX_Err_INDEX_OUT_OF_RANGE:
     case KX_Err_NOT_IMPLEMENTED:
@@ -62,10 +57,8 @@ int32_t MapUIResult(int32_t inPluginResult)
     case KX_Err_API_VERSION_REFUSED:
     case KX_Err_TEXT_TOO_LONG:
     case KX_Err_OUT_FLAGS_REFUSED:
-    case KX_Err_CODE_1028:
-        return kUIResult_Failed;
-    default:
-        return kUIResult_None;
+    case KX_Err_CODE_1028: return kUIResult_Failed;
+    default: return kUIResult_None;
     }
 }
 

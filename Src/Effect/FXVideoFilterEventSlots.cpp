@@ -27,8 +27,8 @@ using FXEventRecords::NewExtra;
 /// Parameters whose events belong to the layer's own controls, never to a built-in handle.
 bool IsExcludedParam(const FXHandles& inHandles, const FXEffectKinds& inKinds, int32_t inParamIndex)
 {
-    return (inKinds.mIsText && (inHandles.IsTextDocumentParam(inParamIndex) ||
-                                inHandles.IsTextGroupEndParam(inParamIndex))) ||
+    return (inKinds.mIsText &&
+            (inHandles.IsTextDocumentParam(inParamIndex) || inHandles.IsTextGroupEndParam(inParamIndex))) ||
            (inKinds.mIsShape && inHandles.IsShapePathOrGroupEndParam(inParamIndex));
 }
 

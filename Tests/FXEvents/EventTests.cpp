@@ -1,0 +1,532 @@
+// On-screen events through a real custom-UI plug-in loaded from disk, on an instance on a clip of a sequence:
+// the context's life, the records the plug-in receives with their 16-bit narrowing, the codes and cursors that
+// come back, clones, and a drag that edits a parameter the next render shows and undo takes back.
+
+#include "FXEvents/Plugins/CustomUI.h"
+
+#include "Platform/Core/MainThread.h"
+#include "Platform/Frames/VideoFrame.h"
+#include "Platform/Frames/VideoFrameLibrary.h"
+#include "Platform/Memory/Memory.h"
+#include "Platform/PluginLoader/Plugin.h"
+#include "Platform/PluginSupport/CrashReport.h"
+#include "Platform/PluginSupport/ErrorReport.h"
+#include "Platform/PluginSupport/StateFolder.h"
+#include "Platform/Project/Action.h"
+#include "Platform/Project/FilterRenderParameters.h"
+#include "Platform/Project/SequenceBuilder.h"
+#include "Src/Effect/FXUIContexts.h"
+#include "Src/Effect/FXVideoFilter.h"
+#include "Src/Module/FXPluginVideoFilterModule.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using zumcore::classref::InterfaceRef;
+using zummediatypes::TickTime;
+using FrameRef = InterfaceRef<MF::IVideoFrame>;
+
+const std::filesystem::path kCustomUIPlugin = VANTREL_TEST_CUSTOM_UI;
+constexpr zummediatypes::FrameRate k25{zummediatypes::kTicksPerSecond / 25};
+constexpr int32_t kWidth = 16;
+constexpr int32_t kHeight = 12;
+constexpr int32_t kClipFrames = 50;
+/// The plug-in renders each byte as 20 times "Level".
+constexpr double kLevelToByte = 20.0;
+constexpr uint32_t kHostModifierBits = 0x00FF00FFu;
+
+const ML::FXRect kDisplay{10, 20, 300, 200};
+
+/// A plug-in file of its own for each test, so that its control block starts zeroed, an instance of it on a clip
+/// whose effect carries the plug-in's two sliders, and the main thread registered.
+class CustomUIEvents : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-events-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        mRoot = pattern;
+        std::filesystem::create_directories(mRoot / "state");
+        ML::PluginSupport::SetStateFolder(mRoot / "state");
+        mPreviousErrors = MF::ErrorReport::Get().SetSink([this](const MF::ErrorReportEntry&) { ++mErrorReports; });
+        mPreviousRecords = ML::SetCrashRecordSink([](const ML::CrashedPluginRecord&) {});
+        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
+        zumcore::threads::RegisterMainThread(mMainThread);
+
+        mLibrary = mRoot / "CustomUI.so";
+        std::filesystem::copy_file(kCustomUIPlugin, mLibrary);
+        std::ofstream(mRoot / "CustomUI.tarl.json")
+            << R"([{"kind": "eFKT", "matchName": "FX.Test CustomUI", "title": "Custom UI", "category": "Tests",)"
+            << R"( "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
+        // The test's handle keeps the copy loaded, so the control block it writes is the one the module calls.
+        mHandle = ::dlopen(mLibrary.c_str(), RTLD_NOW);
+        ASSERT_NE(mHandle, nullptr);
+        auto control = reinterpret_cast<CustomUIControl* (*)()>(::dlsym(mHandle, "custom_ui_control"));
+        ASSERT_NE(control, nullptr);
+        mControl = control();
+        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
+            if (mModule && mModule->GetModuleIndex() == inIndex)
+                return ML::FXEffectModuleRef(mModule);
+            return {};
+        });
+
+        auto plugin = ML::PluginImpl::Create(mLibrary);
+        const auto lists = plugin->GetTaRLs();
+        ASSERT_EQ(lists.size(), 1u);
+        mModule = ML::FXPluginVideoFilterModule::Create();
+        const uint32_t kind = ML::kPluginCreation_Loader;
+        mModule->Init(InterfaceRef<ML::IPlugin>(plugin), lists.front(), 0, &kind);
+        mFilter = InterfaceRef<ML::FXVideoFilter>(
+            ML::FXVideoFilter::CreateAndInitialize(InterfaceRef<ML::FXVideoFilterModule>(mModule)));
+        ASSERT_TRUE(mFilter);
+
+        auto clip = BE::CreateMasterClip(
+            mProject, u"Clip",
+            BE::CreateMedia(BE::VideoMediaInfo(u"clip.mp4", kWidth, kHeight, k25, TickTime(kClipFrames, k25))));
+        BE::SequenceBuilder edit(mProject, u"Edit", BE::SequenceFormat{kWidth, kHeight, k25, {1, 1}, {}, {}, {}});
+        edit.AddVideoTracks(1);
+        mItem = edit.AddClip(0, clip,
+                             {.mStart = TickTime(), .mInPoint = TickTime(), .mDuration = TickTime(kClipFrames, k25)});
+        mSequence = edit.GetSequence();
+        auto component = BE::AddComponent(
+            BE::Ref<BE::IComponentOwner>(mItem), "FX.Test CustomUI", u"Custom UI",
+            {BE::ParamSpec::Of(u"Level", 1.0).Range(0.0, 10.0), BE::ParamSpec::Of(u"Amount", 1.0).Range(0.0, 10.0)});
+        for (size_t i = 0; i < component->GetParamCount(); ++i)
+            mParams.push_back(component->GetParam(i));
+        mFilter->SetSequence(mSequence);
+        mFilter->SetTrackItem(mItem);
+        mFilter->SetParameterVector(mParams);
+    }
+
+    void TearDown() override
+    {
+        mFilter.Reset();
+        mModule.reset();
+        ML::InstallFXModuleFinder(std::move(mPreviousFinder));
+        if (mHandle)
+            ::dlclose(mHandle);
+        mMainThread->RunPending();
+        zumcore::threads::RegisterMainThread({});
+        MF::ErrorReport::Get().SetSink(std::move(mPreviousErrors));
+        ML::SetCrashRecordSink(std::move(mPreviousRecords));
+        ML::PluginSupport::SetStateFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(mRoot, ignored);
+    }
+
+    /// A context opened on inDrawing; its id.
+    int32_t Open(PK_DrawingRef inDrawing = nullptr, int32_t inKind = 0)
+    {
+        int32_t id = 0;
+        EXPECT_EQ(mFilter->EventNewContext(inDrawing, inKind, id, mTime, &mActions), 0);
+        EXPECT_NE(id, 0);
+        return id;
+    }
+
+    int32_t EventCount() const { return mControl->event_count; }
+    const CustomUISeen& Last() const { return mControl->events[mControl->event_count - 1]; }
+    void Answer(int32_t inEventType, KX_Err inCode, uint32_t inOutFlags = 0)
+    {
+        mControl->codes[inEventType] = inCode;
+        mControl->out_flags[inEventType] = inOutFlags;
+    }
+
+    /// The frame rendered at inFrame; every byte of it is what the plug-in made of "Level".
+    uint8_t RenderedByte(int32_t inFrame)
+    {
+        FrameRef source;
+        EXPECT_GE(
+            VF::CreateVideoFrame(source, zummediatypes::kPixelFormat_BGRA_4444_8u, kWidth, kHeight, {}, false, false),
+            0);
+        BE::FilterRenderParameters request;
+        request.SetWidth(kWidth);
+        request.SetHeight(kHeight);
+        request.SetFieldType(zummediatypes::kFieldType_Progressive);
+        request.SetRenderScale(1.0f);
+        request.SetPixelAspectRatio({1, 1});
+        const TickTime time(inFrame, k25);
+        FrameRef out;
+        EXPECT_EQ(mFilter->RenderFilter(time, time, k25, 0, kClipFrames, source, {}, {}, {}, request, mParams, out),
+                  ML::FXVideoFilter::kResult_Success);
+        if (!out)
+            return 0;
+        auto* memory = zumcore::classref::QueryInterfacePointer<VF::IVideoFrameMemoryAccess>(out);
+        const uint8_t* pixels = memory->GetPixels();
+        for (int32_t i = 1; i < kWidth * 4; ++i)
+            EXPECT_EQ(pixels[i], pixels[0]) << i;
+        return pixels[0];
+    }
+
+    std::filesystem::path mRoot;
+    std::filesystem::path mLibrary;
+    void* mHandle = nullptr;
+    CustomUIControl* mControl = nullptr;
+    std::shared_ptr<ML::FXPluginVideoFilterModule> mModule;
+    InterfaceRef<ML::FXVideoFilter> mFilter;
+    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
+    int mErrorReports = 0;
+
+    BE::Ref<BE::IProject> mProject = BE::CreateProject(u"Events");
+    BE::Ref<BE::ISequence> mSequence;
+    BE::Ref<BE::ITrackItem> mItem;
+    BE::ComponentParamVector mParams;
+    ML::MultiCompoundAction mActions;
+    const TickTime mTime{5, k25};
+
+private:
+    ML::FXModuleFinder mPreviousFinder;
+    MF::ErrorReport::Sink mPreviousErrors;
+    ML::CrashRecordSink mPreviousRecords;
+};
+
+} // namespace
+
+TEST(EventCodes, PluginCodesMapByTheTableAndAnythingElseIsSuccess)
+{
+    struct Case
+    {
+        int32_t mPlugin;
+        uint32_t mHost;
+    };
+    for (const Case& c : {Case{0, 0},
+                          Case{4, 0xA00F0006},
+                          Case{514, 0xA0070015},
+                          Case{517, 0xA00F0007},
+                          Case{1026, 0xA00F0003},
+                          Case{512, 0xA00F0001},
+                          Case{513, 0xA00F0001},
+                          Case{515, 0xA00F0001},
+                          Case{516, 0xA00F0001},
+                          Case{518, 0xA00F0001},
+                          Case{1024, 0xA00F0001},
+                          Case{1025, 0xA00F0001},
+                          Case{1027, 0xA00F0001},
+                          Case{1028, 0xA00F0001},
+                          Case{1, 0},
+                          Case{2, 0},
+                          Case{3, 0},
+                          Case{519, 0},
+                          Case{1029, 0},
+                          Case{-1, 0}})
+        EXPECT_EQ(static_cast<uint32_t>(ML::MapUIResult(c.mPlugin)), c.mHost) << c.mPlugin;
+}
+
+TEST(EventCodes, CursorsMapBothWaysAndUnknownOnesBecomeNone)
+{
+    struct Case
+    {
+        int32_t mFrom;
+        int32_t mTo;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{79, 79}, Case{80, 0}, Case{82, 0}, Case{83, 0}, Case{84, 118},
+                          Case{86, 120}, Case{88, 122}, Case{89, 0}, Case{118, 0}, Case{-3, 0}})
+        EXPECT_EQ(ML::PluginCursorFromHost(c.mFrom), c.mTo) << "host " << c.mFrom;
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{79, 79}, Case{80, 0}, Case{84, 0}, Case{117, 0}, Case{118, 84},
+                          Case{120, 86}, Case{122, 88}, Case{123, 0}, Case{-1, 0}})
+        EXPECT_EQ(ML::HostCursorFromPlugin(c.mFrom), c.mTo) << "plug-in " << c.mFrom;
+}
+
+TEST_F(CustomUIEvents, AContextLivesFromNewToCloseAndItsRecordCarriesKindAndDrawing)
+{
+    const size_t handles = ML::Memory::GetLiveHandleCount();
+    auto* const drawing = reinterpret_cast<PK_DrawingRef>(uintptr_t{0x123456789A});
+    const int32_t id = Open(drawing, 1);
+    EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handles + 1);
+    ASSERT_EQ(EventCount(), 1);
+    EXPECT_EQ(Last().extra.event_type, KX_Event_NEW_CONTEXT);
+    EXPECT_EQ(Last().context_marker, ML::FXUIContextRecord::kMarker);
+    EXPECT_EQ(Last().context_kind, 1u);
+    EXPECT_EQ(Last().context_drawing, 0x123456789Au);
+    EXPECT_EQ(Last().num_params, 3) << "the input layer and both sliders";
+    EXPECT_EQ(Last().level, 1.0);
+    EXPECT_EQ(Last().extra.callbacks.refcon != nullptr && Last().extra.callbacks.layer_to_comp != nullptr, true);
+
+    KX_Handle context = nullptr;
+    ASSERT_EQ(ML::FXVideoFilter::GetContextHandle(id, context), 0);
+    EXPECT_EQ(Last().extra.context, context);
+    EXPECT_EQ(ML::FXVideoFilter::GetContextDrawingRef(context), drawing);
+
+    EXPECT_EQ(mFilter->EventActivate(id, mTime, &mActions), 0);
+    EXPECT_EQ(mFilter->EventIdle(id, mTime, &mActions), 0);
+    EXPECT_EQ(mFilter->EventDeactivate(id, mTime, &mActions), 0);
+    Answer(KX_Event_CLOSE_CONTEXT, KX_Err_INTERRUPT);
+    EXPECT_EQ(static_cast<uint32_t>(mFilter->EventCloseContext(id, mTime, &mActions)), 0xA00F0007u);
+    Answer(KX_Event_CLOSE_CONTEXT, KX_Err_NONE);
+    ASSERT_EQ(EventCount(), 5);
+    const int32_t expected[] = {KX_Event_NEW_CONTEXT, KX_Event_ACTIVATE, KX_Event_IDLE, KX_Event_DEACTIVATE,
+                                KX_Event_CLOSE_CONTEXT};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(mControl->events[i].extra.event_type, expected[i]) << i;
+        EXPECT_EQ(mControl->events[i].extra.context, context) << i;
+    }
+    EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handles) << "released although the plug-in failed";
+
+    // The id is gone: every slot that needs the context refuses it and sends nothing.
+    EXPECT_EQ(ML::FXVideoFilter::GetContextHandle(id, context), ML::kUIResult_UnknownContext);
+    EXPECT_EQ(context, nullptr);
+    EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), ML::kUIResult_UnknownContext);
+    EXPECT_EQ(mFilter->EventCloseContext(987654, mTime, &mActions), ML::kUIResult_UnknownContext);
+    EXPECT_EQ(mFilter->EventActivate(id, mTime, &mActions), ML::kUIResult_UnknownContext);
+    EXPECT_EQ(mFilter->EventDraw(id, kDisplay, 0, mTime, 0, &mActions, false), ML::kUIResult_UnknownContext);
+    EXPECT_EQ(mFilter->EventKeyDown(id, {}, mTime, &mActions), ML::kUIResult_UnknownContext);
+    ML::FXHostCursorEvent cursor;
+    EXPECT_EQ(mFilter->EventSetCursor(id, kDisplay, 0, cursor, mTime, 0, &mActions), ML::kUIResult_UnknownContext);
+    ML::FXHostMouseEvent mouse;
+    EXPECT_FALSE(mFilter->EventMouseDown(id, kDisplay, 0, mouse, mTime, 0, &mActions));
+    EXPECT_EQ(mFilter->EventDrag(id, kDisplay, 0, mouse, mTime, 0, &mActions, true), ML::kUIResult_UnknownContext);
+    EXPECT_EQ(EventCount(), 5);
+
+    // Ids are not reused; an unknown kind is stored as all ones.
+    const int32_t next = Open(nullptr, 7);
+    EXPECT_GT(next, id);
+    EXPECT_EQ(Last().context_kind, ML::FXUIContextRecord::kUnknownKind);
+    EXPECT_EQ(mFilter->EventCloseContext(next, mTime, &mActions), 0);
+}
+
+TEST_F(CustomUIEvents, ARefusedContextIsReleasedAndNeverAnsweredAsSuccess)
+{
+    const size_t handles = ML::Memory::GetLiveHandleCount();
+    struct Case
+    {
+        KX_Err mCode;
+        uint32_t mHost;
+    };
+    // A code the table maps to success still means the plug-in refused the context.
+    for (const Case& c :
+         {Case{KX_Err_OUT_OF_MEMORY, 0xA00F0006u}, Case{KX_Err_INTERRUPT, 0xA00F0007u}, Case{2, 0xA00F0001u}})
+    {
+        Answer(KX_Event_NEW_CONTEXT, c.mCode);
+        int32_t id = -5;
+        EXPECT_EQ(static_cast<uint32_t>(mFilter->EventNewContext(nullptr, 0, id, mTime, &mActions)), c.mHost);
+        EXPECT_EQ(id, -5) << "no id for a refused context";
+        EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handles);
+    }
+}
+
+TEST_F(CustomUIEvents, ClicksReachThePluginNarrowedAndWhatItLeavesComesBackInFull)
+{
+    const int32_t id = Open();
+    mControl->mouse_x = 40000;
+    mControl->byte_56 = 2;
+    Answer(KX_Event_CLICK, KX_Err_NONE, KX_EventOutFlag_HANDLED);
+
+    ML::FXHostMouseEvent mouse;
+    mouse.mFlags = 0x3;
+    mouse.mX = 32768;
+    mouse.mY = -32769;
+    mouse.mField12 = 77;
+    mouse.mModifiers = 0xFFFFFFFFu;
+    mouse.mKeep[0] = 0x1122334455667788u;
+    mouse.mKeep[3] = 9;
+    mouse.mByte56 = 1;
+    mouse.mByte57 = 5;
+    const ML::FXRect wide{32000, -10, 1000, 40000};
+    EXPECT_TRUE(mFilter->EventMouseDown(id, wide, KX_EventArea_2, mouse, mTime, 4, &mActions));
+
+    const KX_EventExtra& seen = Last().extra;
+    EXPECT_EQ(seen.event_type, KX_Event_CLICK);
+    EXPECT_EQ(seen.u.mouse.flags, 0x3u);
+    EXPECT_EQ(seen.u.mouse.x, -32768);
+    EXPECT_EQ(seen.u.mouse.y, 32767);
+    EXPECT_EQ(seen.u.mouse.field_12, 77u);
+    EXPECT_EQ(seen.u.mouse.modifiers, 0x1F00u);
+    EXPECT_EQ(seen.u.mouse.keep[0], 0x1122334455667788u);
+    EXPECT_EQ(seen.u.mouse.keep[3], 9u);
+    EXPECT_EQ(seen.u.mouse.byte_56, 1);
+    EXPECT_EQ(seen.u.mouse.byte_57, 1);
+    EXPECT_EQ(seen.param_index_plus_one, 5);
+    EXPECT_EQ(seen.area_kind, KX_EventArea_2);
+    // 32000 + 1000 wraps in 16 bits; the height 40000 is -25536 as a 16-bit value.
+    EXPECT_EQ(seen.area_2_rect.left, 32000);
+    EXPECT_EQ(seen.area_2_rect.top, -10);
+    EXPECT_EQ(seen.area_2_rect.right, 33000 - 65536);
+    EXPECT_EQ(seen.area_2_rect.bottom, -10 + 40000 - 65536);
+    EXPECT_EQ(seen.area_1_rect.right, 0) << "the other rectangle stays zero";
+
+    EXPECT_EQ(mouse.mX, 40000) << "copied back in 32 bits";
+    EXPECT_EQ(mouse.mY, 32767);
+    EXPECT_EQ(mouse.mModifiers, 0x1F00u);
+    EXPECT_EQ(mouse.mByte56, 0) << "only a 1 is true";
+    EXPECT_EQ(mouse.mByte57, 1);
+
+    // A failed click leaves the host's record as it was; an unhandled one is not taken.
+    Answer(KX_Event_CLICK, KX_Err_GENERIC, KX_EventOutFlag_HANDLED);
+    mouse.mX = 5;
+    EXPECT_TRUE(mFilter->EventMouseDown(id, wide, KX_EventArea_2, mouse, mTime, 4, &mActions));
+    EXPECT_EQ(mouse.mX, 5);
+    Answer(KX_Event_CLICK, KX_Err_NONE, 0);
+    EXPECT_FALSE(mFilter->EventMouseDown(id, wide, KX_EventArea_2, mouse, mTime, 4, &mActions));
+}
+
+TEST_F(CustomUIEvents, TheAreaKindDecidesWhichRectangleAndIndexThePluginSees)
+{
+    const int32_t id = Open();
+    struct Case
+    {
+        int32_t mAreaKind;
+        int32_t mIndexField;
+        int32_t mKindField;
+        bool mFirst;
+        bool mSecond;
+    };
+    const ML::FXRect rect{-5, 7, 20, 30};
+    for (const Case& c : {Case{0, 0, 0, false, false}, Case{1, 3, 1, true, false}, Case{2, 3, 2, false, true},
+                          Case{3, 3, 0, false, false}})
+    {
+        SCOPED_TRACE(c.mAreaKind);
+        EXPECT_EQ(mFilter->EventDraw(id, rect, c.mAreaKind, mTime, 2, &mActions, false), 0);
+        const KX_EventExtra& seen = Last().extra;
+        EXPECT_EQ(seen.event_type, KX_Event_DRAW);
+        EXPECT_EQ(seen.u.draw.update_rect.left, -5);
+        EXPECT_EQ(seen.u.draw.update_rect.top, 7);
+        EXPECT_EQ(seen.u.draw.update_rect.right, 15);
+        EXPECT_EQ(seen.u.draw.update_rect.bottom, 37);
+        EXPECT_EQ(seen.param_index_plus_one, c.mIndexField);
+        EXPECT_EQ(seen.area_kind, c.mKindField);
+        EXPECT_EQ(seen.area_1_rect.right, c.mFirst ? 15 : 0);
+        EXPECT_EQ(seen.area_2_rect.bottom, c.mSecond ? 37 : 0);
+        EXPECT_EQ(seen.in_flags, 0u);
+    }
+}
+
+TEST_F(CustomUIEvents, CursorQueriesTranslateTheCursorBothWays)
+{
+    const int32_t id = Open();
+    struct Case
+    {
+        int32_t mHost;
+        int32_t mPluginSees;
+        int32_t mPluginAnswers;
+        int32_t mHostGets;
+    };
+    for (const Case& c : {Case{82, 0, 120, 86}, Case{85, 119, 0, 119 - 34}, Case{40, 40, 5, 5}, Case{3, 3, 100, 0}})
+    {
+        mControl->cursor = c.mPluginAnswers;
+        ML::FXHostCursorEvent cursor{70000, -3, kHostModifierBits, c.mHost};
+        EXPECT_EQ(mFilter->EventSetCursor(id, kDisplay, 0, cursor, mTime, 0, &mActions), 0);
+        const KX_EventExtra& seen = Last().extra;
+        EXPECT_EQ(seen.event_type, KX_Event_CURSOR_QUERY);
+        EXPECT_EQ(seen.u.cursor.cursor, c.mPluginSees) << c.mHost;
+        EXPECT_EQ(seen.u.cursor.x, 70000 - 65536);
+        EXPECT_EQ(seen.u.cursor.y, -3);
+        EXPECT_EQ(seen.u.cursor.modifiers, 0x1F00u & kHostModifierBits);
+        EXPECT_EQ(cursor.mCursor, c.mHostGets) << c.mHost;
+    }
+    mControl->cursor = 0;
+    Answer(KX_Event_CURSOR_QUERY, KX_Err_CODE_1026);
+    ML::FXHostCursorEvent cursor{0, 0, 0, 84};
+    EXPECT_EQ(static_cast<uint32_t>(mFilter->EventSetCursor(id, kDisplay, 0, cursor, mTime, 0, &mActions)),
+              0xA00F0003u);
+    EXPECT_EQ(cursor.mCursor, 84) << "the plug-in left 118 in place";
+}
+
+TEST_F(CustomUIEvents, AKeyThePluginDoesNotMarkHandledFailsEvenWhenItAnswersSuccess)
+{
+    const int32_t id = Open();
+    struct Case
+    {
+        KX_Err mCode;
+        uint32_t mOutFlags;
+        uint32_t mHost;
+    };
+    for (const Case& c :
+         {Case{KX_Err_NONE, 0, 0xA00F0001u}, Case{KX_Err_NONE, KX_EventOutFlag_HANDLED, 0},
+          Case{KX_Err_INTERRUPT, KX_EventOutFlag_HANDLED, 0xA00F0007u}, Case{KX_Err_INTERRUPT, 0, 0xA00F0001u}})
+    {
+        Answer(KX_Event_KEY_PRESS, c.mCode, c.mOutFlags);
+        const ML::FXHostKeyEvent key{6, -40000, 12, -37, 0x200u | 0x8u};
+        EXPECT_EQ(static_cast<uint32_t>(mFilter->EventKeyDown(id, key, mTime, &mActions)), c.mHost);
+        const KX_EventExtra& seen = Last().extra;
+        EXPECT_EQ(seen.event_type, KX_Event_KEY_PRESS);
+        EXPECT_EQ(seen.u.key.field_0, 6u);
+        EXPECT_EQ(seen.u.key.x, -40000 + 65536);
+        EXPECT_EQ(seen.u.key.y, 12);
+        EXPECT_EQ(seen.u.key.key_code, static_cast<uint32_t>(-37));
+        EXPECT_EQ(seen.u.key.modifiers, 0x200u);
+    }
+}
+
+TEST_F(CustomUIEvents, ClonesAreDroppedAfterAClickThePluginTookButNotAfterADraw)
+{
+    const int32_t id = Open();
+    const auto pooled = [this] {
+        InterfaceRef<ML::FXVideoFilter> clone = mFilter->RetrieveOrCreateClone();
+        EXPECT_TRUE(clone);
+        mFilter->ReturnClone(clone);
+        return clone;
+    };
+    // Held here, so that a new clone cannot take the old one's address.
+    const InterfaceRef<ML::FXVideoFilter> held = pooled();
+    const void* const first = held.GetObject();
+    ASSERT_EQ(pooled().GetObject(), first) << "the pool hands its clone out again";
+
+    EXPECT_EQ(mFilter->EventDraw(id, kDisplay, 0, mTime, 0, &mActions, false), 0);
+    ML::FXHostCursorEvent cursor;
+    EXPECT_EQ(mFilter->EventSetCursor(id, kDisplay, 0, cursor, mTime, 0, &mActions), 0);
+    EXPECT_EQ(pooled().GetObject(), first) << "looking changes nothing";
+
+    Answer(KX_Event_CLICK, KX_Err_GENERIC, KX_EventOutFlag_HANDLED);
+    ML::FXHostMouseEvent mouse;
+    mFilter->EventMouseDown(id, kDisplay, 0, mouse, mTime, 0, &mActions);
+    EXPECT_EQ(pooled().GetObject(), first) << "a failed click changed nothing";
+
+    Answer(KX_Event_CLICK, KX_Err_NONE, KX_EventOutFlag_HANDLED);
+    EXPECT_TRUE(mFilter->EventMouseDown(id, kDisplay, 0, mouse, mTime, 0, &mActions));
+    EXPECT_NE(pooled().GetObject(), first) << "the click may have changed the plug-in's data";
+}
+
+TEST_F(CustomUIEvents, ADragOnASupervisedParameterTellsThePluginAndTheRenderAndUndoFollow)
+{
+    EXPECT_EQ(RenderedByte(2), static_cast<uint8_t>(1.0 * kLevelToByte));
+    const int32_t id = Open();
+
+    // The plug-in moves "Level" during the drag; the host tells it, writes the value and renders it.
+    mControl->drag_level = 3.0;
+    Answer(KX_Event_DRAG, KX_Err_NONE, KX_EventOutFlag_HANDLED);
+    ML::FXHostMouseEvent mouse;
+    mouse.mX = 50;
+    mouse.mY = 60;
+    EXPECT_EQ(mFilter->EventDrag(id, kDisplay, 0, mouse, mTime, 0, &mActions, true), 0);
+    EXPECT_EQ(Last().extra.event_type, KX_Event_DRAG);
+    ASSERT_EQ(mControl->changed_count, 1) << "only the supervised slider is reported";
+    EXPECT_EQ(mControl->changed_index[0], kCustomUILevelParam);
+    EXPECT_EQ(mControl->changed_level[0], 3.0) << "command 13 sees the plug-in's new value";
+    EXPECT_EQ(RenderedByte(2), static_cast<uint8_t>(1.0 * kLevelToByte)) << "nothing applied before the step runs";
+
+    InterfaceRef<BE::ICompoundAction> edit = mActions.GetCombinedCompoundAction();
+    ASSERT_FALSE(edit->IsEmpty());
+    BE::ExecuteAction(BE::Ref<BE::IExecutor>(mSequence), BE::Ref<BE::IAction>(edit), u"Test.Drag", u"Drag Level");
+    EXPECT_EQ(RenderedByte(2), static_cast<uint8_t>(3.0 * kLevelToByte));
+
+    ASSERT_TRUE(mProject->Undo());
+    EXPECT_EQ(RenderedByte(2), static_cast<uint8_t>(1.0 * kLevelToByte));
+    EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), 0);
+    EXPECT_EQ(mErrorReports, 0);
+}
+
+TEST_F(CustomUIEvents, AFailedChangeNoticeFailsTheEventThatMadeTheChange)
+{
+    const int32_t id = Open();
+    mControl->drag_level = 2.0;
+    mControl->mouse_x = 99;
+    mControl->changed_code = KX_Err_INTERRUPT;
+    Answer(KX_Event_DRAG, KX_Err_NONE, KX_EventOutFlag_HANDLED);
+    ML::FXHostMouseEvent mouse;
+    EXPECT_EQ(mFilter->EventDrag(id, kDisplay, 0, mouse, mTime, 0, &mActions, true), 0);
+    EXPECT_EQ(mControl->changed_count, 1);
+    EXPECT_EQ(mouse.mX, 0) << "the event failed, so what the plug-in left is not taken";
+
+    mControl->changed_code = KX_Err_NONE;
+    EXPECT_EQ(mFilter->EventDrag(id, kDisplay, 0, mouse, mTime, 0, &mActions, true), 0);
+    EXPECT_EQ(mouse.mX, 99);
+    EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), 0);
+}
