@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -310,6 +312,16 @@ TEST_F(CustomUIEvents, ARefusedContextIsReleasedAndNeverAnsweredAsSuccess)
         EXPECT_EQ(id, -5) << "no id for a refused context";
         EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handles);
     }
+
+    // An instance on nothing has no data for the plug-in: the event fails before it is sent.
+    Answer(KX_Event_NEW_CONTEXT, KX_Err_NONE);
+    const int32_t sent = EventCount();
+    const auto loose = InterfaceRef<ML::FXVideoFilter>(
+        ML::FXVideoFilter::CreateAndInitialize(InterfaceRef<ML::FXVideoFilterModule>(mModule)));
+    int32_t id = 0;
+    EXPECT_EQ(loose->EventNewContext(nullptr, 0, id, mTime, &mActions), ML::kUIResult_Failed);
+    EXPECT_EQ(EventCount(), sent);
+    EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handles);
 }
 
 TEST_F(CustomUIEvents, ClicksReachThePluginNarrowedAndWhatItLeavesComesBackInFull)
@@ -511,6 +523,32 @@ TEST_F(CustomUIEvents, ADragOnASupervisedParameterTellsThePluginAndTheRenderAndU
     EXPECT_EQ(RenderedByte(2), static_cast<uint8_t>(1.0 * kLevelToByte));
     EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), 0);
     EXPECT_EQ(mErrorReports, 0);
+}
+
+TEST_F(CustomUIEvents, DragsOnTheMonitorWhileOtherThreadsRender)
+{
+    const int32_t id = Open();
+    mControl->drag_level = 4.0;
+    Answer(KX_Event_DRAG, KX_Err_NONE, KX_EventOutFlag_HANDLED);
+    constexpr int32_t kRenderThreads = 2;
+    constexpr int32_t kRenders = 20;
+    constexpr int32_t kDrags = 20;
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < kRenderThreads; ++t)
+        threads.emplace_back([this] {
+            for (int32_t i = 0; i < kRenders; ++i)
+                EXPECT_EQ(RenderedByte(i % kClipFrames), static_cast<uint8_t>(1.0 * kLevelToByte));
+        });
+    for (int32_t i = 0; i < kDrags; ++i)
+    {
+        ML::FXHostMouseEvent mouse;
+        mouse.mX = i;
+        EXPECT_EQ(mFilter->EventDrag(id, kDisplay, 0, mouse, mTime, 0, &mActions, true), 0);
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mControl->changed_count, kDrags);
+    EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), 0);
 }
 
 TEST_F(CustomUIEvents, AFailedChangeNoticeFailsTheEventThatMadeTheChange)

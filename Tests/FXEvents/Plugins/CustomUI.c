@@ -160,7 +160,6 @@ KX_Err EffectMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_
         return sControl.changed_code;
     }
     case KX_Cmd_RENDER:
-        ++sControl.renders;
         Render(params[kCustomUILevelParam], output);
         return KX_Err_NONE;
     default: return KX_Err_NONE;

@@ -58,7 +58,6 @@ typedef struct CustomUIControl
     int32_t changed_count;
     int32_t changed_index[kCustomUIMaxEvents];
     double changed_level[kCustomUIMaxEvents];
-    int32_t renders;
 } CustomUIControl;
 
 #endif
