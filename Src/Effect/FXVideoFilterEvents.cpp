@@ -21,6 +21,7 @@
 #include "Src/Module/FXVideoFilterModule.h"
 
 #include <cstring>
+#include <optional>
 
 namespace ML {
 
@@ -187,7 +188,8 @@ PK_DrawingRef FXVideoFilter::GetContextDrawingRef(KX_Handle inContext)
 KX_Err FXVideoFilter::DoEvent(KX_EventExtra& ioExtra, const TickTime& inTime, MultiCompoundAction* ioActions,
                               bool inWriteBack)
 {
-    const BusyScope busy(mBusyCount);
+    // Counted from inside the lock, as every change of the count is, until the event returns.
+    std::optional<BusyScope> busy;
 
     // The compound action lent to the instance's effect reference for this event, taken back on every way out.
     struct LentActions
@@ -229,6 +231,7 @@ KX_Err FXVideoFilter::DoEvent(KX_EventExtra& ioExtra, const TickTime& inTime, Mu
     bool transition = false;
     {
         ScopedLock lock(mInstanceMutex, "FXVideoFilter::DoEvent");
+        busy.emplace(mBusyCount);
         effectTime = CalculateEffectTime(inTime, false);
         SequenceSetup(effectTime, 0);
         if (!mSequenceSetUp)

@@ -15,6 +15,7 @@
 #include "Platform/Project/Action.h"
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/SequenceBuilder.h"
+#include "Platform/VideoRenderer/MatchNames.h"
 #include "Src/Effect/FXUIContexts.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +53,10 @@ const ML::FXRect kDisplay{10, 20, 300, 200};
 class CustomUIEvents : public ::testing::Test
 {
 protected:
+    CustomUIEvents() = default;
+    /// The plug-in under another effect's match name, which gives the instance that effect's rules.
+    explicit CustomUIEvents(std::string inMatchName) : mMatchName(std::move(inMatchName)) {}
+
     void SetUp() override
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-events-XXXXXX").string();
@@ -66,7 +72,7 @@ protected:
         mLibrary = mRoot / "CustomUI.so";
         std::filesystem::copy_file(kCustomUIPlugin, mLibrary);
         std::ofstream(mRoot / "CustomUI.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test CustomUI", "title": "Custom UI", "category": "Tests",)"
+            << R"([{"kind": "eFKT", "matchName": ")" << mMatchName << R"(", "title": "Custom UI", "category": "Tests",)"
             << R"( "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
         // The test's handle keeps the copy loaded, so the control block it writes is the one the module calls.
         mHandle = ::dlopen(mLibrary.c_str(), RTLD_NOW);
@@ -167,6 +173,7 @@ protected:
         return pixels[0];
     }
 
+    const std::string mMatchName = "FX.Test CustomUI";
     std::filesystem::path mRoot;
     std::filesystem::path mLibrary;
     void* mHandle = nullptr;
@@ -567,4 +574,51 @@ TEST_F(CustomUIEvents, AFailedChangeNoticeFailsTheEventThatMadeTheChange)
     EXPECT_EQ(mFilter->EventDrag(id, kDisplay, 0, mouse, mTime, 0, &mActions, true), 0);
     EXPECT_EQ(mouse.mX, 99);
     EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), 0);
+}
+
+namespace {
+
+/// The plug-in as the Text effect: the monitor's rules for Text layers apply to it.
+class TextNamedEvents : public CustomUIEvents
+{
+protected:
+    TextNamedEvents() : CustomUIEvents(std::string(ML::kMatchnameText.View())) {}
+};
+
+} // namespace
+
+TEST_F(TextNamedEvents, TextNamesItsParameterAlsoWithoutAnAreaAndFlagsAreaKindOne)
+{
+    const int32_t id = Open();
+    struct Case
+    {
+        int32_t mAreaKind;
+        uint32_t mInFlags;
+        int32_t mKindField;
+        int32_t mSecondRight;
+    };
+    const ML::FXRect rect{4, 5, 6, 7};
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, KX_EventInFlag_TEXT_OR_SHAPE_AREA, 0, 0}, Case{2, 0, 2, 10}})
+    {
+        SCOPED_TRACE(c.mAreaKind);
+        EXPECT_EQ(mFilter->EventDraw(id, rect, c.mAreaKind, mTime, 1, &mActions, false), 0);
+        const KX_EventExtra& seen = Last().extra;
+        EXPECT_EQ(seen.event_type, KX_Event_DRAW);
+        EXPECT_EQ(seen.param_index_plus_one, 2);
+        EXPECT_EQ(seen.in_flags, c.mInFlags);
+        EXPECT_EQ(seen.area_kind, c.mKindField);
+        EXPECT_EQ(seen.area_1_rect.right, 0) << "area kind 1 is a flag for Text, never a rectangle";
+        EXPECT_EQ(seen.area_2_rect.right, c.mSecondRight);
+    }
+}
+
+TEST_F(TextNamedEvents, GesturesOnTextWriteNothingAndSendNothing)
+{
+    const int32_t id = Open();
+    const int32_t sent = EventCount();
+    const ML::FXGestureValues gesture{0.0, 0.0, 15.0};
+    EXPECT_EQ(mFilter->EventRotate(id, kDisplay, 0, gesture, mTime, 1, &mActions), 0);
+    EXPECT_EQ(mFilter->EventMagnify(id, kDisplay, 0, gesture, mTime, 1, &mActions), 0);
+    EXPECT_TRUE(mActions.GetCombinedCompoundAction()->IsEmpty());
+    EXPECT_EQ(EventCount(), sent);
 }
