@@ -5,6 +5,7 @@
 #include "FXEvents/Plugins/CustomUI.h"
 
 #include "Platform/Core/MainThread.h"
+#include "Platform/Core/Messaging.h"
 #include "Platform/Frames/VideoFrame.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Memory/Memory.h"
@@ -472,6 +473,44 @@ TEST_F(CustomUIEvents, AKeyThePluginDoesNotMarkHandledFailsEvenWhenItAnswersSucc
         EXPECT_EQ(seen.u.key.key_code, static_cast<uint32_t>(-37));
         EXPECT_EQ(seen.u.key.modifiers, 0x200u);
     }
+}
+
+TEST_F(CustomUIEvents, AClickAskingForARefreshPostsOneMessageHoweverItAsks)
+{
+    struct Counter final : zumcore::messaging::Listener
+    {
+        void Listen(const zumcore::messaging::Message& inMessage) override
+        {
+            if (zumcore::messaging::MessageCast<ML::FXFilterRefreshUIMessage>(inMessage))
+                ++mRefreshes;
+        }
+        int mRefreshes = 0;
+    };
+    zumcore::messaging::SetUIThreadExecutor(mMainThread);
+    auto counter = std::make_shared<Counter>();
+    ASSERT_TRUE(zumcore::messaging::AddListener(mFilter->GetStationName().ToString(), counter));
+    const int32_t id = Open();
+
+    struct Case
+    {
+        uint32_t mEventFlags;
+        uint32_t mOutDataFlags;
+        int mRefreshes;
+    };
+    // The command path posts for the out-data's flag; the event's own flag then asks for nothing more.
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{KX_EventOutFlag_REFRESH_UI, 0, 1},
+          Case{KX_EventOutFlag_REFRESH_UI, KX_OutFlag_REFRESH_UI, 1}, Case{0, KX_OutFlag_REFRESH_UI, 1}})
+    {
+        counter->mRefreshes = 0;
+        Answer(KX_Event_CLICK, KX_Err_NONE, c.mEventFlags);
+        mControl->out_data_flags[KX_Event_CLICK] = c.mOutDataFlags;
+        ML::FXHostMouseEvent mouse;
+        mFilter->EventMouseDown(id, kDisplay, 0, mouse, mTime, 0, &mActions);
+        mMainThread->RunPending();
+        EXPECT_EQ(counter->mRefreshes, c.mRefreshes) << c.mEventFlags << " " << c.mOutDataFlags;
+    }
+    zumcore::messaging::SetUIThreadExecutor({});
 }
 
 TEST_F(CustomUIEvents, ClonesAreDroppedAfterAClickThePluginTookButNotAfterADraw)
