@@ -148,6 +148,16 @@ protected:
         mControl->out_flags[inEventType] = inOutFlags;
     }
 
+    /// Whether a drag in which the plug-in moves "Level" leaves an edit in the event's collector.
+    bool DragCollects(int32_t inContextID, bool inWriteBack)
+    {
+        mControl->drag_level = 2.5;
+        ML::MultiCompoundAction actions;
+        ML::FXHostMouseEvent mouse;
+        EXPECT_EQ(mFilter->EventDrag(inContextID, kDisplay, 0, mouse, mTime, 1, &actions, inWriteBack), 0);
+        return !actions.GetCombinedCompoundAction()->IsEmpty();
+    }
+
     /// The frame rendered at inFrame; every byte of it is what the plug-in made of "Level".
     uint8_t RenderedByte(int32_t inFrame)
     {
@@ -597,6 +607,13 @@ TEST_F(CustomUIEvents, DragsOnTheMonitorWhileOtherThreadsRender)
     EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), 0);
 }
 
+TEST_F(CustomUIEvents, APluginsChangesAreWrittenAlsoWhenTheDragDoesNotAskForIt)
+{
+    const int32_t id = Open();
+    EXPECT_TRUE(DragCollects(id, true));
+    EXPECT_TRUE(DragCollects(id, false)) << "no built-in handle writes this effect's values";
+}
+
 TEST_F(CustomUIEvents, AFailedChangeNoticeFailsTheEventThatMadeTheChange)
 {
     const int32_t id = Open();
@@ -649,6 +666,13 @@ TEST_F(TextNamedEvents, TextNamesItsParameterAlsoWithoutAnAreaAndFlagsAreaKindOn
         EXPECT_EQ(seen.area_1_rect.right, 0) << "area kind 1 is a flag for Text, never a rectangle";
         EXPECT_EQ(seen.area_2_rect.right, c.mSecondRight);
     }
+}
+
+TEST_F(TextNamedEvents, TextTakesThePluginsChangesOnlyWhenTheDragAsksForThem)
+{
+    const int32_t id = Open();
+    EXPECT_TRUE(DragCollects(id, true));
+    EXPECT_FALSE(DragCollects(id, false)) << "Text's own handles write its values";
 }
 
 TEST_F(TextNamedEvents, GesturesOnTextWriteNothingAndSendNothing)
