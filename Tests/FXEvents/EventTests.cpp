@@ -6,6 +6,7 @@
 
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/Messaging.h"
+#include "Platform/Drawing/ImageDrawing.h"
 #include "Platform/Frames/VideoFrame.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Memory/Memory.h"
@@ -25,11 +26,14 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +50,8 @@ constexpr int32_t kClipFrames = 50;
 /// The plug-in renders each byte as 20 times "Level".
 constexpr double kLevelToByte = 20.0;
 constexpr uint32_t kHostModifierBits = 0x00FF00FFu;
+constexpr int32_t kDrawingWidth = 40;
+constexpr int32_t kDrawingHeight = 30;
 
 const ML::FXRect kDisplay{10, 20, 300, 200};
 
@@ -552,10 +558,30 @@ TEST_F(CustomUIEvents, ClonesAreDroppedAfterAClickThePluginTookButNotAfterADraw)
     EXPECT_NE(pooled().GetObject(), first) << "the click may have changed the plug-in's data";
 }
 
-TEST_F(CustomUIEvents, ADragOnASupervisedParameterTellsThePluginAndTheRenderAndUndoFollow)
+TEST_F(CustomUIEvents, APluginDrawsAndItsDragOnASupervisedParameterReachesTheRenderAndUndo)
 {
     EXPECT_EQ(RenderedByte(2), static_cast<uint8_t>(1.0 * kLevelToByte));
-    const int32_t id = Open();
+    ASSERT_EQ(zumui::plotkin::RegisterDrawingSuites(), 0);
+    zumui::plotkin::ImageDrawing drawing(kDrawingWidth, kDrawingHeight);
+    const int32_t id = Open(drawing.GetDrawingRef());
+
+    // The plug-in finds the drawing in its context and fills a square of opaque red into it.
+    const float square[4] = {10.0f, 5.0f, 20.0f, 15.0f};
+    std::copy(std::begin(square), std::end(square), mControl->square);
+    mControl->colour = {1.0f, 0.0f, 0.0f, 1.0f};
+    EXPECT_EQ(mFilter->EventDraw(id, kDisplay, 0, mTime, 0, &mActions, false), 0);
+    EXPECT_EQ(Last().drew, 1);
+    drawing.WritePNG(std::string(VANTREL_TEST_OUTPUT_DIR) + "/fxevents-draw.png");
+    const auto pixel = [&](int32_t inX, int32_t inY) {
+        const uint8_t* p = drawing.GetPixels() + static_cast<ptrdiff_t>(inY) * drawing.GetRowBytes() + inX * 4;
+        return std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]};
+    };
+    const std::array<uint8_t, 4> red{0, 0, 255, 255};
+    const std::array<uint8_t, 4> clear{0, 0, 0, 0};
+    for (const auto& [x, y] : {std::pair{10, 5}, std::pair{19, 14}, std::pair{15, 10}})
+        EXPECT_EQ(pixel(x, y), red) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{9, 5}, std::pair{20, 10}, std::pair{15, 15}, std::pair{0, 0}})
+        EXPECT_EQ(pixel(x, y), clear) << x << "," << y;
 
     // The plug-in moves "Level" during the drag; the host tells it, writes the value and renders it.
     mControl->drag_level = 3.0;
