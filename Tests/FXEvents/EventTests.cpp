@@ -595,6 +595,8 @@ TEST_F(CustomUIEvents, APluginDrawsAndItsDragOnASupervisedParameterReachesTheRen
     EXPECT_EQ(mControl->changed_index[0], kCustomUILevelParam);
     EXPECT_EQ(mControl->changed_level[0], 3.0) << "command 13 sees the plug-in's new value";
     EXPECT_EQ(RenderedByte(2), static_cast<uint8_t>(1.0 * kLevelToByte)) << "nothing applied before the step runs";
+    EXPECT_EQ(mFilter->GetEffectReference().GetCompoundAction(), nullptr)
+        << "the collector was lent for the event only";
 
     InterfaceRef<BE::ICompoundAction> edit = mActions.GetCombinedCompoundAction();
     ASSERT_FALSE(edit->IsEmpty());
