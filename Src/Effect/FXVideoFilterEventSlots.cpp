@@ -335,7 +335,7 @@ int32_t FXVideoFilter::EventDrag(int32_t inContextID, const FXRect& inDisplayRec
         {
             if (lookup == kUIResult_None &&
                 FXUIContexts::GetKind(context) != FXUIContextRecord::kKindWithoutPointHandles)
-                DragPoint(inTime, ioMouse, ioActions);
+                DragPoint(inTime, ioMouse, &actions);
             return kUIResult_None;
         }
         if (state.mPathKeyframeDragActive)

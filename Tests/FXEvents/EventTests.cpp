@@ -111,9 +111,11 @@ protected:
         mItem = edit.AddClip(0, clip,
                              {.mStart = TickTime(), .mInPoint = TickTime(), .mDuration = TickTime(kClipFrames, k25)});
         mSequence = edit.GetSequence();
-        auto component = BE::AddComponent(
-            BE::Ref<BE::IComponentOwner>(mItem), "FX.Test CustomUI", u"Custom UI",
-            {BE::ParamSpec::Of(u"Level", 1.0).Range(0.0, 10.0), BE::ParamSpec::Of(u"Amount", 1.0).Range(0.0, 10.0)});
+        auto component = BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), mMatchName, u"Custom UI",
+                                          {BE::ParamSpec::Of(u"Level", 1.0).Range(0.0, 10.0),
+                                           BE::ParamSpec::Of(u"Amount", 1.0).Range(0.0, 10.0),
+                                           BE::ParamSpec::Of(u"Centre", MF::PointValue{0.5, 0.5})});
+        component->SetVideoFilter(InterfaceRef<BE::IVideoFilter>(mFilter));
         for (size_t i = 0; i < component->GetParamCount(); ++i)
             mParams.push_back(component->GetParam(i));
         mFilter->SetSequence(mSequence);
@@ -271,7 +273,7 @@ TEST_F(CustomUIEvents, AContextLivesFromNewToCloseAndItsRecordCarriesKindAndDraw
     EXPECT_EQ(Last().context_marker, ML::FXUIContextRecord::kMarker);
     EXPECT_EQ(Last().context_kind, 1u);
     EXPECT_EQ(Last().context_drawing, 0x123456789Au);
-    EXPECT_EQ(Last().num_params, 3) << "the input layer and both sliders";
+    EXPECT_EQ(Last().num_params, 4) << "the input layer and the three parameters";
     EXPECT_EQ(Last().level, 1.0);
     EXPECT_EQ(Last().extra.callbacks.refcon != nullptr && Last().extra.callbacks.layer_to_comp != nullptr, true);
 
@@ -565,23 +567,36 @@ TEST_F(CustomUIEvents, APluginDrawsAndItsDragOnASupervisedParameterReachesTheRen
     zumui::plotkin::ImageDrawing drawing(kDrawingWidth, kDrawingHeight);
     const int32_t id = Open(drawing.GetDrawingRef());
 
-    // The plug-in finds the drawing in its context and fills a square of opaque red into it.
-    const float square[4] = {10.0f, 5.0f, 20.0f, 15.0f};
+    // The plug-in finds the drawing in its context and fills a square of opaque red into it; the host then
+    // draws the handle of the point parameter, at (8, 6) where the monitor shows the clip at its own size.
+    const ML::FXRect whole{0, 0, kWidth, kHeight};
+    mFilter->SetDisplayRects(whole, whole);
+    const float square[4] = {24.0f, 12.0f, 34.0f, 22.0f};
     std::copy(std::begin(square), std::end(square), mControl->square);
     mControl->colour = {1.0f, 0.0f, 0.0f, 1.0f};
     EXPECT_EQ(mFilter->EventDraw(id, kDisplay, 0, mTime, 0, &mActions, false), 0);
     EXPECT_EQ(Last().drew, 1);
     drawing.WritePNG(std::string(VANTREL_TEST_OUTPUT_DIR) + "/fxevents-draw.png");
-    const auto pixel = [&](int32_t inX, int32_t inY) {
-        const uint8_t* p = drawing.GetPixels() + static_cast<ptrdiff_t>(inY) * drawing.GetRowBytes() + inX * 4;
-        return std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]};
+    using Pixel = std::array<uint8_t, 4>;
+    const auto pixel = [](const zumui::plotkin::ImageDrawing& inDrawing, int32_t inX, int32_t inY) {
+        const uint8_t* p = inDrawing.GetPixels() + static_cast<ptrdiff_t>(inY) * inDrawing.GetRowBytes() + inX * 4;
+        return Pixel{p[0], p[1], p[2], p[3]};
     };
-    const std::array<uint8_t, 4> red{0, 0, 255, 255};
-    const std::array<uint8_t, 4> clear{0, 0, 0, 0};
-    for (const auto& [x, y] : {std::pair{10, 5}, std::pair{19, 14}, std::pair{15, 10}})
-        EXPECT_EQ(pixel(x, y), red) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{9, 5}, std::pair{20, 10}, std::pair{15, 15}, std::pair{0, 0}})
-        EXPECT_EQ(pixel(x, y), clear) << x << "," << y;
+    const Pixel red{0, 0, 255, 255};
+    const Pixel clear{0, 0, 0, 0};
+    for (const auto& [x, y] : {std::pair{24, 12}, std::pair{33, 21}, std::pair{29, 17}})
+        EXPECT_EQ(pixel(drawing, x, y), red) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{23, 12}, std::pair{34, 17}, std::pair{29, 22}, std::pair{39, 29}})
+        EXPECT_EQ(pixel(drawing, x, y), clear) << x << "," << y;
+    EXPECT_NE(pixel(drawing, 8, 6)[3], 0) << "the point's handle";
+
+    // A context of kind 2 shows the plug-in's drawing alone.
+    zumui::plotkin::ImageDrawing bare(kDrawingWidth, kDrawingHeight);
+    const int32_t bareID = Open(bare.GetDrawingRef(), ML::FXUIContextRecord::kKindWithoutPointHandles);
+    EXPECT_EQ(mFilter->EventDraw(bareID, kDisplay, 0, mTime, 0, &mActions, false), 0);
+    EXPECT_EQ(pixel(bare, 29, 17), red);
+    EXPECT_EQ(pixel(bare, 8, 6), clear);
+    EXPECT_EQ(mFilter->EventCloseContext(bareID, mTime, &mActions), 0);
 
     // The plug-in moves "Level" during the drag; the host tells it, writes the value and renders it.
     mControl->drag_level = 3.0;
@@ -633,6 +648,47 @@ TEST_F(CustomUIEvents, DragsOnTheMonitorWhileOtherThreadsRender)
         thread.join();
     EXPECT_EQ(mControl->changed_count, kDrags);
     EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), 0);
+}
+
+TEST_F(CustomUIEvents, PointHandlesTakeClicksAndDragsExceptInAContextOfKindTwo)
+{
+    // The monitor shows the clip at its own size, so the centre (0.5, 0.5) is the screen point (8, 6).
+    const ML::FXRect whole{0, 0, kWidth, kHeight};
+    mFilter->SetDisplayRects(whole, whole);
+    const auto mouseAt = [](int32_t inX, int32_t inY) {
+        ML::FXHostMouseEvent mouse;
+        mouse.mX = inX;
+        mouse.mY = inY;
+        return mouse;
+    };
+    Answer(KX_Event_CLICK, KX_Err_NONE, 0);
+
+    const int32_t plain = Open(nullptr, ML::FXUIContextRecord::kKindWithoutPointHandles);
+    ML::FXHostMouseEvent mouse = mouseAt(8, 6);
+    EXPECT_FALSE(mFilter->EventMouseDown(plain, whole, 0, mouse, mTime, 2, &mActions)) << "the plug-in left it";
+    EXPECT_EQ(Last().extra.event_type, KX_Event_CLICK);
+    mouse = mouseAt(12, 6);
+    EXPECT_EQ(mFilter->EventDrag(plain, whole, 0, mouse, mTime, 2, &mActions, true), 0);
+    EXPECT_EQ(Last().extra.event_type, KX_Event_DRAG);
+
+    const int32_t id = Open();
+    mouse = mouseAt(8, 6);
+    EXPECT_TRUE(mFilter->EventMouseDown(id, whole, 0, mouse, mTime, 2, &mActions)) << "the point took it";
+    EXPECT_EQ(Last().extra.event_type, KX_Event_CLICK) << "and the plug-in heard of the click";
+    const int32_t sent = EventCount();
+    ML::MultiCompoundAction moved;
+    mouse = mouseAt(12, 6);
+    EXPECT_EQ(mFilter->EventDrag(id, whole, 0, mouse, mTime, 2, &moved, true), 0);
+    EXPECT_EQ(EventCount(), sent) << "the point's drag is the host's alone";
+    InterfaceRef<BE::ICompoundAction> edit = moved.GetCombinedCompoundAction();
+    ASSERT_FALSE(edit->IsEmpty());
+    BE::ExecuteAction(BE::Ref<BE::IExecutor>(mSequence), BE::Ref<BE::IAction>(edit), u"Test.Point", u"Move Centre");
+    MF::Keyframe<MF::PointValue> centre;
+    mParams[2]->GetValue(mTime, 0, centre);
+    EXPECT_DOUBLE_EQ(centre.GetValue().x, 0.75) << "4 of the layer's 16 pixels to the right";
+    EXPECT_DOUBLE_EQ(centre.GetValue().y, 0.5);
+    EXPECT_EQ(mFilter->EventCloseContext(id, mTime, &mActions), 0);
+    EXPECT_EQ(mFilter->EventCloseContext(plain, mTime, &mActions), 0);
 }
 
 TEST_F(CustomUIEvents, APluginsChangesAreWrittenAlsoWhenTheDragDoesNotAskForIt)

@@ -34,6 +34,16 @@ static KX_Err AddSlider(KX_InData* in_data, int32_t id, const char* name, uint32
     return in_data->interact.add_param(in_data->effect_ref, -1, &def);
 }
 
+static KX_Err AddPoint(KX_InData* in_data, int32_t id, const char* name)
+{
+    KX_ParamDef def;
+    memset(&def, 0, sizeof def);
+    def.param_type = KX_Param_POINT;
+    def.id = id;
+    strcpy(def.name, name);
+    return in_data->interact.add_param(in_data->effect_ref, -1, &def);
+}
+
 static int32_t DrawSquare(const KX_InData* in_data, PK_DrawingRef drawing)
 {
     const LDBasicSuite* basic = in_data->basic_suite;
@@ -143,8 +153,9 @@ KX_Err EffectMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_
     case KX_Cmd_GLOBAL_SETUP: out_data->out_flags |= KX_OutFlag_CUSTOM_UI; return KX_Err_NONE;
     case KX_Cmd_PARAMS_SETUP:
     {
-        const KX_Err level = AddSlider(in_data, kCustomUILevelParam, "Level", KX_ParamFlag_SUPERVISE);
-        return level != KX_Err_NONE ? level : AddSlider(in_data, kCustomUIAmountParam, "Amount", 0);
+        KX_Err err = AddSlider(in_data, kCustomUILevelParam, "Level", KX_ParamFlag_SUPERVISE);
+        err = err != KX_Err_NONE ? err : AddSlider(in_data, kCustomUIAmountParam, "Amount", 0);
+        return err != KX_Err_NONE ? err : AddPoint(in_data, kCustomUICentreParam, "Centre");
     }
     case KX_Cmd_EVENT: return Event(in_data, out_data, params, (KX_EventExtra*)extra);
     case KX_Cmd_USER_CHANGED_PARAM:
@@ -159,9 +170,7 @@ KX_Err EffectMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_
         }
         return sControl.changed_code;
     }
-    case KX_Cmd_RENDER:
-        Render(params[kCustomUILevelParam], output);
-        return KX_Err_NONE;
+    case KX_Cmd_RENDER: Render(params[kCustomUILevelParam], output); return KX_Err_NONE;
     default: return KX_Err_NONE;
     }
 }

@@ -12,10 +12,11 @@ enum
 {
     kCustomUIMaxEvents = 64,
     kCustomUIEventTypes = 11,
-    /* Host indexes of the two sliders: "Level" tells the plug-in of user changes, "Amount" does not. */
+    /* Plug-in indexes of the parameters: "Level" tells the plug-in of user changes, "Amount" does not, and
+       "Centre" is a point, whose handle the host draws and drags. */
     kCustomUILevelParam = 1,
     kCustomUIAmountParam = 2,
-    kCustomUIParamCount = 2
+    kCustomUICentreParam = 3
 };
 
 /* One event as the plug-in received it. */
