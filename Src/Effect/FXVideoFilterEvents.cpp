@@ -11,6 +11,7 @@
 
 #include "Platform/Base/Errors.h"
 #include "Platform/VideoRenderer/SubTreeRender.h"
+#include "Src/Effect/BusyScope.h"
 #include "Src/Effect/EditCollector.h"
 #include "Src/Effect/FXUIContexts.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -50,19 +51,6 @@ bool EventMayChangeData(int32_t inEventType)
     default: return true;
     }
 }
-
-/// Counts a plug-in operation of the instance while it runs, on every way out.
-class BusyScope
-{
-public:
-    explicit BusyScope(std::atomic<uint32_t>& inCount) : mCount(inCount) { mCount.fetch_add(1); }
-    ~BusyScope() { mCount.fetch_sub(1); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    std::atomic<uint32_t>& mCount;
-};
 
 /// Holds the effect reference's ignore-clip-in-point flag set, and puts its old value back.
 class IgnoreClipInPoint
