@@ -1,0 +1,147 @@
+#pragma once
+// The objects behind the drawing suites' references. A reference is only ever turned back into an object
+// through the live-object table, so a null, stale or foreign reference is refused without being read.
+
+#include "API/Inc/Plugin/DrawingSuites.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace zumui::plotkin {
+
+enum class ObjectKind : uint8_t
+{
+    kDrawing,
+    kSupplier,
+    kSurface,
+    kPen,
+    kBrush,
+    kPath
+};
+
+class DrawingObject
+{
+public:
+    explicit DrawingObject(ObjectKind inKind) : mKind(inKind) {}
+    virtual ~DrawingObject() = default;
+    DrawingObject(const DrawingObject&) = delete;
+    DrawingObject& operator=(const DrawingObject&) = delete;
+
+    const ObjectKind mKind;
+};
+
+/// Makes the object reachable through its address until Forget. [any thread]
+void Publish(DrawingObject* inObject);
+/// Removes the pen, brush or path at inAddress from the table and hands it to the caller; null when no live
+/// object of those kinds is there. [any thread]
+DrawingObject* Withdraw(const void* inAddress) noexcept;
+void Forget(DrawingObject* inObject) noexcept;
+/// The live object at inAddress when it has inKind; null otherwise. [any thread]
+DrawingObject* FindObject(const void* inAddress, ObjectKind inKind) noexcept;
+
+template <class T>
+T* Find(const void* inAddress) noexcept
+{
+    return static_cast<T*>(FindObject(inAddress, T::kKind));
+}
+
+struct Pen final : DrawingObject
+{
+    static constexpr ObjectKind kKind = ObjectKind::kPen;
+    Pen(const PK_ColorRGBA& inColor, double inWidth) : DrawingObject(kKind), mColor(inColor), mWidth(inWidth) {}
+
+    PK_ColorRGBA mColor;
+    double mWidth;
+};
+
+struct Brush final : DrawingObject
+{
+    static constexpr ObjectKind kKind = ObjectKind::kBrush;
+    explicit Brush(const PK_ColorRGBA& inColor) : DrawingObject(kKind), mColor(inColor) {}
+
+    PK_ColorRGBA mColor;
+};
+
+/// A figure recorded in user space; it is laid into a context, under that context's transform, when drawn.
+class Path final : public DrawingObject
+{
+public:
+    static constexpr ObjectKind kKind = ObjectKind::kPath;
+    Path() : DrawingObject(kKind) {}
+
+    void MoveTo(double inX, double inY);
+    void LineTo(double inX, double inY);
+    void CurveTo(const PK_Point& inControl1, const PK_Point& inControl2, const PK_Point& inEnd);
+    /// Angles in degrees; a positive sweep turns clockwise on a screen whose y grows downwards.
+    void Arc(const PK_Point& inCentre, double inRadius, double inStartDegrees, double inSweepDegrees);
+    void Close();
+
+    /// Replaces the context's current path with this one.
+    void LayInto(cairo_t* inContext) const;
+
+private:
+    enum class Op : uint8_t
+    {
+        kMove,
+        kLine,
+        kCurve,
+        kArc,
+        kClose
+    };
+    struct Segment
+    {
+        Op mOp;
+        // Move and line: the point; curve: both controls and the end; arc: centre, radius, start and end in
+        // radians.
+        double mValues[6];
+    };
+
+    std::vector<Segment> mSegments;
+};
+
+class Supplier final : public DrawingObject
+{
+public:
+    static constexpr ObjectKind kKind = ObjectKind::kSupplier;
+    Supplier() : DrawingObject(kKind) {}
+};
+
+/// Draws on one image through a context whose state (transform, policies) is kept as a stack.
+class Surface final : public DrawingObject
+{
+public:
+    static constexpr ObjectKind kKind = ObjectKind::kSurface;
+    explicit Surface(cairo_t* inContext);
+
+    int32_t SaveState();
+    int32_t RestoreState();
+    int32_t Fill(const Brush& inBrush, const Path& inPath, int32_t inFillRule);
+    int32_t Stroke(const Pen& inPen, const Path& inPath);
+    int32_t Transform(const PK_Matrix& inMatrix);
+    int32_t SetAntiAliasPolicy(int32_t inPolicy);
+    int32_t SetInterpolationPolicy(int32_t inPolicy);
+
+private:
+    int32_t Result() const;
+
+    // The context keeps the transform and the anti-aliasing with its own saves; the interpolation policy,
+    // which it has no place for, is saved beside them.
+    cairo_t* mContext;
+    int32_t mInterpolation;
+    std::vector<int32_t> mSaved;
+};
+
+/// What a drawing reference stands for: the supplier and the surface of one image.
+struct Drawing final : DrawingObject
+{
+    static constexpr ObjectKind kKind = ObjectKind::kDrawing;
+    Drawing(Supplier* inSupplier, Surface* inSurface) : DrawingObject(kKind), mSupplier(inSupplier), mSurface(inSurface)
+    {}
+
+    Supplier* const mSupplier;
+    Surface* const mSurface;
+};
+
+} // namespace zumui::plotkin
