@@ -161,6 +161,39 @@ TEST_F(MotionHandles, AnchorShowsOutsideTheLayerOrOnALayerBigEnoughOnTheScreen)
     }
 }
 
+TEST_F(MotionHandles, TextAnchorShowsItsCursorWithinTheRadius)
+{
+    LayerValues values;
+    values.mPosition = {0.5, 0.3};
+    StartWith([&](Graphic& ioGraphic) { return ioGraphic.AddText(1, graphicsfixtures::TextOf(u"Title"), values); });
+    // The position (960, 324) of the 1920 x 1080 layer is (580, 212) on the monitor.
+    struct Case
+    {
+        PointT<int32_t> mScreen;
+        uint32_t mModifiers;
+        bool mTaken;
+        int32_t mCursor;
+    };
+    const Case cases[] = {
+        {{580, 212}, 0, true, ML::kHostCursor_Anchor},
+        {{591, 212}, ML::kModifier_AnchorOnly, true, ML::kHostCursor_AnchorOnly},
+        {{592, 212}, 0, false, -1}, // 24 sequence pixels away
+    };
+    for (const Case& c : cases)
+    {
+        ML::FXHostCursorEvent cursor;
+        cursor.mX = c.mScreen.x;
+        cursor.mY = c.mScreen.y;
+        cursor.mModifiers = c.mModifiers;
+        cursor.mCursor = -1;
+        EXPECT_EQ(Handles().AdjustGraphicAnchorCursor(kEventTime, cursor, ML::kTextFilter_PositionIndex), c.mTaken)
+            << c.mScreen.x;
+        EXPECT_EQ(cursor.mCursor, c.mCursor);
+    }
+    ML::FXHostCursorEvent outside;
+    EXPECT_FALSE(Handles().AdjustGraphicAnchorCursor(kEventTime, outside, 999)) << "no parameter there";
+}
+
 TEST_F(MotionHandles, MouseUpEndsEveryDrag)
 {
     Start();

@@ -59,8 +59,14 @@ protected:
     /// Puts Motion with inValues on the graphic's clip; inFormat's size is the sequence's and the clip's.
     void Start(const LayerValues& inValues = {}, const Graphic::Format& inFormat = {})
     {
+        StartWith([&](Graphic& ioGraphic) { return ioGraphic.AddMotion(inValues); }, inFormat);
+    }
+    /// The same with the effect that inAdd puts on the graphic.
+    template <class Add>
+    void StartWith(Add&& inAdd, const Graphic::Format& inFormat = {})
+    {
         mGraphic.emplace(inFormat);
-        mMotion = mGraphic->AddMotion(inValues);
+        mMotion = inAdd(*mGraphic);
         mFilter = InterfaceRef<ML::FXVideoFilter>(mMotion->GetVideoFilter());
         ASSERT_TRUE(mFilter);
         BE::ComponentParamVector params;
