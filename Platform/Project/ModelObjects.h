@@ -12,6 +12,7 @@
 #include "Platform/Project/Project.h"
 #include "Platform/Project/ProjectSettings.h"
 #include "Platform/Project/SequenceBuilder.h"
+#include "Platform/Project/VRVideo.h"
 
 #include <atomic>
 #include <memory>
@@ -52,6 +53,26 @@ class ExecutorBase : public IExecutor, public virtual ProjectMember
 public:
     void ExecuteAction(InterfaceRef<IAction> inAction, const UndoStepName* inUndoStep,
                        const UpgradeValidator& inValidator, bool inNotify) override;
+};
+
+/// The VR attributes of a master clip or sequence, behind a mutex of their own.
+class VRVideoHolder : public IVRVideo
+{
+public:
+    VRVideoAttributes GetVRVideoAttributes() const override
+    {
+        std::lock_guard lock(mVRMutex);
+        return mVRAttributes;
+    }
+    void SetVRVideoAttributes(const VRVideoAttributes& inAttributes) override
+    {
+        std::lock_guard lock(mVRMutex);
+        mVRAttributes = inAttributes;
+    }
+
+private:
+    mutable std::mutex mVRMutex;
+    VRVideoAttributes mVRAttributes;
 };
 
 template <class C>
@@ -312,6 +333,7 @@ Ref<IComponentParam> CreateComponentParam(const ParamSpec& inSpec, std::weak_ptr
 class MasterClipImpl final : public IMasterClip,
                              public IComponentOwner,
                              public IMasterClipComponents,
+                             public VRVideoHolder,
                              public ExecutorBase
 {
 public:
@@ -323,8 +345,8 @@ public:
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IMasterClip, IComponentOwner, IMasterClipComponents, IExecutor>(
-            this, inIID);
+        return zumcore::classref::AnswerInterfaces<IMasterClip, IComponentOwner, IMasterClipComponents, IVRVideo,
+                                                   IExecutor>(this, inIID);
     }
     WideString GetName() const override { return mName; }
     Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
@@ -540,6 +562,7 @@ class SequenceImpl final : public ISequence,
                            public ITrackItemGroup,
                            public IVideoSegments,
                            public INotification,
+                           public VRVideoHolder,
                            public ExecutorBase
 {
 public:
@@ -552,7 +575,7 @@ public:
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<ISequence, ITrackItemGroup, IVideoSegments, INotification,
+        return zumcore::classref::AnswerInterfaces<ISequence, ITrackItemGroup, IVideoSegments, INotification, IVRVideo,
                                                    IExecutor>(this, inIID);
     }
     WideString GetName() const override { return mName; }

@@ -7,6 +7,7 @@
 #include "Src/FXSupport/Pixels/WorldCallbacks.h"
 #include "Src/FXSupport/Suites/AnalysisHostSuites.h"
 #include "Src/FXSupport/Suites/ColorMatchingSuite.h"
+#include "Src/FXSupport/Suites/EffectSuites.h"
 #include "Src/FXSupport/Suites/GeneralPluginSuites.h"
 #include "Src/FXSupport/Suites/GraphicAnimationSuites.h"
 #include "Src/FXSupport/Suites/MaskingSuite.h"
@@ -96,8 +97,8 @@ const SuiteRegistration kLastSuites[] = {
 
 // The registrars in the order a run calls them; each stops at its own first failure.
 constexpr Registrar kRegistrars[] = {
-    &RegisterUtilityCallbackSuites, &RegisterFXAdvSuites,        &RegisterFXGPSuites,
-    &RegisterCPUDataSuite,          &RegisterAnalysisHostSuites, &RegisterPrivateEffectSuite,
+    &RegisterFXEffectSuites, &RegisterUtilityCallbackSuites, &RegisterFXAdvSuites,        &RegisterFXGPSuites,
+    &RegisterCPUDataSuite,   &RegisterAnalysisHostSuites,    &RegisterPrivateEffectSuite,
 };
 
 } // namespace
