@@ -2,9 +2,12 @@
 // The host's copy of one effect plug-in parameter: the definition the plug-in declared, and the conversions of
 // its value between the project's keyframes and the records the plug-in reads and writes.
 
+#include "API/Inc/Plugin/DrawingSuites.h"
+#include "API/Inc/Plugin/EffectExtras.h"
 #include "API/Inc/Plugin/EffectParams.h"
 #include "API/Inc/Plugin/EffectProtocol.h"
 #include "API/Inc/Support/InterfaceRef.h"
+#include "Platform/Base/Geometry.h"
 #include "Platform/Base/MediaTime.h"
 #include "Platform/Base/TimeDisplay.h"
 #include "Platform/Base/WideString.h"
@@ -190,6 +193,30 @@ public:
     bool IsEnabled() const;
     bool IsVisible() const;
     bool IsCollapsed() const;
+
+    // The default handle of a point parameter on the monitor (FXParameterPoints.cpp). inParam is the
+    // parameter's component parameter; inEffect gives the rectangles and the transforms. inIsMotionPosition
+    // marks Motion's position, which is a fraction of the layer rectangle and does not go through Motion.
+    // [user-interface thread]
+
+    /// Whether the mouse (frame pixels) lies on the handle at inTime: |dx| + |dy| below 6 with inSmallRadius,
+    /// else below 16. Never for a disabled parameter or one of another type.
+    bool HitTestPoint(const zummediatypes::TickTime& inTime, const BE::Ref<BE::IComponentParam>& inParam,
+                      zumcore::geom::PointT<int32_t> inMouse, const FXEffectReference& inEffect,
+                      bool inIsMotionPosition, bool inSmallRadius) const;
+    /// Adds to ioActions the keyframe that moves the point to the mouse: the keyframe near inTime when there is
+    /// one, else a new one at inTime. The constrain modifier keeps the larger movement from inDragStart only.
+    /// False, with nothing added, when the layer rectangle has no width or height.
+    bool DragPoint(const zummediatypes::TickTime& inTime, const BE::Ref<BE::IComponentParam>& inParam,
+                   const KX_MouseEventInfo& inMouse, const FXEffectReference& inEffect,
+                   zumcore::geom::PointT<int32_t> inDragStart, const BE::Ref<BE::ICompoundAction>& ioActions,
+                   bool inIsMotionPosition) const;
+    /// Draws the handle (a circle with a cross) into the drawing, unless inSkip or the parameter is disabled,
+    /// invisible or of another type. inIncludeGraphics takes the point through the graphic's groups too,
+    /// inGraphicsTransform first moves it by the layer's graphics transform.
+    void DrawPoint(const zummediatypes::TickTime& inTime, const BE::Ref<BE::IComponentParam>& inParam,
+                   const FXEffectReference& inEffect, PK_DrawingRef inDrawing, bool inSkip, bool inIncludeGraphics,
+                   bool inGraphicsTransform) const;
 
 private:
     void ReleaseRecordContents(KX_ParamDef& ioRecord) noexcept;

@@ -71,7 +71,8 @@ void ApplyLayerDefaults(KX_ParamDef& ioDefinition, int32_t inIndex, int32_t inTr
 
 FXParameterList::FXParameterList(const FXParameterList& inOther)
     : mNumParams(inOther.mNumParams), mHasUnrecognizedType(inOther.mHasUnrecognizedType),
-      mAccumulatedFlags(inOther.mAccumulatedFlags), mSelectedPointParam(inOther.mSelectedPointParam)
+      mAccumulatedFlags(inOther.mAccumulatedFlags),
+      mSelectedPointParam(inOther.mSelectedPointParam.load(std::memory_order_relaxed))
 {
     mParams.reserve(inOther.mParams.size());
     for (const ParamPtr& param : inOther.mParams)

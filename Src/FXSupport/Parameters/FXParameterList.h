@@ -9,6 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -131,8 +132,9 @@ private:
     std::vector<ParamPtr> mParams;
     bool mHasUnrecognizedType = false;
     uint32_t mAccumulatedFlags = 0;
-    /// The entry whose point handle the last click took; 0 for none.
-    int32_t mSelectedPointParam = 0;
+    /// The entry whose point handle the last click took; 0 for none. The user-interface thread sets it outside
+    /// the instance lock while a render thread may copy the list for a clone.
+    std::atomic<int32_t> mSelectedPointParam{0};
 };
 
 } // namespace ML
