@@ -212,6 +212,41 @@ TEST_F(TransformBox, MoveScaleRotateSnapAndNudgeWriteKeyframesThatUndo)
     EXPECT_EQ(ValueAt<float>(kRotation), 0.0f);
 }
 
+// The monitor's own way in: the instance's event slots hand the click, the drag and the release to the handles.
+TEST_F(TransformBox, ClickDragAndReleaseThroughTheEventSlots)
+{
+    Start();
+    Animate<MF::PointValue>(kPosition);
+    mFilter->SetViewZoom(1.0f);
+    EXPECT_EQ(State().mHitRadius, 12.0);
+    mFilter->SetViewZoom(kZoom);
+    EXPECT_EQ(State().mHitRadius, 24.0);
+
+    constexpr int32_t kNoContext = 0;
+    constexpr int32_t kNoParam = -1;
+    const PointT<int32_t> body = LayerToScreen({600, 400});
+    ML::FXHostMouseEvent mouse = Mouse(body);
+    ML::MultiCompoundAction click;
+    ASSERT_TRUE(mFilter->EventMouseDown(kNoContext, kDisplayRect, 0, mouse, kEventTime, kNoParam, &click));
+    EXPECT_TRUE(State().mMoveDragActive);
+    EXPECT_FALSE(Commit(click)) << "a click writes nothing";
+
+    mouse = Mouse(Offset(body, -15, 20));
+    ML::MultiCompoundAction drag;
+    EXPECT_EQ(mFilter->EventDrag(kNoContext, kDisplayRect, 0, mouse, kEventTime, kNoParam, &drag, true), 0);
+    ASSERT_TRUE(Commit(drag));
+    ExpectPoint(KeyAt<MF::PointValue>(kPosition)->GetValue(), {0.5 - 30 / kWs, 0.5 + 40 / kHs});
+
+    ML::MultiCompoundAction release;
+    EXPECT_EQ(mFilter->EventMouseUp(kNoContext, kDisplayRect, 0, mouse, kEventTime, kNoParam, &release), 0);
+    EXPECT_FALSE(State().mMoveDragActive);
+    EXPECT_FALSE(Commit(release));
+
+    UndoAll();
+    EXPECT_EQ(Param(kPosition)->GetKeyframeCount(), 1u);
+    ExpectPoint(ValueAt<MF::PointValue>(kPosition), {0.5, 0.5});
+}
+
 TEST_F(TransformBox, ClickOnTheBodyTakesTheBoxInclusive)
 {
     Start();
