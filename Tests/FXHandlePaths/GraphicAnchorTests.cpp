@@ -66,6 +66,26 @@ protected:
     const TickTime mNow = Seconds(1);
 };
 
+TEST_F(GraphicAnchor, OnlyTheTransformGroupsClicksReachTheAnchor)
+{
+    AddGraphicLayer(true);
+    EXPECT_FALSE(Handles().ClickTextAnchor(mNow, MouseAt(580, 310), ML::kTextFilter_DocumentParamIndex));
+    EXPECT_FALSE(Handles().ClickTextAnchor(mNow, MouseAt(600, 310), ML::kTextFilter_TransformGroupStartParamIndex))
+        << "20 screen pixels are 40 sequence pixels, beyond the radius of 24";
+    EXPECT_FALSE(Handles().GetState().mGraphicAnchorDragActive);
+    EXPECT_TRUE(Handles().ClickTextAnchor(mNow, MouseAt(590, 310), ML::kTextFilter_TransformGroupStartParamIndex));
+    EXPECT_TRUE(Handles().GetState().mGraphicAnchorDragActive);
+    EXPECT_EQ(Handles().GetState().mGraphicAnchorLastPoint, (PointValue{980.0, 540.0}));
+    EXPECT_FALSE(Handles().ClickShapeAnchor(mNow, MouseAt(580, 310), ML::kShapeFilter_AnchorIndex)) << "no Shape";
+
+    AddGraphicLayer(false);
+    EXPECT_FALSE(Handles().ClickShapeAnchor(mNow, MouseAt(580, 310), ML::kShapeFilter_PathParamIndex));
+    EXPECT_FALSE(Handles().ClickShapeAnchor(mNow, MouseAt(580, 310), ML::kShapeFilter_TransformGroupEndParamIndex));
+    EXPECT_TRUE(Handles().ClickShapeAnchor(mNow, MouseAt(580, 310), ML::kShapeFilter_AnchorIndex));
+    EXPECT_FALSE(Handles().ClickTextAnchor(mNow, MouseAt(580, 310), ML::kTextFilter_TransformGroupStartParamIndex))
+        << "no Text";
+}
+
 TEST_F(GraphicAnchor, ATextAnchorDragMovesThePositionWithItUnlessTheAnchorMovesAlone)
 {
     HandleTraces traces;
@@ -106,7 +126,7 @@ TEST_F(GraphicAnchor, ASkippedDragOnlyMovesWhereTheNextOneMeasuresFrom)
 {
     HandleTraces traces;
     AddGraphicLayer(true);
-    Grab(580, 310);
+    ASSERT_TRUE(Handles().ClickTextAnchor(mNow, MouseAt(580, 310), ML::kTextFilter_TransformGroupStartParamIndex));
     ML::MultiCompoundAction actions;
     Handles().DragTextAnchor(mNow, MouseAt(590, 320), actions, true);
     EXPECT_EQ(Handles().GetState().mGraphicAnchorLastPoint, (PointValue{980.0, 560.0}));
