@@ -1,7 +1,8 @@
 // Drawing a motion path on the monitor: Motion's position with three keyframes, 15 s at 30 frames per second
 // (450 dots and three keyframe marks), drawn by the built-in handles through the drawing suites into a drawing
 // in memory, against the same dots and marks stroked straight into a Cairo image surface of the same size. Our
-// side also evaluates the path at every frame and acquires the suites for every point.
+// side also evaluates the path at every frame and acquires the suites for every point. The two sides are timed
+// in turns within each sample; the baseline reports what was taken beside each run of our side.
 
 #include "GraphicsFixture.h"
 
@@ -13,8 +14,13 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <deque>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace VantrelBench {
@@ -115,18 +121,6 @@ PathScene& Scene()
     return sScene;
 }
 
-void HandlesPathOurs(benchmark::State& state)
-{
-    PathScene& scene = Scene();
-    zumui::plotkin::ImageDrawing drawing(kMonitorWidth, kMonitorHeight);
-    for (auto _ : state)
-    {
-        scene.DrawOurs(drawing);
-        benchmark::DoNotOptimize(drawing.GetPixels());
-    }
-    state.counters["dots"] = kFrames;
-}
-
 void LinesTo(cairo_t* inCairo, std::initializer_list<std::array<float, 2>> inPoints)
 {
     bool first = true;
@@ -137,32 +131,45 @@ void LinesTo(cairo_t* inCairo, std::initializer_list<std::array<float, 2>> inPoi
     }
 }
 
-void HandlesPathBaseline(benchmark::State& state)
+/// The same dots and marks stroked with Cairo into an image surface of the monitor's size.
+class StraightDrawing
 {
-    const std::vector<std::array<float, 2>> dots = Scene().DotPoints();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kMonitorWidth, kMonitorHeight);
-    cairo_t* cairo = cairo_create(surface);
-    const PK_ColorRGBA color =
-        zumui::skins::utilities::GetInteractiveControlColor(zumui::ui::GetDefaultThemeProvider());
-    cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
-    cairo_set_line_width(cairo, 0.5);
-    cairo_set_antialias(cairo, CAIRO_ANTIALIAS_BEST);
-    for (auto _ : state)
+public:
+    StraightDrawing()
+        : mDots(Scene().DotPoints()),
+          mSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kMonitorWidth, kMonitorHeight)),
+          mCairo(cairo_create(mSurface))
     {
-        for (const auto& [x, y] : dots)
+        const PK_ColorRGBA color =
+            zumui::skins::utilities::GetInteractiveControlColor(zumui::ui::GetDefaultThemeProvider());
+        cairo_set_source_rgba(mCairo, color.red, color.green, color.blue, color.alpha);
+        cairo_set_line_width(mCairo, 0.5);
+        cairo_set_antialias(mCairo, CAIRO_ANTIALIAS_BEST);
+    }
+    ~StraightDrawing()
+    {
+        cairo_destroy(mCairo);
+        cairo_surface_destroy(mSurface);
+    }
+    StraightDrawing(const StraightDrawing&) = delete;
+    StraightDrawing& operator=(const StraightDrawing&) = delete;
+
+    void Draw()
+    {
+        for (const auto& [x, y] : mDots)
         {
-            LinesTo(cairo, {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}, {x, y}});
-            cairo_stroke(cairo);
+            LinesTo(mCairo, {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}, {x, y}});
+            cairo_stroke(mCairo);
         }
         // The keyframe marks: a square, four brackets and the tangent handles.
         for (size_t index = 0; index < kKeys.size(); ++index)
         {
             const auto [x, y] = PathScene::ScreenOf(kKeys[index].mValue);
-            LinesTo(cairo, {{x - 1, y - 1}, {x + 2, y - 1}, {x + 2, y + 2}, {x - 1, y + 2}, {x - 1, y - 1}});
-            LinesTo(cairo, {{x - 2, y - 1}, {x - 2, y - 2}, {x, y - 2}});
-            LinesTo(cairo, {{x + 2, y - 2}, {x + 3, y - 2}, {x + 3, y}});
-            LinesTo(cairo, {{x + 3, y + 2}, {x + 3, y + 3}, {x, y + 3}});
-            LinesTo(cairo, {{x - 2, y + 2}, {x - 2, y + 3}, {x, y + 3}});
+            LinesTo(mCairo, {{x - 1, y - 1}, {x + 2, y - 1}, {x + 2, y + 2}, {x - 1, y + 2}, {x - 1, y - 1}});
+            LinesTo(mCairo, {{x - 2, y - 1}, {x - 2, y - 2}, {x, y - 2}});
+            LinesTo(mCairo, {{x + 2, y - 2}, {x + 3, y - 2}, {x + 3, y}});
+            LinesTo(mCairo, {{x + 3, y + 2}, {x + 3, y + 3}, {x, y + 3}});
+            LinesTo(mCairo, {{x - 2, y + 2}, {x - 2, y + 3}, {x, y + 3}});
             // The first keyframe has no incoming handle, the last no outgoing one.
             for (const bool incoming : {true, false})
             {
@@ -171,26 +178,115 @@ void HandlesPathBaseline(benchmark::State& state)
                 const MF::PointValue tangent = incoming ? kKeys[index].mIn : kKeys[index].mOut;
                 const auto [tx, ty] =
                     PathScene::ScreenOf({kKeys[index].mValue.x + tangent.x, kKeys[index].mValue.y + tangent.y});
-                LinesTo(cairo, {{x, y}, {tx, ty}});
-                LinesTo(cairo, {{tx, ty - 2}, {tx + 3, ty + 1}});
-                LinesTo(cairo, {{tx, ty - 1}, {tx + 2, ty + 1}});
-                LinesTo(cairo, {{tx - 1, ty - 1}, {tx + 2, ty + 2}});
-                LinesTo(cairo, {{tx - 1, ty}, {tx + 1, ty + 2}});
-                LinesTo(cairo, {{tx - 2, ty}, {tx + 1, ty + 3}});
+                LinesTo(mCairo, {{x, y}, {tx, ty}});
+                LinesTo(mCairo, {{tx, ty - 2}, {tx + 3, ty + 1}});
+                LinesTo(mCairo, {{tx, ty - 1}, {tx + 2, ty + 1}});
+                LinesTo(mCairo, {{tx - 1, ty - 1}, {tx + 2, ty + 2}});
+                LinesTo(mCairo, {{tx - 1, ty}, {tx + 1, ty + 2}});
+                LinesTo(mCairo, {{tx - 2, ty}, {tx + 1, ty + 3}});
             }
-            cairo_stroke(cairo);
+            cairo_stroke(mCairo);
         }
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        cairo_surface_flush(mSurface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(mSurface));
     }
-    cairo_destroy(cairo);
-    cairo_surface_destroy(surface);
+
+private:
+    std::vector<std::array<float, 2>> mDots;
+    cairo_surface_t* mSurface;
+    cairo_t* mCairo;
+};
+
+// Each sample draws both sides this often, alternating which goes first, and keeps each side's fastest, so that a
+// load that comes and goes on a shared machine falls on both.
+constexpr int kRoundsPerSample = 3;
+
+struct PairedSample
+{
+    double mOurs = std::numeric_limits<double>::infinity();
+    double mStraight = std::numeric_limits<double>::infinity();
+};
+
+template <class Draw>
+double TimeOnce(Draw&& inDraw)
+{
+    const auto start = std::chrono::steady_clock::now();
+    inDraw();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+PairedSample SamplePair(zumui::plotkin::ImageDrawing& ioDrawing, StraightDrawing& ioStraight)
+{
+    PairedSample sample;
+    const auto ours = [&] {
+        Scene().DrawOurs(ioDrawing);
+        benchmark::DoNotOptimize(ioDrawing.GetPixels());
+    };
+    const auto straight = [&] { ioStraight.Draw(); };
+    for (int round = 0; round < kRoundsPerSample; ++round)
+    {
+        const bool oursFirst = round % 2 == 0;
+        const double first = oursFirst ? TimeOnce(ours) : TimeOnce(straight);
+        const double second = oursFirst ? TimeOnce(straight) : TimeOnce(ours);
+        sample.mOurs = std::min(sample.mOurs, oursFirst ? first : second);
+        sample.mStraight = std::min(sample.mStraight, oursFirst ? second : first);
+    }
+    return sample;
+}
+
+// The straight figure of each run of our side, taken with it, for the baseline's run of the same number. The
+// harness runs every repetition of one benchmark before the next benchmark.
+std::deque<double>& PendingStraightFigures()
+{
+    static std::deque<double> sFigures;
+    return sFigures;
+}
+
+void HandlesPathOurs(benchmark::State& state)
+{
+    zumui::plotkin::ImageDrawing drawing(kMonitorWidth, kMonitorHeight);
+    StraightDrawing straight;
+    double straightTotal = 0.0;
+    int64_t samples = 0;
+    for (auto _ : state)
+    {
+        const PairedSample sample = SamplePair(drawing, straight);
+        state.SetIterationTime(sample.mOurs);
+        straightTotal += sample.mStraight;
+        ++samples;
+    }
+    if (samples > 0)
+        PendingStraightFigures().push_back(straightTotal / static_cast<double>(samples));
+    state.counters["dots"] = kFrames;
+}
+
+void HandlesPathBaseline(benchmark::State& state)
+{
+    std::deque<double>& pending = PendingStraightFigures();
+    std::optional<double> paired;
+    if (!pending.empty())
+    {
+        paired = pending.front();
+        pending.pop_front();
+    }
+    zumui::plotkin::ImageDrawing drawing(kMonitorWidth, kMonitorHeight);
+    StraightDrawing straight;
+    for (auto _ : state)
+    {
+        if (paired)
+        {
+            state.SetIterationTime(*paired);
+            continue;
+        }
+        // Run on its own (a filter that leaves out our side): sample the pair here.
+        state.SetIterationTime(SamplePair(drawing, straight).mStraight);
+    }
     state.counters["dots"] = kFrames;
 }
 
 } // namespace
 
-BENCHMARK(HandlesPathOurs)->Name("handles.path/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(HandlesPathBaseline)->Name("handles.path/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlesPathOurs)->Name("handles.path/ours")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(HandlesPathBaseline)->Name("handles.path/baseline")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace VantrelBench
