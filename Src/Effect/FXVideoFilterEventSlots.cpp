@@ -3,7 +3,6 @@
 // plug-in's parameters, or reaches the plug-in as an event command.
 
 #include "Platform/Project/Component.h"
-#include "Platform/Project/KeyframeUtils.h"
 #include "Platform/VideoRenderer/ParamIndexes.h"
 #include "Src/Effect/FXUIContexts.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -43,28 +42,6 @@ bool GoesToPluginOnly(const FXHandles& inHandles, const FXEffectKinds& inKinds, 
 InterfaceRef<BE::IComponentParam> ParamAt(const BE::ComponentParamVector& inParams, uint32_t inIndex)
 {
     return inIndex < inParams.size() ? inParams[inIndex] : InterfaceRef<BE::IComponentParam>();
-}
-
-/// The keyframe a rotation gesture edits: the one within the keyframe distance, else the value at the time as a
-/// new keyframe with the interpolation it would get.
-MF::Keyframe<float> RotationKeyframe(const InterfaceRef<BE::IComponentParam>& inParam, const TickTime& inTime)
-{
-    MF::Keyframe<float> keyframe;
-    TickTime nearest;
-    if (inParam->FindKeyframeNear(inTime, BE::kMinKeyframeDistance, nearest) &&
-        inParam->GetKeyframeAt(nearest, keyframe))
-        return keyframe;
-    inParam->GetValue(inTime, 0, keyframe);
-    BE::KeyframeUtils::InitializeKeyframeTemporalInterpolationMode(inParam, keyframe);
-    return keyframe;
-}
-
-template <class T>
-T ValueAt(const InterfaceRef<BE::IComponentParam>& inParam, const TickTime& inTime)
-{
-    MF::Keyframe<T> keyframe;
-    inParam->GetValue(inTime, 0, keyframe);
-    return keyframe.GetValue();
 }
 
 } // namespace
@@ -269,7 +246,7 @@ int32_t FXVideoFilter::EventRotate(int32_t, const FXRect&, int32_t, const FXGest
     const auto param = ParamAt(CopyComponentParams(), index);
     if (!param)
         return kUIResult_None;
-    MF::Keyframe<float> keyframe = RotationKeyframe(param, inTime);
+    MF::Keyframe<float> keyframe = FXHandles::ReadKeyframe<float>(param, inTime);
     const float current = keyframe.GetValue();
     const auto rotated = static_cast<float>(current - inGesture.mAmount);
     if (rotated != current)
@@ -299,9 +276,9 @@ int32_t FXVideoFilter::EventMagnify(int32_t, const FXRect&, int32_t, const FXGes
     const auto uniformParam = ParamAt(params, uniformIndex);
     if (!heightParam || !widthParam || !uniformParam)
         return kUIResult_None;
-    const float height = ValueAt<float>(heightParam, inTime);
-    const float width = ValueAt<float>(widthParam, inTime);
-    const bool uniform = ValueAt<bool>(uniformParam, inTime);
+    const float height = FXHandles::ValueAt<float>(heightParam, inTime);
+    const float width = FXHandles::ValueAt<float>(widthParam, inTime);
+    const bool uniform = FXHandles::ValueAt<bool>(uniformParam, inTime);
     const auto newHeight = static_cast<float>(height * factor);
     const auto newWidth = static_cast<float>((uniform ? height : width) * factor);
     if (newHeight != height)
