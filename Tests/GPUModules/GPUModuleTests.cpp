@@ -13,6 +13,7 @@
 #include "Platform/PluginSupport/CrashReport.h"
 #include "Platform/PluginSupport/SDKString.h"
 #include "Platform/PluginSupport/StateFolder.h"
+#include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/GPUVideoFilterFactory.h"
 #include "Src/Module/GPUVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,24 @@ protected:
     ML::CrashDialogSink mPreviousDialogSink;
 };
 
+TEST_F(GPUModules, TheStartRegistersBothGPUFactoriesAfterTheOthersAndTheirListsAreTheLoaders)
+{
+    std::vector<zumcore::utility::Guid> ids;
+    for (const ML::RegisteredPluginModuleFactory& factory : ML::GetPluginModuleFactories())
+        ids.push_back(factory.mID);
+    ASSERT_GE(ids.size(), 5u);
+    EXPECT_EQ(ids[2], ML::FXVideoFilterFactory::kIID);
+    EXPECT_EQ(ids[3], zumcore::utility::Guid::FromString("624e610b-0372-4082-b625-73865c15932b"));
+    EXPECT_EQ(ids[4], zumcore::utility::Guid::FromString("106f2a5b-3d8d-445a-b520-778e780075f3"));
+    // Each registered factory is the one instance every caller shares, and answers its own class.
+    const auto registered = ML::GetPluginModuleFactories();
+    EXPECT_EQ(registered[3].mFactory.GetObject(), ML::AcquireGPUVideoFilterFactory().GetObject());
+    EXPECT_EQ(registered[4].mFactory.GetObject(), ML::AcquireFXGPUVideoFilterFactory().GetObject());
+    EXPECT_TRUE(InterfaceRef<ML::GPUVideoFilterFactory>(registered[3].mFactory));
+    EXPECT_FALSE(InterfaceRef<ML::FXGPUVideoFilterFactory>(registered[3].mFactory));
+    EXPECT_TRUE(InterfaceRef<ML::FXGPUVideoFilterFactory>(registered[4].mFactory));
+}
+
 TEST_F(GPUModules, APairIsDiscoveredCachedStartedOnDemandAndShutDown)
 {
     const GPUFile& pair = AddFile("Pair", kPairLibrary, Lists({GPUList("GPU.Pair One", -3), GPUList("GPU.Pair Two")}));
@@ -352,6 +372,132 @@ TEST_F(GPUModules, AnEffectsGPUFilterWhoseStartFailsIsNeverStartedAgainButStillS
     EndRun();
     EXPECT_EQ(fails.States(), (std::vector<uint32_t>{1, 0, 1, 0})) << "a failed start is still shut down";
     EXPECT_EQ(ML::SDKString::GetLiveCount(), mLiveStrings);
+}
+
+TEST_F(GPUModules, DiscoveryTellsTheLoaderWhetherToAskForTheNextIndex)
+{
+    AddFile("Pair", kPairLibrary, Lists({GPUList("GPU.Pair One"), GPUList("GPU.Pair Two")}));
+    AddFile("Rewrite", kRewriteLibrary, Lists({GPUList("GPU.Rewrite"), GPUList("GPU.Rewrite Second")}));
+    struct Case
+    {
+        const char* mFile;
+        int32_t mIndex;
+        uint32_t mStatus;
+        const char* mMatchName; ///< empty when no module is made
+    };
+    const Case cases[] = {
+        {"Pair", 0, ML::kPluginLoadStatus_Next, "GPU.Pair One"}, // raises the index: there is another
+        {"Pair", 1, ML::kPluginLoadStatus_Done, "GPU.Pair Two"}, // leaves it: the last
+        {"Pair", 2, ML::kPluginLoadStatus_Skip, ""},             // no such filter
+        {"Rewrite", 1, ML::kPluginLoadStatus_Next, "GPU.Rewrite Second"},
+        {"Rewrite", 5, ML::kPluginLoadStatus_Next, "GPU.Rewrite"},  // past the lists: named by the file
+        {"Rewrite", -1, ML::kPluginLoadStatus_Next, "GPU.Rewrite"}, // a negative index has no list either
+    };
+    const auto factory = ML::AcquireGPUVideoFilterFactory();
+    for (const Case& test : cases)
+    {
+        const GPUFile& file = mFiles.at(test.mFile);
+        const InterfaceRef<ML::PluginImpl> plugin = ML::PluginImpl::Create(file.mLibrary);
+        ASSERT_GE(plugin->LoadTaRLs(), 0);
+        const size_t before = file.Calls().size();
+        uint32_t status = 99;
+        InterfaceRef<ML::IPluginModule> module =
+            factory->LoadPlugins(InterfaceRef<ML::IPlugin>(plugin), plugin->GetTaRLs(), test.mIndex, status);
+        const std::string where = std::string(test.mFile) + " at " + std::to_string(test.mIndex);
+        EXPECT_EQ(status, test.mStatus) << where;
+        ASSERT_GE(file.Calls().size(), before + 1) << where;
+        EXPECT_EQ(file.Calls()[before].state, uint32_t(kGPUFilter_Startup)) << where;
+        EXPECT_EQ(file.Calls()[before].index, test.mIndex) << where;
+        if (*test.mMatchName == 0)
+        {
+            EXPECT_FALSE(module) << where;
+            ASSERT_EQ(file.Calls().size(), before + 2) << where << ": a failed start is shut down too";
+            EXPECT_EQ(file.Calls().back().state, uint32_t(kGPUFilter_Shutdown)) << where;
+            continue;
+        }
+        ASSERT_TRUE(module) << where;
+        EXPECT_EQ(InterfaceRef<ML::IFilterModule>(module)->GetMatchName().View(), test.mMatchName) << where;
+        EXPECT_EQ(MatchNameOf(InterfaceRef<ML::IGPUVideoFilterModule>(module)->GetGPUFilterInfo()), test.mMatchName)
+            << where;
+        // The module serves the index it was offered, whatever the filter made of it.
+        EXPECT_EQ(module->GetModuleID(), "GPUVideoFilter." + std::to_string(uint32_t(test.mIndex))) << where;
+        module.Reset();
+        ASSERT_EQ(file.Calls().size(), before + 2) << where;
+        EXPECT_EQ(file.Calls().back().state, uint32_t(kGPUFilter_Shutdown)) << where;
+        EXPECT_EQ(file.Calls().back().index, test.mIndex) << where;
+    }
+    EXPECT_EQ(ML::SDKString::GetLiveCount(), mLiveStrings);
+}
+
+TEST_F(GPUModules, CacheKeysAndKnownPluginRecordsRoundTripTheIndexAndMatchName)
+{
+    const GPUFile& rewrite = AddFile("Rewrite", kRewriteLibrary, Lists({GPUList("GPU.Rewrite")}));
+    const std::u16string wide = Widen(rewrite.mLibrary.string());
+    const zumcore::utility::WideString path(wide.begin(), wide.end());
+    const auto factory = ML::AcquireFXGPUVideoFilterFactory();
+    const auto makeModule = [&] { return factory->CreateModule({}, {}, ML::kPluginCreation_Loader); };
+    const auto infoName = [](const InterfaceRef<ML::IPluginModule>& inModule) {
+        return MatchNameOf(InterfaceRef<ML::IGPUVideoFilterModule>(inModule)->GetGPUFilterInfo());
+    };
+
+    // A module without a match name writes no record, yet says it tried.
+    {
+        const InterfaceRef<ML::IPluginModule> bare = makeModule();
+        EXPECT_EQ(bare->GetModuleID(), "GPUVideoFilter.0");
+        bool written = false;
+        EXPECT_EQ(InterfaceRef<ML::IPluginJSONSerializeable>(bare)->WriteJSON(path, factory->kIID, {}, written),
+                  kGeneralFailure);
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(ML::PluginSupport::FindFXVideoModule(path));
+    }
+
+    // Each missing key fails the read with the key's own result; the values read before it stay read.
+    const zumcore::utility::RegistryKey::Values complete{{"GPUVideoFilter.Index", uint32_t(7)},
+                                                         {"GPUVideoFilter.InterfaceVersion", uint32_t(3)},
+                                                         {"GPUVideoFilter.MatchName", std::string("GPU.Cached")}};
+    for (const auto& [missing, value] : complete)
+    {
+        zumcore::utility::RegistryKey::Values values = complete;
+        values.erase(missing);
+        zumcore::utility::RegistryKey key(values);
+        const InterfaceRef<ML::IPluginModule> module = makeModule();
+        EXPECT_EQ(module->ReadCache(key), zumcore::utility::kResult_RegistryValueNotFound) << missing;
+        EXPECT_EQ(infoName(module), "") << missing;
+    }
+    zumcore::utility::RegistryKey wrongType({{"GPUVideoFilter.Index", std::string("7")}});
+    EXPECT_EQ(makeModule()->ReadCache(wrongType), zumcore::utility::kResult_RegistryValueTypeMismatch);
+
+    // A complete key restores the index and names; reading it twice keeps one name.
+    const InterfaceRef<ML::IPluginModule> cached = makeModule();
+    zumcore::utility::RegistryKey key(complete);
+    ASSERT_EQ(cached->ReadCache(key), 0);
+    ASSERT_EQ(cached->ReadCache(key), 0);
+    EXPECT_EQ(ML::SDKString::GetLiveCount(), mLiveStrings + 1);
+    EXPECT_EQ(cached->GetModuleID(), "GPUVideoFilter.7");
+    EXPECT_EQ(infoName(cached), "GPU.Cached");
+    EXPECT_EQ(InterfaceRef<ML::IGPUVideoFilterModule>(cached)->GetGPUFilterInfo()->interfaceVersion, 3u);
+
+    // Its known-plug-ins record carries the name; reading it back names another module, an index outside the
+    // record names nothing.
+    bool written = false;
+    ASSERT_EQ(InterfaceRef<ML::IPluginJSONSerializeable>(cached)->WriteJSON(path, factory->kIID, {}, written), 0);
+    EXPECT_TRUE(written);
+    const std::optional<ML::PluginSupport::FXVideoModule> known = ML::PluginSupport::FindFXVideoModule(path);
+    ASSERT_TRUE(known);
+    ASSERT_EQ(known->mFilters.size(), 1u);
+    EXPECT_EQ(known->mFilters[0].mModuleID, "GPUVideoFilter.7");
+    EXPECT_EQ(known->mFilters[0].mMatchName, "GPU.Cached");
+    EXPECT_EQ(known->mFilters[0].mID, factory->kIID);
+    for (const int32_t index : {1, -1})
+    {
+        const InterfaceRef<ML::IPluginModule> other = makeModule();
+        EXPECT_EQ(InterfaceRef<ML::IPluginJSONSerializeable>(other)->ReadJSON(path, index), 0) << index;
+        EXPECT_EQ(infoName(other), "") << index;
+    }
+    const InterfaceRef<ML::IPluginModule> other = makeModule();
+    EXPECT_EQ(InterfaceRef<ML::IPluginJSONSerializeable>(other)->ReadJSON(path, 0), 0);
+    EXPECT_EQ(infoName(other), "GPU.Cached");
+    EXPECT_EQ(rewrite.Calls().size(), 0u) << "none of this starts a filter";
 }
 
 } // namespace
