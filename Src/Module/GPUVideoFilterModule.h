@@ -39,11 +39,8 @@ public:
     /// is not tried again. [any thread]
     int32_t LoadModule(uint32_t inState, int32_t* ioIndex);
 
-    /// Sets the index and property list, which also names the module. [the creating factory, before the module
-    /// is handed out]
+    /// Sets the index the module serves. [the creating factory, before the module is handed out]
     void SetIndex(int32_t inIndex) { mIndex = inIndex; }
-    void SetTaRL(zumcore::classref::InterfaceRef<ITaRL> inTaRL);
-    int32_t GetIndex() const { return mIndex; }
     /// Keeps inMatchName as the information record's match name, freeing the one it held. [the creating factory,
     /// before the module is handed out]
     void SetInfoMatchName(const zumcore::utility::ImmutableString& inMatchName);
@@ -82,6 +79,8 @@ public:
     const GPUFilterRec* GetGPUFilter() override;
 
 private:
+    /// Takes the property list, which also names the module.
+    void SetTaRL(zumcore::classref::InterfaceRef<ITaRL> inTaRL);
     bool HasTaRL() const { return mTaRL && mTaRL.GetObject(); }
     bool HasPlugin() const { return mPlugin && mPlugin.GetObject(); }
     bool HasInfoMatchName() const;
