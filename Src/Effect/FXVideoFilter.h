@@ -377,6 +377,9 @@ public:
     /// thread, under no instance lock]
     KX_Err DoEvent(KX_EventExtra& ioExtra, const zummediatypes::TickTime& inTime, MultiCompoundAction* ioActions,
                    bool inWriteBack);
+    /// Carries the control changes the plug-in made on an event's copy of the effect reference (marks and the
+    /// request to publish them) over to the instance's own. [takes the instance lock]
+    void KeepParamsUIChanges(FXEffectReference& ioLocal);
     /// A click or drag for the plug-in; whether it handled it. ioMouse receives what the plug-in left.
     bool DoClickOrDragEvent(int32_t inEventType, KX_Handle inContext, const FXRect& inDisplayRect, int32_t inAreaKind,
                             FXHostMouseEvent& ioMouse, const zummediatypes::TickTime& inTime, int32_t inParamIndex,

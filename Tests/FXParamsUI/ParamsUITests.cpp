@@ -319,6 +319,26 @@ TEST_F(ParamsUI, AVisibilityChangeIsPublishedAtOnceANameChangeFromTheQueue)
     EXPECT_EQ(mParams[Host(kSize)]->GetName(), u"Size") << "every parameter is named from the plug-in";
 }
 
+TEST_F(ParamsUI, ControlsReshapedDuringAnEventArePublishedByTheNextRefresh)
+{
+    Start();
+    Step(KX_Cmd_EVENT, kStep_Hide, kSize);
+    int32_t contextID = 0;
+    ML::MultiCompoundAction actions;
+    ASSERT_EQ(mFilter->EventNewContext(nullptr, 0, contextID, TickTime(), &actions), 0);
+    EXPECT_FALSE(mFilter->IsParamVisible(Host(kSize)));
+
+    // The event ran on a copy of the effect reference; its marks and its request reach the instance.
+    EXPECT_EQ(mFilter->DoUpdateParamsUI(TickTime(), false), 0);
+    Pump();
+    ASSERT_EQ(mListener->mMessages.size(), 1u);
+    const auto& updates = *mListener->mMessages[0].GetUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].GetParam().GetObject(), mParams[Host(kSize)].GetObject());
+    EXPECT_EQ(MarksOf(updates[0]), std::vector<Change>{ML::VideoFilterUpdateUI::kChange_Visibility});
+    mFilter->EventCloseContext(contextID, TickTime(), &actions);
+}
+
 TEST_F(ParamsUI, HiddenControlsAreClearedUnpublishedAndAnEmptyBroadcastStillGoesOut)
 {
     Start();
