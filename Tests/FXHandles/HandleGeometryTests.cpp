@@ -43,7 +43,7 @@ TEST_F(MotionHandles, CursorsTurnWithTheLayer)
         int32_t mRing[8];  ///< over each point of the ring
     };
     // Steps of 45 degrees from the rotation + 22.5; the layer's rotation comes in [0, 360), so -60 counts as 300
-    // (step 7) and -70 as 290 (step 6).
+    // (seven steps) and -70 as 290 (six).
     const Case cases[] = {
         {0.0f, {25, 27, 25, 27, 22, 21, 22, 21}, {35, 29, 31, 33, 34, 28, 30, 32}},
         {22.0f, {25, 27, 25, 27, 22, 21, 22, 21}, {35, 29, 31, 33, 34, 28, 30, 32}},
