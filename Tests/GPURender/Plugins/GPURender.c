@@ -124,7 +124,8 @@ static void DeleteData(void* inData)
 /* The sanitizers' checks are off here, so that the fault itself happens. */
 __attribute__((no_sanitize("address", "thread", "undefined"))) static void CrashingDelete(void* inData)
 {
-    (void)inData;
+    /* It frees the data before it crashes: a second call would free it twice. */
+    free(inData);
     ++sValues[kValue_Deletions];
     int* volatile target = 0;
     *(volatile int*)target = 1;
