@@ -2,10 +2,18 @@
 
 #include "Platform/Project/Action.h"
 #include "Platform/Project/BackendLock.h"
+#include "Platform/Project/Project.h"
 
 namespace ML {
 
 using zumcore::classref::InterfaceRef;
+
+double SignedClipSpeed(const InterfaceRef<BE::IClip>& inClip)
+{
+    if (!inClip)
+        return 1.0;
+    return inClip->IsReversed() ? -inClip->GetSpeed() : inClip->GetSpeed();
+}
 
 void ExecuteCollected(const InterfaceRef<BE::IExecutor>& inOwner, const MultiCompoundAction& inActions, bool inNotify,
                       const char* inLockName, const BE::UndoStepName* inUndoName)

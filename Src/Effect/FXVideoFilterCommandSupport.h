@@ -5,6 +5,7 @@
 #include "API/Inc/Plugin/EffectParams.h"
 #include "API/Inc/Support/InterfaceRef.h"
 #include "Src/Effect/MultiCompoundAction.h"
+#include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 
 #include <boost/shared_ptr.hpp>
@@ -12,11 +13,32 @@
 #include <vector>
 
 namespace BE {
+struct IClip;
 struct IExecutor;
 struct UndoStepName;
 } // namespace BE
 
 namespace ML {
+
+/// The speed a plug-in is told of a clip: negative for one that plays backwards; 1 without a clip.
+double SignedClipSpeed(const zumcore::classref::InterfaceRef<BE::IClip>& inClip);
+
+/// Holds the effect reference's ignore-clip-in-point flag set, and puts its old value back.
+class IgnoreClipInPoint
+{
+public:
+    explicit IgnoreClipInPoint(FXEffectReference& inEffect) : mEffect(inEffect), mSaved(inEffect.GetIgnoreClipInPoint())
+    {
+        mEffect.SetIgnoreClipInPoint(true);
+    }
+    ~IgnoreClipInPoint() { mEffect.SetIgnoreClipInPoint(mSaved); }
+    IgnoreClipInPoint(const IgnoreClipInPoint&) = delete;
+    IgnoreClipInPoint& operator=(const IgnoreClipInPoint&) = delete;
+
+private:
+    FXEffectReference& mEffect;
+    bool mSaved;
+};
 
 /// Releases a checked-out parameter array once, on every way out.
 class CheckedOutParams

@@ -53,23 +53,6 @@ bool EventMayChangeData(int32_t inEventType)
     }
 }
 
-/// Holds the effect reference's ignore-clip-in-point flag set, and puts its old value back.
-class IgnoreClipInPoint
-{
-public:
-    explicit IgnoreClipInPoint(FXEffectReference& inEffect) : mEffect(inEffect), mSaved(inEffect.GetIgnoreClipInPoint())
-    {
-        mEffect.SetIgnoreClipInPoint(true);
-    }
-    ~IgnoreClipInPoint() { mEffect.SetIgnoreClipInPoint(mSaved); }
-    IgnoreClipInPoint(const IgnoreClipInPoint&) = delete;
-    IgnoreClipInPoint& operator=(const IgnoreClipInPoint&) = delete;
-
-private:
-    FXEffectReference& mEffect;
-    bool mSaved;
-};
-
 } // namespace
 
 // ---- Records -------------------------------------------------------------------------------------------------
@@ -386,10 +369,9 @@ KX_Err FXVideoFilter::CallUserChangedParam(int32_t inIndex, KX_ParamDef** inPara
         if (!record || (record->flags & KX_ParamFlag_SUPERVISE) == 0)
             return KX_Err_NONE;
 
-        const InterfaceRef<BE::IClip> clip = GetVideoClip();
         TickTime remainder;
         mInData.SetTime(inTime, CalculateClipDuration(), CalculateClipSpeed(), remainder);
-        mEffectReference.SetClipSpeed(!clip ? 1.0 : clip->IsReversed() ? -clip->GetSpeed() : clip->GetSpeed());
+        mEffectReference.SetClipSpeed(SignedClipSpeed(GetVideoClip()));
 
         KX_UserChangedParamExtra extra{inIndex};
         KX_OutData outData{};

@@ -11,6 +11,7 @@
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Memory/Memory.h"
 #include "Src/Effect/BusyScope.h"
+#include "Src/Effect/FXVideoFilterCommandSupport.h"
 #include "Src/Effect/FastExitSequenceSetdownMap.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
@@ -131,10 +132,7 @@ void FXVideoFilter::SequenceSetup(const zummediatypes::TickTime& inTime, int64_t
     mInData.SetGlobalData(mModule->GetGlobalDataHandle());
     mEffectReference.SetModuleID(mModule->GetModuleIndex());
 
-    double speed = 1.0;
-    if (const auto clip = GetVideoClip())
-        speed = clip->IsReversed() ? -clip->GetSpeed() : clip->GetSpeed();
-    mEffectReference.SetClipSpeed(speed);
+    mEffectReference.SetClipSpeed(SignedClipSpeed(GetVideoClip()));
 
     if (mRenderState.GetWidth() == 0 || mRenderState.GetHeight() == 0)
     {

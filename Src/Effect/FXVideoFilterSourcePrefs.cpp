@@ -22,31 +22,6 @@ constexpr const char* kTranslateSite = "FXVideoFilter::TranslateParamsToPrefs";
 constexpr const char* kUpdatePrefsSite = "FXVideoFilter::UpdateSourcePrefsData";
 constexpr int32_t kAnyMedia = 0;
 
-/// The speed the plug-in is told during the translation: negative for a clip that plays backwards.
-double SignedClipSpeed(const InterfaceRef<BE::IClip>& inClip)
-{
-    if (!inClip)
-        return 1.0;
-    return inClip->IsReversed() ? -inClip->GetSpeed() : inClip->GetSpeed();
-}
-
-/// Holds the effect reference's ignore-clip-in-point flag set, and puts its old value back.
-class IgnoreClipInPoint
-{
-public:
-    explicit IgnoreClipInPoint(FXEffectReference& inEffect) : mEffect(inEffect), mSaved(inEffect.GetIgnoreClipInPoint())
-    {
-        mEffect.SetIgnoreClipInPoint(true);
-    }
-    ~IgnoreClipInPoint() { mEffect.SetIgnoreClipInPoint(mSaved); }
-    IgnoreClipInPoint(const IgnoreClipInPoint&) = delete;
-    IgnoreClipInPoint& operator=(const IgnoreClipInPoint&) = delete;
-
-private:
-    FXEffectReference& mEffect;
-    bool mSaved;
-};
-
 } // namespace
 
 int32_t FXVideoFilter::TranslateParamsToPrefs(const TickTime& inTime, const BE::ComponentParamVector&,
