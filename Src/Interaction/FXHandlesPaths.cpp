@@ -105,6 +105,13 @@ zumcore::geom::PointT<float> FramePointToScreen(const FXRect& inFrame, MF::Point
             static_cast<float>(inFrame.y + inFrame.height * inValue.y)};
 }
 
+/// A normalised value of a layer's point parameter in the layer's pixels.
+MF::PointValue LayerPointOf(const FXEffectReference& inEffect, MF::PointValue inValue)
+{
+    const FXRect bounds = inEffect.GetLayerBounds();
+    return {bounds.x + bounds.width * inValue.x, bounds.y + bounds.height * inValue.y};
+}
+
 /// The keyframes of inParam in the path window about inTime, in time order.
 PointRange PathKeyframes(const FXHandles& inHandles, const TickTime& inTime, const ParamRef& inParam)
 {
@@ -181,8 +188,7 @@ zumcore::geom::PointT<float> FXHandles::PlacePathPoint(const FXRect* inMonitorFr
 {
     if (inMonitorFrame)
         return FramePointToScreen(*inMonitorFrame, inValue);
-    const FXRect bounds = inEffect.GetLayerBounds();
-    MF::PointValue point{bounds.x + bounds.width * inValue.x, bounds.y + bounds.height * inValue.y};
+    MF::PointValue point = LayerPointOf(inEffect, inValue);
     LayerToSequencePointOnly(inLayerToSequence, point);
     SourceToFramePoint(inEffect, point);
     return {static_cast<float>(point.x), static_cast<float>(point.y)};
@@ -198,8 +204,7 @@ bool FXHandles::IsMouseAtPathPoint(const FXEffectReference& inEffect, zumcore::g
     }
     else
     {
-        const FXRect bounds = inEffect.GetLayerBounds();
-        MF::PointValue point{bounds.x + bounds.width * inValue.x, bounds.y + bounds.height * inValue.y};
+        MF::PointValue point = LayerPointOf(inEffect, inValue);
         LayerToSequencePoint(inEffect, point, false, false);
         SourceToFramePoint(inEffect, point);
         screen = {static_cast<float>(point.x), static_cast<float>(point.y)};
@@ -455,8 +460,7 @@ bool IsMouseAtGraphicAnchor(const FXHandles& inHandles, FXVideoFilter& inOwner, 
     FrameToSourcePoint(effect, mouse);
     MF::PointValue value = FXHandles::ValueAt<MF::PointValue>(position, inTime);
     inOwner.ApplyGraphicsTransform(effect, inTime, inTime, value);
-    const FXRect bounds = effect.GetLayerBounds();
-    MF::PointValue anchor{bounds.x + bounds.width * value.x, bounds.y + bounds.height * value.y};
+    MF::PointValue anchor = LayerPointOf(effect, value);
     LayerToSequencePoint(effect, anchor, false, false);
     outMouse = mouse;
     return inHandles.IsWithinHitRadius(mouse, anchor);

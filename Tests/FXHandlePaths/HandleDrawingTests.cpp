@@ -6,11 +6,14 @@
 #include "HandleFixture.h"
 #include "RecordingDrawing.h"
 
+#include "API/Inc/Keyframe/KeyframeCache.h"
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/UI/Theme.h"
 #include "Platform/VideoRenderer/ParamIndexes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace handletests {
 namespace {
@@ -141,6 +144,53 @@ TEST_F(HandleDrawing, WithoutAFrameDurationOnlyTheKeyframesAreDrawn)
     for (const RecordedPaint& stroke : strokes)
         EXPECT_FALSE(IsDot(stroke));
     ExpectBalanced();
+}
+
+// The path's dots are evaluated through a keyframe cache that holds a few keyframes at a time: across a path
+// longer than the cache, with automatic tangents that depend on keyframes outside it and a hold, every frame
+// must give what the parameter gives without the cache.
+TEST_F(HandleDrawing, TheKeyframeCacheGivesThePlainValueAtEveryFrame)
+{
+    SetKeys(kPosition,
+            {{0.0, {0.3, 0.3}, MF::kSpatialKind_Bezier, MF::kSpatialFlag_Automatic},
+             {1.0, {0.1, 0.9}, MF::kSpatialKind_Bezier, MF::kSpatialFlag_Automatic},
+             {2.5, {0.8, 0.2}, MF::kSpatialKind_Bezier, 0, {-0.1, 0.0}, {0.2, 0.1}},
+             {3.0, {0.5, 0.5}, MF::kSpatialKind_None},
+             {4.0, {0.9, 0.9}, MF::kSpatialKind_Bezier, MF::kSpatialFlag_Continuous, {0.0, -0.1}, {0.0, 0.1}},
+             {5.5,
+              {0.2, 0.6},
+              MF::kSpatialKind_Bezier,
+              MF::kSpatialFlag_Automatic,
+              {},
+              {},
+              BE::kKeyframeInterpolation_Hold},
+             {7.0, {0.4, 0.1}, MF::kSpatialKind_Bezier, MF::kSpatialFlag_Automatic},
+             {8.0, {0.7, 0.7}, MF::kSpatialKind_Bezier, MF::kSpatialFlag_Automatic}});
+    const auto position = Param(kPosition);
+    MF::KeyframeCache<PointKeyframe> cache;
+    cache.Reset(3);
+    for (int64_t frame = 0; frame <= 9 * 30; ++frame)
+    {
+        const TickTime t(frame, k30fps);
+        PointKeyframe plain, cached;
+        position->GetValue(t, 0, plain);
+        position->GetValueWithCache(t, &cache, cached);
+        ASSERT_NEAR(cached.GetValue().x, plain.GetValue().x, 1e-12) << "frame " << frame;
+        ASSERT_NEAR(cached.GetValue().y, plain.GetValue().y, 1e-12) << "frame " << frame;
+        ASSERT_EQ(cached.GetTime(), t.GetTicks());
+    }
+
+    // However few entries a reset leaves, they stand for no keyframe: the first evaluation reads the parameter.
+    for (uint32_t count : {0u, 1u, 2u, 3u, 5u, 9u})
+    {
+        cache.Reset(count);
+        EXPECT_EQ(cache.GetCount(), std::min(count, MF::KeyframeCache<PointKeyframe>::kCapacity));
+        for (int64_t ticks : {int64_t{0}, kSecond, -kSecond})
+            EXPECT_FALSE(cache.ContainsTime(ticks)) << count << " at " << ticks;
+        PointKeyframe cached;
+        position->GetValueWithCache(TickTime(0), &cache, cached);
+        EXPECT_EQ(cached.GetValue(), (PointValue{0.3, 0.3})) << "reset to " << count;
+    }
 }
 
 TEST_F(HandleDrawing, KeyframeMarksShowTheirTangentsButAtTheEndsOfThePath)

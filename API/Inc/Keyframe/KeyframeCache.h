@@ -37,12 +37,14 @@ public:
 
     bool ContainsTime(int64_t inTicks) const override
     {
-        return mCount > 0 && inTicks >= mEntries[0].GetTime() && inTicks <= mEntries[mCount - 1].GetTime();
+        return !mPlaceholders && mCount > 0 && inTicks >= mEntries[0].GetTime() &&
+               inTicks <= mEntries[mCount - 1].GetTime();
     }
 
     void Reset(uint32_t inCount) override
     {
         mCount = std::min(inCount, kCapacity);
+        mPlaceholders = true;
         for (uint32_t i = 0; i < mCount; ++i)
         {
             mEntries[i] = K();
@@ -59,6 +61,7 @@ public:
     void Assign(Iterator inFirst, Iterator inLast)
     {
         mCount = 0;
+        mPlaceholders = false;
         for (; inFirst != inLast && mCount < kCapacity; ++inFirst)
             mEntries[mCount++] = *inFirst;
     }
@@ -66,6 +69,8 @@ public:
 private:
     std::array<K, kCapacity> mEntries{};
     uint32_t mCount = 0;
+    /// A single placeholder sits at time 0 and would span it: until real keyframes arrive, nothing is contained.
+    bool mPlaceholders = false;
 };
 
 } // namespace MF
