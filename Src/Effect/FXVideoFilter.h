@@ -339,7 +339,7 @@ public:
     void SetTransformTrackItem(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem) override;
     zumcore::classref::InterfaceRef<BE::ITrackItem> GetTransformTrackItem() override;
 
-    // On-screen events (FXVideoFilterEvents.cpp).
+    // On-screen events (FXVideoFilterEventSlots.cpp; the event commands in FXVideoFilterEvents.cpp).
 
     void SetViewZoom(float inZoom) override;
     int32_t EventNewContext(PK_DrawingRef inDrawing, int32_t inContextKind, int32_t& outContextID,

@@ -9,7 +9,9 @@
 #include "Platform/Project/Action.h"
 #include "Platform/Project/BackendLock.h"
 #include "Platform/VideoRenderer/MatchNames.h"
+#include "Src/Effect/BusyScope.h"
 #include "Src/Effect/EditCollector.h"
+#include "Src/Effect/FXUIContexts.h"
 #include "Src/Effect/FXVideoFilterCommandSupport.h"
 #include "Src/Effect/VideoFilterUpdateUIMessage.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
@@ -33,48 +35,6 @@ constexpr uint32_t kOutFlag_UpdatesParamsUI = KX_OutFlag_UPDATE_PARAMS_UI_AFTER_
 
 /// What the user finds in the undo history after the plug-in changed values while reshaping its controls.
 const BE::UndoStepName kParamsUIUndoStep{u"ML.FXVideoFilter.UpdateParamsUI", u"Effect Parameter Change"};
-
-/// Result codes of the host for the plug-in's codes; codes not listed give success.
-constexpr int32_t kHostResult_OutOfMemory = static_cast<int32_t>(0xA00F0006u);
-constexpr int32_t kHostResult_BadParam = static_cast<int32_t>(0xA0070015u);
-constexpr int32_t kHostResult_Interrupted = static_cast<int32_t>(0xA00F0007u);
-constexpr int32_t kHostResult_Code1026 = static_cast<int32_t>(0xA00F0003u);
-constexpr int32_t kHostResult_Failed = static_cast<int32_t>(0xA00F0001u);
-
-int32_t MapPluginResult(KX_Err inResult)
-{
-    switch (inResult)
-    {
-    case KX_Err_NONE: return 0;
-    case KX_Err_OUT_OF_MEMORY: return kHostResult_OutOfMemory;
-    case KX_Err_UNRECOGNIZED_PARAM_TYPE: return kHostResult_BadParam;
-    case KX_Err_INTERRUPT: return kHostResult_Interrupted;
-    case KX_Err_CODE_1026: return kHostResult_Code1026;
-    case KX_Err_GENERIC:
-    case KX_Err_INDEX_OUT_OF_RANGE:
-    case KX_Err_NOT_IMPLEMENTED:
-    case KX_Err_BAD_ARGUMENT:
-    case KX_Err_CODE_518:
-    case KX_Err_API_VERSION_REFUSED:
-    case KX_Err_TEXT_TOO_LONG:
-    case KX_Err_OUT_FLAGS_REFUSED:
-    case KX_Err_CODE_1028: return kHostResult_Failed;
-    default: return 0;
-    }
-}
-
-/// Counts an operation of the plug-in in progress for its scope.
-class BusyScope
-{
-public:
-    explicit BusyScope(std::atomic<uint32_t>& inCount) : mCount(inCount) { mCount.fetch_add(1); }
-    ~BusyScope() { mCount.fetch_sub(1); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    std::atomic<uint32_t>& mCount;
-};
 
 /// Lends a collector of parameter edits to the effect reference for a scope and puts back what it held. With
 /// inOnlyWhenFree, a collector the reference already holds is left in place.
@@ -257,7 +217,7 @@ int32_t FXVideoFilter::DoUpdateParamsUI(const TickTime& inTime, bool inIsSequenc
         UpdateUI();
     else if (publishLater && mUIUpdateQueue)
         mUIUpdateQueue->Request();
-    return MapPluginResult(result);
+    return MapUIResult(result);
 }
 
 void FXVideoFilter::UpdateUI()

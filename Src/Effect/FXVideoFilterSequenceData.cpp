@@ -10,6 +10,7 @@
 #include "Platform/Base/Logging.h"
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Memory/Memory.h"
+#include "Src/Effect/BusyScope.h"
 #include "Src/Effect/FastExitSequenceSetdownMap.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
@@ -47,19 +48,6 @@ int32_t ConvertWidth(int32_t inWidth, const zummediatypes::PixelAspectRatio& inF
 {
     return static_cast<int32_t>(RatioValue(inFrom) * inWidth / RatioValue(inTo) + 0.5);
 }
-
-/// Counts one operation of the instance for the scope.
-class BusyScope
-{
-public:
-    explicit BusyScope(std::atomic<uint32_t>& inCount) : mCount(inCount) { mCount.fetch_add(1); }
-    ~BusyScope() { mCount.fetch_sub(1); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    std::atomic<uint32_t>& mCount;
-};
 
 /// Sets a flag for the scope and puts its old value back.
 class FlagScope

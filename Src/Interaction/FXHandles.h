@@ -21,6 +21,7 @@
 #include "Platform/Project/VideoFilterForward.h"
 #include "Src/Effect/FXEventRecords.h"
 
+#include <array>
 #include <cstdint>
 
 namespace ML {
@@ -102,6 +103,10 @@ struct FXHandleState
 class FXHandles
 {
 public:
+    /// What NudgePosition answers: the key moved the layer, or the plug-in may have it.
+    static constexpr int32_t kKey_Handled = 0;
+    static constexpr int32_t kKey_NotHandled = static_cast<int32_t>(0xA00F0001u);
+
     explicit FXHandles(FXVideoFilter& inOwner) : mOwner(inOwner) {}
     FXHandles(const FXHandles&) = delete;
     FXHandles& operator=(const FXHandles&) = delete;
@@ -220,6 +225,24 @@ public:
                         const zumcore::classref::InterfaceRef<BE::IComponentParam>& inParam, PK_DrawingRef inDrawing);
 
 private:
+    using HandlePoints = std::array<zumcore::geom::PointT<double>, 8>;
+
+    /// The parameter at a host index; empty past the end.
+    static zumcore::classref::InterfaceRef<BE::IComponentParam> ParamAt(const BE::ComponentParamVector& inParams,
+                                                                        uint32_t inIndex);
+    /// A screen point in sequence pixels.
+    static zumcore::geom::PointT<double> MouseToSequence(const FXEffectReference& inEffect,
+                                                         zumcore::geom::PointT<int32_t> inMouse);
+    /// The eight scale handles of the box in sequence pixels, in handle order.
+    static HandlePoints BoxPoints(const FXEffectReference& inEffect, bool inInGroup);
+    /// The eight points of the rotation ring in sequence pixels, in handle order; false, with no ring, while a
+    /// scale is zero or the parameters are missing.
+    bool RingPoints(const FXEffectReference& inEffect, const BE::ComponentParamVector& inParams, bool inInGroup,
+                    HandlePoints& outPoints) const;
+    /// Where a normalised anchor sits, in sequence pixels.
+    static zumcore::geom::PointT<double> AnchorToSequence(const FXEffectReference& inEffect,
+                                                          zumcore::geom::PointT<double> inAnchor, bool inInGroup);
+
     FXVideoFilter& mOwner;
     FXHandleState mState;
 };
