@@ -1,6 +1,7 @@
 #include "Platform/Project/TransitionTrackItem.h"
 
 #include "Platform/Project/BackendLock.h"
+#include "Platform/Project/FilterComponents.h"
 #include "Platform/Project/ModelObjects.h"
 #include "Platform/Project/VideoFilter.h"
 
@@ -146,8 +147,12 @@ public:
         if (!inTransition)
             return;
         inTransition->SetSequence(GetSequence());
+        // An effect gets the parameters of a component of its own on the item, as on a clip.
         if (Ref<IVideoFilter> filter{Ref<IVideoTransition>(inTransition)})
+        {
+            mChain->Append(ImplOf<ComponentImpl>(ComponentFactory::CreateVideoFilterComponent(filter)));
             filter->SetTrackItem(Ref<ITrackItem>(SelfOf(this)));
+        }
     }
 
 private:

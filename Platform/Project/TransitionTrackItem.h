@@ -65,8 +65,9 @@ struct IVideoTransitionTrackItem : zumcore::classref::Unknown
 
     /// The transition it carries; empty until one is set. [any thread]
     virtual Ref<IVideoTransition> GetTransition() const = 0;
-    /// Puts the transition in the item's sequence; an effect used as a transition is also attached to the
-    /// item, as a filter is to its clip. [main thread]
+    /// Puts the transition in the item's sequence. An effect used as a transition is also attached to the
+    /// item, as a filter is to its clip, with a component of its parameters in the item's chain. Once for each
+    /// item. [main thread]
     virtual void SetTransition(Ref<IVideoTransition> inTransition) = 0;
 };
 
