@@ -150,7 +150,7 @@ public:
         // An effect gets the parameters of a component of its own on the item, as on a clip.
         if (Ref<IVideoFilter> filter{Ref<IVideoTransition>(inTransition)})
         {
-            mChain->Append(ImplOf<ComponentImpl>(ComponentFactory::CreateVideoFilterComponent(filter)));
+            ComponentFactory::AddVideoFilterComponent(Ref<IComponentOwner>(SelfOf(this)), filter);
             filter->SetTrackItem(Ref<ITrackItem>(SelfOf(this)));
         }
     }
