@@ -37,6 +37,8 @@ inline constexpr const char* kInset = "FX.ORVN Inset";
 inline constexpr const char* kOtherSettings = "FX.Test Settings";
 inline constexpr const char* kPlain = "FX.Test Plain Transition";
 inline constexpr const char* kFilter = "FX.Test Filter";
+/// The settings transition with start and end parameter numbers beyond its parameters.
+inline constexpr const char* kBeyond = "FX.Test Beyond";
 
 inline constexpr int32_t kWidth = 12;
 inline constexpr int32_t kHeight = 8;
@@ -62,8 +64,11 @@ protected:
         std::filesystem::copy_file(kSettingsLibrary, plugins / "Settings.so");
         std::ofstream list(plugins / "Settings.tarl.json");
         list << "[";
-        const std::pair<const char*, const char*> entries[] = {
-            {kInset, "SettingsMain"}, {kOtherSettings, "SettingsMain"}, {kPlain, "PlainMain"}, {kFilter, "FilterMain"}};
+        const std::pair<const char*, const char*> entries[] = {{kInset, "SettingsMain"},
+                                                               {kOtherSettings, "SettingsMain"},
+                                                               {kPlain, "PlainMain"},
+                                                               {kFilter, "FilterMain"},
+                                                               {kBeyond, "BeyondMain"}};
         for (const auto& [name, entry] : entries)
             list << (name == entries[0].first ? "" : ", ") << R"({"kind": "eFKT", "matchName": ")" << name
                  << R"(", "title": "Settings", "category": "Tests", "entryPoint": ")" << entry

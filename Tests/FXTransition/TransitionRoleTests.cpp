@@ -259,13 +259,16 @@ TEST_F(RoleTest, StartAndEndFollowTheTransitionAndTellThePluginOnce)
     inset->SetTransitionStart(TickTime(1200));
     EXPECT_EQ(changed(), 2);
 
-    // Without start and end parameters the calls are ignored.
-    const InterfaceRef<BE::IVideoFilter> plain{MakeTransition(kPlain)};
-    ASSERT_TRUE(plain);
-    plain->SetTransitionStart(TickTime(1200));
-    plain->SetTransitionEnd(TickTime(4800));
-    EXPECT_EQ(ValueOf<double>(Param(kStart)), 0.0);
-    EXPECT_EQ(changed(), 2);
+    // Without start and end parameters, or with numbers beyond its parameters, the calls are ignored.
+    for (const char* name : {kPlain, kBeyond})
+    {
+        const InterfaceRef<BE::IVideoFilter> other{MakeTransition(name)};
+        ASSERT_TRUE(other) << name;
+        other->SetTransitionStart(TickTime(1200));
+        other->SetTransitionEnd(TickTime(4800));
+        EXPECT_EQ(ValueOf<double>(Param(kStart)), 0.0) << name;
+        EXPECT_EQ(changed(), 2) << name;
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 /* A transition whose parameters hold what a legacy transition keeps in its settings: three points, a width, a
    colour, a flag, a direction and the map of directions, then the two parameters that follow the transition's
    start and end. Its render fills the output with its colour, so that a test sees which values reached the render.
-   Three entry points make three effects of one library: "SettingsMain" registers the incoming layer and both the
-   start and the end parameter, "PlainMain" the incoming layer alone, "FilterMain" nothing, which makes a filter.
+   Four entry points make four effects of one library: "SettingsMain" registers the incoming layer and both the
+   start and the end parameter, "PlainMain" the incoming layer alone, "FilterMain" nothing, which makes a filter,
+   and "BeyondMain" start and end parameters that it does not have.
    It counts the user-changed-parameter commands and keeps the index of the last. */
 #include "EffectExtras.h"
 #include "EffectInData.h"
@@ -30,7 +31,8 @@ enum
     kParamCount,
     kTransitionSuiteVersion = 2,
     kOwnLayer = -1,
-    kLargestSlider = 0x7FFFFFFF
+    kLargestSlider = 0x7FFFFFFF,
+    kBeyondParams = 40
 };
 
 /* The direction map packs eight nibbles, so its slider takes every 32-bit value. */
@@ -55,16 +57,16 @@ void TestReset(void)
     __atomic_store_n(&sLastChanged, -1, __ATOMIC_SEQ_CST);
 }
 
-static KX_Err Register(const KX_InData* in_data, int32_t with_start_and_end)
+static KX_Err Register(const KX_InData* in_data, int32_t with_start_and_end, int32_t offset)
 {
     const KX_TransitionSuite2* suite = 0;
     if (in_data->basic_suite->AcquireSuite(kKXTransitionSuite, kTransitionSuiteVersion, (const void**)&suite) != 0)
         return KX_Err_GENERIC;
     KX_Err result = suite->register_transition_input_param(in_data->effect_ref, kIncoming);
     if (result == KX_Err_NONE && with_start_and_end)
-        result = suite->register_transition_start_param(in_data->effect_ref, kStart);
+        result = suite->register_transition_start_param(in_data->effect_ref, kStart + offset);
     if (result == KX_Err_NONE && with_start_and_end)
-        result = suite->register_transition_end_param(in_data->effect_ref, kEnd);
+        result = suite->register_transition_end_param(in_data->effect_ref, kEnd + offset);
     in_data->basic_suite->ReleaseSuite(kKXTransitionSuite, kTransitionSuiteVersion);
     return result;
 }
@@ -146,7 +148,8 @@ static KX_Err Run(int32_t command, KX_InData* in_data, KX_ParamDef** params, KX_
 {
     switch (command)
     {
-    case KX_Cmd_GLOBAL_SETUP: return registered ? Register(in_data, registered > 1) : KX_Err_NONE;
+    case KX_Cmd_GLOBAL_SETUP:
+        return registered ? Register(in_data, registered > 1, registered > 2 ? kBeyondParams : 0) : KX_Err_NONE;
     case KX_Cmd_PARAMS_SETUP: return AddParams(in_data);
     case KX_Cmd_RENDER: return Fill(params[kColour], output);
     case KX_Cmd_USER_CHANGED_PARAM:
@@ -176,4 +179,11 @@ KX_Err FilterMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_
 {
     (void)out_data;
     return Run(command, in_data, params, output, extra, 0);
+}
+
+KX_Err BeyondMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_ParamDef** params, KX_LayerDef* output,
+                  void* extra)
+{
+    (void)out_data;
+    return Run(command, in_data, params, output, extra, 3);
 }
