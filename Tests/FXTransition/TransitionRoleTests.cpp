@@ -5,6 +5,7 @@
 #include "FXTransition/TransitionFixture.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Project/ColorParameter.h"
+#include "Platform/VideoRenderer/RenderFrame.h"
 
 #include <optional>
 
@@ -269,6 +270,50 @@ TEST_F(RoleTest, StartAndEndFollowTheTransitionAndTellThePluginOnce)
         EXPECT_EQ(ValueOf<double>(Param(kStart)), 0.0) << name;
         EXPECT_EQ(changed(), 2) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace FXTransitionTest;
+
+using DialogTest = TransitionFixture;
+
+TEST_F(DialogTest, TheDialogPreviewsTheOutgoingClipAtTheTimeIntoTheTransition)
+{
+    std::vector<ML::RenderFrameRequest> requests;
+    ML::SetFrameRenderer([&](const ML::RenderFrameRequest& inRequest, FrameRef& outFrame) {
+        requests.push_back(inRequest);
+        return VF::CreateVideoFrame(outFrame, zummediatypes::kPixelFormat_BGRA_4444_32f, 320, 240, {1, 1}, true, true) <
+                       0
+                   ? -1
+                   : int32_t(ML::kRenderFrameResult_Rendered);
+    });
+    const InterfaceRef<BE::IVideoTransition> dissolve = MakeTransition(kDissolve);
+    ASSERT_TRUE(dissolve);
+    // Track by track: the outgoing clip on track 0 first.
+    const std::vector<BE::Ref<BE::ITrackItem>> items =
+        mSequence->GetTrackItemGroup()->GetTrackItems(BE::kMediaType_Video);
+    ASSERT_EQ(items.size(), 2u);
+    const BE::Ref<BE::ITrackItem>& outgoing = items[0];
+    const BE::Ref<BE::ITrackItem>& incoming = items[1];
+    const uint64_t changes = mProject->GetChangeCount();
+
+    // The dialog of this host fails; the failure comes back, and nothing is changed.
+    EXPECT_LT(dissolve->ShowTransitionSetupDialog(TickTime(2, kRate), TickTime(5, kRate), TickTime(kFrames, kRate),
+                                                  kRate, outgoing, incoming, mSequence),
+              0);
+    ML::ResetFrameRenderer();
+    EXPECT_EQ(mProject->GetChangeCount(), changes);
+    ASSERT_EQ(requests.size(), 1u);
+    const ML::RenderFrameRequest& request = requests.front();
+    EXPECT_EQ(request.time, TickTime(3, kRate));
+    EXPECT_EQ(request.frameDuration, kRate);
+    EXPECT_EQ(request.outputRect, (zumcore::geom::RectT<int32_t>{0, 0, 320, 240}));
+    EXPECT_EQ(request.pixelFormats, std::vector<zummediatypes::PixelFormat>{zummediatypes::kPixelFormat_BGRA_4444_32f});
+    const BE::Ref<BE::IClip> clip = InterfaceRef<BE::IClipTrackItem>(outgoing)->GetChildClip()->GetClip();
+    EXPECT_EQ(request.source.GetObject(), clip.GetObject());
 }
 
 } // namespace
