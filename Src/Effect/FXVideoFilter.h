@@ -8,8 +8,9 @@
 // (FXVideoFilterCommand.cpp), sequence data (FXVideoFilterSequenceData.cpp), attachment to the project and the
 // idle event (FXVideoFilterAttach.cpp), the project's filter interface (FXVideoFilterInterface.cpp), parameter
 // queries (FXVideoFilterParams.cpp), the render path with its clones and time queries, and the on-screen
-// events (FXVideoFilterEvents.cpp), parameter user-interface updates (FXVideoFilterParamsUI.cpp) and point
-// handles with the view transforms (FXVideoFilterPoints.cpp). The built-in handles are FXHandles.
+// events (FXVideoFilterEvents.cpp), parameter user-interface updates (FXVideoFilterParamsUI.cpp), point
+// handles with the view transforms (FXVideoFilterPoints.cpp) and the instance as a transition
+// (FXVideoFilterTransition.cpp). The built-in handles are FXHandles.
 //
 // Lock order: a project lock, then mInstanceMutex, then leaf mutexes. mSequenceDataMutex is never held
 // together with mInstanceMutex.
