@@ -11,6 +11,7 @@
 #include "Platform/PluginLoader/PluginLoader.h"
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/SequenceBuilder.h"
+#include "Platform/Project/TransitionTrackItem.h"
 #include "Platform/Project/VideoTransition.h"
 #include "Platform/System/Thread.h"
 #include "Platform/VideoRenderer/MediaRenderer.h"
@@ -54,6 +55,8 @@ constexpr int64_t kMinFramesInFlight = 2;
 constexpr int kReturnedBlockBytes = 4 << 20;
 /// Frames between two progress lines.
 constexpr int64_t kProgressInterval = 10;
+/// The track the transition sits on: the outgoing clip's, from which it goes over to the clip above.
+constexpr size_t kTransitionTrack = 0;
 
 zumcore::utility::WideString ToWide(const std::string& inText)
 {
@@ -217,6 +220,8 @@ struct TransitionJob
     const OpenedInput* mSecondInput = nullptr;
     const std::filesystem::path* mSecondInputPath = nullptr;
     std::vector<InterfaceRef<BE::IVideoTransition>> mInstances;
+    /// The item that carries each instance in the sequence, which an effect used as a transition renders for.
+    std::vector<InterfaceRef<BE::IVideoTransitionTrackItem>> mItems;
     BE::VideoTransitionSettings mSettings;
     InterfaceRef<zumcore::classref::UnknownBase> mSecondRender;
 
@@ -404,9 +409,16 @@ void RenderFrames(RenderJob& inJob, uint32_t inThread)
 
 /// The transition of the request, one instance for each render thread; false, with one line, when there is no
 /// transition of that name.
-bool MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>& inSequence, uint32_t inThreads,
-                    TransitionJob& ioJob, std::string& outError)
+bool MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>& inSequence, TickTime inDuration,
+                    uint32_t inThreads, TransitionJob& ioJob, std::string& outError)
 {
+    const auto place = [&](InterfaceRef<BE::IVideoTransition> inInstance) {
+        InterfaceRef<BE::IVideoTransitionTrackItem> item =
+            BE::CreateVideoTransitionTrackItem(inSequence, kTransitionTrack, TickTime(), inDuration);
+        item->SetTransition(inInstance);
+        ioJob.mItems.push_back(std::move(item));
+        ioJob.mInstances.push_back(std::move(inInstance));
+    };
     const InterfaceRef<ML::IVideoTransitionFactory> factory(
         zumcore::classref::CreateClassInstanceRef(ML::kVideoTransitionFactoryClassGuid));
     InterfaceRef<BE::IVideoTransition> transition =
@@ -421,8 +433,8 @@ bool MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>
     // The render applies the settings it is given, so they start as the transition's own.
     ioJob.mSettings.mSelectionBits = transition->GetSelectionBitList();
     ioJob.mSettings.mPrivateData = transition->GetPrivateData();
-    transition->SetSequence(inSequence);
-    ioJob.mInstances.push_back(transition);
+    ioJob.mSettings.mRenderQuality = zummediatypes::kRenderQuality_High;
+    place(transition);
     for (uint32_t thread = 1; thread < inThreads; ++thread)
     {
         InterfaceRef<BE::IVideoTransition> clone(InterfaceRef<BE::ITransition>(transition)->CloneTransition());
@@ -431,8 +443,7 @@ bool MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>
             outError = "transition " + inMatchName + ": it cannot be cloned";
             return false;
         }
-        clone->SetSequence(inSequence);
-        ioJob.mInstances.push_back(std::move(clone));
+        place(std::move(clone));
     }
     return true;
 }
@@ -542,7 +553,8 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     TransitionJob transition;
     if (toSecond)
     {
-        if (!MakeTransition(inOptions.mTransition, edit.GetSequence(), threads, transition, error))
+        if (!MakeTransition(inOptions.mTransition, edit.GetSequence(), TickTime(frameCount, input.mFrameDuration),
+                            threads, transition, error))
             return Fail(outErrors, error, kExit_Usage);
         if (watch.HasFailed())
             return Fail(outErrors, watch.FirstFailure(), kExit_Failure);

@@ -3,6 +3,7 @@
 #include "API/Inc/Keyframe/SerializeableValue.h"
 #include "Platform/Project/ColorParameter.h"
 #include "Platform/Project/ModelObjects.h"
+#include "Platform/Project/TransitionTrackItem.h"
 
 #include <boost/nowide/utf/convert.hpp>
 
@@ -221,7 +222,10 @@ private:
 };
 
 template <class T>
-class ComponentParamImpl final : public IComponentParam, public IComponentParamEditor, public ExecutorBase
+class ComponentParamImpl final : public IComponentParam,
+                                 public IComponentParamEditor,
+                                 public IComponentParamPrivate,
+                                 public ExecutorBase
 {
 public:
     ComponentParamImpl(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent)
@@ -239,7 +243,8 @@ public:
 
     /// A copy of inSource as it stands.
     ComponentParamImpl(const ComponentParamImpl& inSource, CopyOf)
-        : mComponent(inSource.mComponent), mControlKind(inSource.mControlKind), mArbData(inSource.mArbData)
+        : mComponent(inSource.mComponent), mControlKind(inSource.mControlKind), mArbData(inSource.mArbData),
+          mTransitionRole(inSource.GetTransitionRole())
     {
         std::shared_lock lock(inSource.mMutex);
         mName = inSource.mName;
@@ -253,7 +258,14 @@ public:
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IComponentParam, IComponentParamEditor, IExecutor>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IComponentParam, IComponentParamEditor, IComponentParamPrivate,
+                                                   IExecutor>(this, inIID);
+    }
+
+    TransitionParamRole GetTransitionRole() const override { return mTransitionRole.load(std::memory_order_relaxed); }
+    void SetTransitionRole(TransitionParamRole inRole) override
+    {
+        mTransitionRole.store(inRole, std::memory_order_relaxed);
     }
 
     Ref<IComponent> GetComponent() const override { return RefOf<IComponent>(mComponent); }
@@ -605,6 +617,7 @@ private:
     bool mMotionPathHidden = false; ///< under mMutex
     const uint32_t mControlKind;
     const Ref<IVideoFilterArbData> mArbData;
+    std::atomic<TransitionParamRole> mTransitionRole{kTransitionParamRole_None};
 
     mutable std::shared_mutex mMutex;
     ParamState<T> mState;

@@ -1,6 +1,7 @@
 #include "Platform/Project/FilterComponents.h"
 
 #include "API/Inc/Keyframe/ParamValue.h"
+#include "Platform/Project/BackendLock.h"
 #include "Platform/Project/ModelObjects.h"
 #include "Platform/Project/VideoFilter.h"
 
@@ -55,17 +56,18 @@ ParamSpec SpecOf(IVideoFilter& inFilter, uint32_t inIndex)
 }
 
 std::shared_ptr<ComponentImpl> NewComponent(const zumcore::utility::ImmutableString& inMatchName,
-                                            zumcore::utility::WideString inDisplayName)
+                                            zumcore::utility::WideString inDisplayName,
+                                            std::weak_ptr<ComponentChainImpl> inChain = {})
 {
-    return MakeShared<ComponentImpl>(std::weak_ptr<ComponentChainImpl>(), inMatchName.View(), std::move(inDisplayName));
+    return MakeShared<ComponentImpl>(std::move(inChain), inMatchName.View(), std::move(inDisplayName));
 }
 
-} // namespace
-
-Ref<IComponent> CreateVideoFilterComponent(Ref<IVideoFilter> inFilter)
+/// The filter's component, made in inChain or in none; the filter gets its parameters.
+std::shared_ptr<ComponentImpl> MakeFilterComponent(Ref<IVideoFilter> inFilter,
+                                                   std::weak_ptr<ComponentChainImpl> inChain)
 {
     ZUM_CONTRACT(inFilter);
-    auto component = NewComponent(inFilter->GetMatchName(), inFilter->GetDisplayName());
+    auto component = NewComponent(inFilter->GetMatchName(), inFilter->GetDisplayName(), std::move(inChain));
     std::vector<Ref<IComponentParam>> params;
     const uint32_t count = inFilter->GetNumParams();
     params.reserve(count);
@@ -74,6 +76,23 @@ Ref<IComponent> CreateVideoFilterComponent(Ref<IVideoFilter> inFilter)
     inFilter->SetParameterVector(ComponentParamVector(params.begin(), params.end()));
     component->SetParams(std::move(params));
     component->SetVideoFilter(std::move(inFilter));
+    return component;
+}
+
+} // namespace
+
+Ref<IComponent> CreateVideoFilterComponent(Ref<IVideoFilter> inFilter)
+{
+    return Ref<IComponent>(MakeFilterComponent(std::move(inFilter), {}));
+}
+
+Ref<IComponent> AddVideoFilterComponent(const Ref<IComponentOwner>& inOwner, Ref<IVideoFilter> inFilter)
+{
+    ZUM_CONTRACT(inOwner);
+    auto chain = ImplOf<ComponentChainImpl>(inOwner->GetComponentChain());
+    auto component = MakeFilterComponent(std::move(inFilter), chain);
+    ScopedWriteLock lock("BE::ComponentFactory::AddVideoFilterComponent");
+    chain->Append(component);
     return Ref<IComponent>(std::move(component));
 }
 

@@ -165,7 +165,8 @@ struct IChildClip : zumcore::classref::Unknown
 /// Kinds of track items (ITrackItem::GetType).
 enum TrackItemType : int32_t
 {
-    kTrackItemType_Clip = 1, ///< answers IClipTrackItem
+    kTrackItemType_Clip = 1,       ///< answers IClipTrackItem
+    kTrackItemType_Transition = 2, ///< answers IVideoTransitionTrackItem
 };
 
 /// An item on a track. It also answers IComponentOwner.

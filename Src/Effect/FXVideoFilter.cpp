@@ -121,6 +121,10 @@ void* FXVideoFilter::QueryInterface(const zumcore::utility::Guid& inIID)
     if (void* found = AnswerInterfaces<IFXVideoFilter, IFXVideoFilterGPU, IVideoFilterBackgroundProgress,
                                        BE::IVideoSourcePrefsDataManipulator, FXVideoFilter>(this, inIID))
         return found;
+    // Only an effect that registered a transition input is a transition.
+    if (IsTransition())
+        if (void* found = AnswerInterfaces<BE::ITransition, BE::IVideoTransition, BE::IFXVideoTransition>(this, inIID))
+            return found;
     // The dependency registry answers its own identifiers, shared with the other filter classes.
     return BE::Utils::PluginDependencyRegistry::QueryInterface(inIID);
 }

@@ -8,8 +8,9 @@
 // (FXVideoFilterCommand.cpp), sequence data (FXVideoFilterSequenceData.cpp), attachment to the project and the
 // idle event (FXVideoFilterAttach.cpp), the project's filter interface (FXVideoFilterInterface.cpp), parameter
 // queries (FXVideoFilterParams.cpp), the render path with its clones and time queries, and the on-screen
-// events (FXVideoFilterEvents.cpp), parameter user-interface updates (FXVideoFilterParamsUI.cpp) and point
-// handles with the view transforms (FXVideoFilterPoints.cpp). The built-in handles are FXHandles.
+// events (FXVideoFilterEvents.cpp), parameter user-interface updates (FXVideoFilterParamsUI.cpp), point
+// handles with the view transforms (FXVideoFilterPoints.cpp) and the instance as a transition
+// (FXVideoFilterTransition.cpp). The built-in handles are FXHandles.
 //
 // Lock order: a project lock, then mInstanceMutex, then leaf mutexes. mSequenceDataMutex is never held
 // together with mInstanceMutex.
@@ -30,6 +31,7 @@
 #include "Platform/Core/RecursiveMutex.h"
 #include "Platform/Project/PluginDependency.h"
 #include "Platform/Project/VideoFilter.h"
+#include "Platform/Project/VideoTransition.h"
 #include "Src/Effect/FXRenderState.h"
 #include "Src/Effect/IFXVideoFilter.h"
 #include "Src/Effect/MultiCompoundAction.h"
@@ -80,7 +82,10 @@ class FXVideoFilter : public VideoFilter,
                       public IFXVideoFilterGPU,
                       public BE::Utils::PluginDependencyRegistry,
                       public IVideoFilterBackgroundProgress,
-                      public BE::IVideoSourcePrefsDataManipulator
+                      public BE::IVideoSourcePrefsDataManipulator,
+                      public BE::ITransition,
+                      public BE::IVideoTransition,
+                      public BE::IFXVideoTransition
 {
 public:
     static constexpr zumcore::utility::Guid kIID{0x3c56693d, 0x4f7c, 0x4e27, 0x8b, 0x9b, 0x32,
@@ -479,6 +484,77 @@ public:
     /// The render state the last render left, for the renderer's and the tests' eyes. [under the instance lock]
     const FXRenderState& GetRenderState() const { return mRenderState; }
 
+    // The instance as a transition (FXVideoFilterTransition.cpp). Answered only while the module registered
+    // a transition input; most of IVideoTransition serves legacy transitions and has fixed answers here.
+
+    zumcore::utility::Guid GetMediaType() override;
+    zumcore::classref::InterfaceRef<BE::ITransition> CloneTransition() override;
+    zumcore::utility::WideString GetDescription() override { return {}; }
+    std::vector<uint8_t> GetOptionByte4Bits() override { return {}; }
+    std::vector<uint8_t> GetOptionByte5Bits() override { return {}; }
+    bool IsOptionByte6Bit0Set() override { return false; }
+    bool IsOptionByte7Set() override { return false; }
+    bool IsOptionByte8Set() override { return false; }
+    bool IsOptionByte6Bit2Set() override { return true; }
+    bool IsOptionByte9Set() override { return false; }
+    bool IsOptionByte10Set() override { return false; }
+    void GetStartPoint(zumcore::geom::PointT<float>& outPoint) override;
+    void GetEndPoint(zumcore::geom::PointT<float>& outPoint) override;
+    void GetCenterPoint(zumcore::geom::PointT<float>& outPoint) override;
+    bool IsOptionByte11Set() override { return false; }
+    /// The module's answer, from its out flags.
+    bool PreservesFullyOpaquePixels() override;
+    MF::BinaryData GetPrivateData() override;
+    void SetPrivateData(MF::BinaryData inData) override;
+    // The settings of a legacy transition do not reach an effect; its parameters hold them.
+    void SetStartPoint(const zumcore::geom::PointT<float>&) override {}
+    void SetEndPoint(const zumcore::geom::PointT<float>&) override {}
+    void SetCenterPoint(const zumcore::geom::PointT<float>&) override {}
+    void SetPosition(uint32_t) override {}
+    void SetDuration(uint32_t) override {}
+    void SetReverse(uint8_t) override {}
+    void SetOptionFlag(uint8_t) override {}
+    void SetSelectionBits(uint8_t) override {}
+    void SetSelectionBitList(std::vector<uint8_t>) override {}
+    std::vector<uint8_t> GetSelectionBitList() override { return {}; }
+    void SetBorderWidth(float) override {}
+    void SetBorderColor(const uint8_t (&)[3]) override {}
+    void SetSoftness(uint32_t) override {}
+    /// Renders through RenderFilter with the first source as the layer and the second as the background, at
+    /// frame inPosition of inDuration, then copies the result into inDestination. The render quality, colour
+    /// description and colour space come from inSettings; the rest of it is not read.
+    int32_t
+    RenderTransitionFrame(const BE::VideoTransitionSettings& inSettings,
+                          zumcore::classref::InterfaceRef<MF::IVideoFrame> inFirstSource,
+                          zumcore::classref::InterfaceRef<MF::IVideoFrame> inSecondSource,
+                          const zumcore::classref::InterfaceRef<MF::IVideoFrame>& inDestination,
+                          zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inFirstRenderReference,
+                          zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inSecondRenderReference,
+                          uint32_t inPosition, uint32_t inDuration, const zummediatypes::TickTime& inSequenceTime,
+                          const zummediatypes::FrameRate& inFrameRate, int32_t inRenderArgument) override;
+    bool IsOptionByte6Bit6Set() override { return false; }
+    /// The plug-in has a dialog and asked for it at its last sequence set-up.
+    bool NeedsSetupDialog() override;
+    /// The filter's dialog over a preview of the outgoing clip (or the incoming one without it); its changes
+    /// are executed on inSequence. Without a clip to preview the dialog's input contract fails.
+    int32_t ShowTransitionSetupDialog(const zummediatypes::TickTime& inStartTime,
+                                      const zummediatypes::TickTime& inCurrentTime,
+                                      const zummediatypes::TickTime& inDuration,
+                                      const zummediatypes::FrameRate& inFrameRate,
+                                      zumcore::classref::InterfaceRef<BE::ITrackItem> inOutgoing,
+                                      zumcore::classref::InterfaceRef<BE::ITrackItem> inIncoming,
+                                      zumcore::classref::InterfaceRef<BE::ISequence> inSequence) override;
+    uint32_t GetTransitionStartParam() override;
+    uint32_t GetTransitionEndParam() override;
+    /// Moves the module's transition start or end parameter to inTime's ticks and tells the plug-in; nothing
+    /// when the module has none or the value is already there. [main thread, under no instance lock]
+    void SetTransitionStart(const zummediatypes::TickTime& inTime) override;
+    void SetTransitionEnd(const zummediatypes::TickTime& inTime) override;
+    /// For the effects that replace a legacy transition: its settings into the parameters by role, and back.
+    void WriteTransitionSettings(const BE::VideoTransitionSettings* inSettings) override;
+    void ReadTransitionSettings(zumcore::classref::InterfaceRef<BE::IVideoTransitionTrackItem> inTrackItem,
+                                const BE::ComponentParamVector& inParams) override;
+
     // IVideoFilterBackgroundProgress
 
     uint8_t GetBackgroundProgressStatus() override;
@@ -512,6 +588,9 @@ private:
     int32_t RenderOnGPU(const zumcore::classref::InterfaceRef<MF::IVideoFrame>& inOutput, KX_OutData& ioOutData,
                         const zumcore::utility::WideString& inTitle,
                         const zumcore::utility::ImmutableString& inMatchName);
+
+    /// Sets plug-in parameter inNumber (from 1) to inValue and tells the plug-in, unless it holds it already.
+    void UpdateParamAndNotify(uint32_t inNumber, double inValue);
 
     zumcore::threads::RecursiveMutex mInstanceMutex;
     zumcore::classref::InterfaceRef<FXVideoFilterModule> mModule;

@@ -5,8 +5,11 @@
 #include "Platform/PluginLoader/MetaPluginLoader.h"
 #include "Platform/PluginLoader/PluginLoader.h"
 #include "Platform/PluginSupport/EffectAvailability.h"
+#include "Src/Effect/FXVideoFilter.h"
 #include "Src/Legacy/LegacyPlugins.h"
 #include "Src/Legacy/TransitionInstance.h"
+#include "Src/Module/FXVideoFilterFactory.h"
+#include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
 
 #include <cstring>
@@ -130,6 +133,7 @@ void VideoTransitionFactory::GetVideoTransitionModules(std::vector<ModuleRef>& i
 {
     for (const InterfaceRef<VideoTransitionModule>& module : Snapshot())
         ioModules.push_back(ModuleRef(module));
+    FXVideoFilterFactory::Instance()->GetVideoTransitionModules(ioModules);
 }
 
 IVideoTransitionFactory::ModuleRef
@@ -144,7 +148,8 @@ VideoTransitionFactory::FindModuleByMatchName(const zumcore::utility::ImmutableS
         if (WithoutEffectPrefix(name.View()) == wanted)
             return ModuleRef(module);
     }
-    return {};
+    // An effect plug-in that registered a transition input is a transition too; any other is not.
+    return ModuleRef(FXVideoFilterFactory::Instance()->FindModuleByMatchName(inMatchName));
 }
 
 IVideoTransitionFactory::TransitionRef
@@ -159,10 +164,11 @@ IVideoTransitionFactory::TransitionRef VideoTransitionFactory::CreateTransition(
         return {};
     if (!IsEffectEnabled(inModule->GetMatchName()))
         return {};
-    InterfaceRef<VideoTransitionModule> legacy(inModule);
-    if (!legacy)
-        return {};
-    return TransitionRef(VideoTransition::Create(std::move(legacy)));
+    if (InterfaceRef<VideoTransitionModule> legacy(inModule); legacy)
+        return TransitionRef(VideoTransition::Create(std::move(legacy)));
+    if (InterfaceRef<FXVideoFilterModule> effect(std::move(inModule)); effect)
+        return TransitionRef(FXVideoFilter::CreateAndInitialize(std::move(effect)));
+    return {};
 }
 
 void VideoTransitionFactory::GetSupportedPixelFormats(ModuleRef inModule,

@@ -71,10 +71,20 @@ void FXPluginVideoFilterModule::Init(InterfaceRef<IPlugin> inPlugin, InterfaceRe
 
 void* FXPluginVideoFilterModule::QueryInterface(const zumcore::utility::Guid& inIID)
 {
+    if (void* found =
+            zumcore::classref::AnswerInterfaces<IFXPluginVideoFilterModule, IPluginModule, IPluginJSONSerializeable,
+                                                IFXVideoFilterModule, FXVideoFilterModule, IFXEffectModule,
+                                                IFXEffectModuleSetup>(this, inIID))
+        return found;
     // The transition interfaces are answered only by a module that registered a transition input.
-    return zumcore::classref::AnswerInterfaces<IFXPluginVideoFilterModule, IPluginModule, IPluginJSONSerializeable,
-                                               IFXVideoFilterModule, FXVideoFilterModule, IFXEffectModule,
-                                               IFXEffectModuleSetup, IVideoFilterModule, IFilterModule>(this, inIID);
+    if (GetTransitionInputParam() != 0)
+    {
+        if (inIID == zumcore::classref::InterfaceID<ITransitionModule>())
+            return static_cast<ITransitionModule*>(&mTransitionView);
+        if (inIID == zumcore::classref::InterfaceID<IVideoTransitionModule>())
+            return static_cast<IVideoTransitionModule*>(&mTransitionView);
+    }
+    return zumcore::classref::AnswerInterfaces<IVideoFilterModule, IFilterModule>(this, inIID);
 }
 
 zumcore::utility::ImmutableString FXPluginVideoFilterModule::GetMatchName() const

@@ -4,6 +4,7 @@
 
 #include "API/Inc/Filter/FXPluginModule.h"
 #include "Src/Module/FXEntryPoint.h"
+#include "Src/Module/FXTransitionModuleView.h"
 #include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/PluginVideoFilterModule.h"
 
@@ -70,6 +71,7 @@ public:
 
 private:
     FXPluginEntryPoint mEntryPoint;
+    FXTransitionModuleView mTransitionView{*this};
 };
 
 } // namespace ML

@@ -261,4 +261,11 @@ void FXVideoFilterFactory::GetVideoFilterModules(std::vector<InterfaceRef<IVideo
             ioModules.emplace_back(module);
 }
 
+void FXVideoFilterFactory::GetVideoTransitionModules(std::vector<InterfaceRef<IVideoTransitionModule>>& ioModules) const
+{
+    for (const ModulePtr& module : Snapshot())
+        if (module->IsAvailable() && module->GetTransitionInputParam() != 0)
+            ioModules.emplace_back(InterfaceRef<IVideoTransitionModule>(InterfaceRef<IPluginModule>(module)));
+}
+
 } // namespace ML

@@ -55,6 +55,9 @@ public:
     FindModuleByMatchName(const zumcore::utility::ImmutableString& inMatchName) const;
     /// Appends every available module that is a filter, not a transition. [any thread]
     void GetVideoFilterModules(std::vector<zumcore::classref::InterfaceRef<IVideoFilterModule>>& ioModules) const;
+    /// Appends, in load order, every available module that is a transition. [any thread]
+    void
+    GetVideoTransitionModules(std::vector<zumcore::classref::InterfaceRef<IVideoTransitionModule>>& ioModules) const;
 
 private:
     using ModulePtr = std::shared_ptr<FXPluginVideoFilterModule>;
