@@ -210,6 +210,12 @@ bool IsFiniteMatrix(const cairo_matrix_t& inMatrix)
            std::isfinite(inMatrix.yy) && std::isfinite(inMatrix.x0) && std::isfinite(inMatrix.y0);
 }
 
+bool SameMatrix(const cairo_matrix_t& inA, const cairo_matrix_t& inB)
+{
+    return inA.xx == inB.xx && inA.yx == inB.yx && inA.xy == inB.xy && inA.yy == inB.yy && inA.x0 == inB.x0 &&
+           inA.y0 == inB.y0;
+}
+
 } // namespace
 
 void Publish(DrawingObject* inObject)
@@ -231,6 +237,12 @@ void Forget(DrawingObject* inObject) noexcept
 DrawingObject* FindObject(const void* inRef, ObjectKind inKind) noexcept
 {
     return GetLiveObjects().Find(inRef, inKind);
+}
+
+Path::Path() : DrawingObject(kKind)
+{
+    // Enough for a mark or a handle, so that recording one does not grow the storage step by step.
+    mSegments.reserve(kTypicalSegments);
 }
 
 void Path::MoveTo(double inX, double inY)
@@ -303,19 +315,27 @@ Surface::Surface(cairo_t* inContext) : DrawingObject(kKind), mContext(inContext)
 
 int32_t Surface::SaveState()
 {
-    mSaved.push_back(mInterpolation);
-    cairo_save(mContext);
+    SavedState& saved = mSaved.emplace_back();
+    cairo_get_matrix(mContext, &saved.mTransform);
+    saved.mAntiAlias = cairo_get_antialias(mContext);
+    saved.mInterpolation = mInterpolation;
     return Result();
 }
 
 int32_t Surface::RestoreState()
 {
-    // An unbalanced restore would leave the context unusable for good.
     if (mSaved.empty())
         return kPKErr_BadParameter;
-    mInterpolation = mSaved.back();
+    const SavedState& saved = mSaved.back();
+    // Most saves around a drawing change nothing but the transform, and often not even that.
+    cairo_matrix_t current;
+    cairo_get_matrix(mContext, &current);
+    if (!SameMatrix(current, saved.mTransform))
+        cairo_set_matrix(mContext, &saved.mTransform);
+    if (cairo_get_antialias(mContext) != saved.mAntiAlias)
+        cairo_set_antialias(mContext, saved.mAntiAlias);
+    mInterpolation = saved.mInterpolation;
     mSaved.pop_back();
-    cairo_restore(mContext);
     return Result();
 }
 

@@ -79,7 +79,7 @@ class Path final : public DrawingObject
 {
 public:
     static constexpr ObjectKind kKind = ObjectKind::kPath;
-    Path() : DrawingObject(kKind) {}
+    Path();
 
     void MoveTo(double inX, double inY);
     void LineTo(double inX, double inY);
@@ -107,6 +107,8 @@ private:
         // radians.
         double mValues[6];
     };
+
+    static constexpr size_t kTypicalSegments = 16;
 
     std::vector<Segment> mSegments;
 };
@@ -136,11 +138,18 @@ public:
 private:
     int32_t Result() const;
 
-    // The context keeps the transform and the anti-aliasing with its own saves; the interpolation policy,
-    // which it has no place for, is saved beside them.
+    /// What a save keeps. The context's own saves would keep more, but everything else that drawing depends on
+    /// (source, line width, fill rule, path) is set anew by each fill and stroke, so it need not be kept.
+    struct SavedState
+    {
+        cairo_matrix_t mTransform;
+        cairo_antialias_t mAntiAlias;
+        int32_t mInterpolation;
+    };
+
     cairo_t* mContext;
     int32_t mInterpolation;
-    std::vector<int32_t> mSaved;
+    std::vector<SavedState> mSaved;
 };
 
 /// What a drawing reference stands for: the supplier and the surface of one image.
