@@ -1,62 +1,175 @@
 #include "Platform/Drawing/DrawingObjects.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <numbers>
-#include <unordered_map>
+#include <stdexcept>
 
 namespace zumui::plotkin {
 
-namespace {
+static_assert(sizeof(void*) == sizeof(uint64_t), "references are made of 64-bit numbers");
 
+/// The table of live objects. Lookups take no lock: slots are never freed and change only through atomics, and
+/// every slot carries a generation that a reference must match, so a reference outlives its object harmlessly.
 class LiveObjects
 {
 public:
     void Add(DrawingObject* inObject)
     {
-        std::lock_guard lock(mMutex);
-        mObjects.emplace(inObject, inObject->mKind);
+        const uint32_t index = TakeSlot();
+        Slot& slot = SlotAt(index);
+        const uint64_t generation = ((slot.mStamp.load(std::memory_order_relaxed) >> kKindBits) + 1) & kGenerationMask;
+        slot.mObject.store(inObject, std::memory_order_relaxed);
+        inObject->mRef = MakeRef(index, generation);
+        slot.mStamp.store(Stamp(generation, inObject->mKind), std::memory_order_release);
     }
 
-    DrawingObject* RemoveReleasable(const void* inAddress) noexcept
+    /// Ends the reference and hands back its object; with inReleasableOnly, only for a pen, brush or path.
+    DrawingObject* Remove(const void* inRef, bool inReleasableOnly) noexcept
     {
-        std::lock_guard lock(mMutex);
-        auto found = mObjects.find(inAddress);
-        if (found == mObjects.end() || !IsReleasable(found->second))
+        uint32_t index = 0;
+        uint64_t generation = 0;
+        Slot* slot = Decode(inRef, index, generation);
+        if (!slot)
             return nullptr;
-        DrawingObject* object = ToObject(found->first);
-        mObjects.erase(found);
+        uint64_t stamp = slot->mStamp.load(std::memory_order_acquire);
+        do
+        {
+            const uint64_t kind = stamp & kKindMask;
+            if ((stamp >> kKindBits) != generation || kind == kFreeKind ||
+                (inReleasableOnly && !IsReleasable(static_cast<ObjectKind>(kind - 1))))
+                return nullptr;
+        } while (!slot->mStamp.compare_exchange_weak(stamp, generation << kKindBits, std::memory_order_acq_rel,
+                                                     std::memory_order_acquire));
+        // The slot is ours alone until it goes back on the free list.
+        DrawingObject* object = slot->mObject.load(std::memory_order_relaxed);
+        slot->mObject.store(nullptr, std::memory_order_relaxed);
+        object->mRef = nullptr;
+        GiveBack(index);
         return object;
     }
 
-    void Remove(DrawingObject* inObject) noexcept
+    DrawingObject* Find(const void* inRef, ObjectKind inKind) noexcept
     {
-        std::lock_guard lock(mMutex);
-        mObjects.erase(inObject);
-    }
-
-    DrawingObject* Find(const void* inAddress, ObjectKind inKind) noexcept
-    {
-        std::lock_guard lock(mMutex);
-        auto found = mObjects.find(inAddress);
-        if (found == mObjects.end() || found->second != inKind)
+        uint32_t index = 0;
+        uint64_t generation = 0;
+        Slot* slot = Decode(inRef, index, generation);
+        if (!slot)
             return nullptr;
-        return ToObject(found->first);
+        const uint64_t expected = Stamp(generation, inKind);
+        if (slot->mStamp.load(std::memory_order_acquire) != expected)
+            return nullptr;
+        DrawingObject* object = slot->mObject.load(std::memory_order_acquire);
+        // Taken again in between, the slot shows another generation.
+        return slot->mStamp.load(std::memory_order_acquire) == expected ? object : nullptr;
     }
 
 private:
-    // Only published objects are in the table, under their own address.
-    static DrawingObject* ToObject(const void* inKey) { return static_cast<DrawingObject*>(const_cast<void*>(inKey)); }
+    // A reference holds a tag that no address has in its top bits, a slot's index and the slot's generation.
+    static constexpr unsigned kTagShift = 48;
+    static constexpr uint64_t kTag = 0xA5C3;
+    static constexpr unsigned kIndexBits = 20;
+    static constexpr unsigned kGenerationBits = kTagShift - kIndexBits;
+    static constexpr uint64_t kGenerationMask = (uint64_t(1) << kGenerationBits) - 1;
+    static constexpr uint32_t kIndexMask = (uint32_t(1) << kIndexBits) - 1;
+    static constexpr unsigned kChunkBits = 10;
+    static constexpr uint32_t kChunkSize = uint32_t(1) << kChunkBits;
+    static constexpr uint32_t kChunkCount = uint32_t(1) << (kIndexBits - kChunkBits);
+    // A slot's stamp: its generation above, and the kind of its object plus one below, or 0 while it is free.
+    static constexpr unsigned kKindBits = 8;
+    static constexpr uint64_t kKindMask = (uint64_t(1) << kKindBits) - 1;
+    static constexpr uint64_t kFreeKind = 0;
+    // The free list's head: a count of changes above (so that a stale head never wins), the index plus one below.
+    static constexpr unsigned kHeadCountShift = 32;
+    static constexpr uint32_t kNoSlot = 0;
+
+    struct Slot
+    {
+        std::atomic<uint64_t> mStamp{0};
+        std::atomic<DrawingObject*> mObject{nullptr};
+        std::atomic<uint32_t> mNextFree{kNoSlot};
+    };
+
+    static uint64_t Stamp(uint64_t inGeneration, ObjectKind inKind)
+    {
+        return (inGeneration << kKindBits) | (static_cast<uint64_t>(inKind) + 1);
+    }
+
+    static void* MakeRef(uint32_t inIndex, uint64_t inGeneration)
+    {
+        const uint64_t value = (kTag << kTagShift) | (uint64_t(inIndex) << kGenerationBits) | inGeneration;
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(value));
+    }
+
+    /// The slot inRef names, without reading anything through inRef; null for what no reference can be.
+    Slot* Decode(const void* inRef, uint32_t& outIndex, uint64_t& outGeneration) noexcept
+    {
+        const uint64_t value = reinterpret_cast<uintptr_t>(inRef);
+        if ((value >> kTagShift) != kTag)
+            return nullptr;
+        outIndex = static_cast<uint32_t>(value >> kGenerationBits) & kIndexMask;
+        outGeneration = value & kGenerationMask;
+        Slot* chunk = mChunks[outIndex >> kChunkBits].load(std::memory_order_acquire);
+        return chunk ? &chunk[outIndex & (kChunkSize - 1)] : nullptr;
+    }
+
+    Slot& SlotAt(uint32_t inIndex) noexcept
+    {
+        return mChunks[inIndex >> kChunkBits].load(std::memory_order_acquire)[inIndex & (kChunkSize - 1)];
+    }
+
+    static uint64_t NextHead(uint64_t inHead, uint32_t inSlot)
+    {
+        return (((inHead >> kHeadCountShift) + 1) << kHeadCountShift) | inSlot;
+    }
+
+    uint32_t TakeSlot()
+    {
+        uint64_t head = mFreeHead.load(std::memory_order_acquire);
+        while (static_cast<uint32_t>(head) != kNoSlot)
+        {
+            const uint32_t index = static_cast<uint32_t>(head) - 1;
+            const uint32_t next = SlotAt(index).mNextFree.load(std::memory_order_relaxed);
+            if (mFreeHead.compare_exchange_weak(head, NextHead(head, next), std::memory_order_acquire,
+                                                std::memory_order_acquire))
+                return index;
+        }
+        std::lock_guard lock(mGrowMutex);
+        if (mUsed == kChunkSize * kChunkCount)
+            throw std::length_error("too many live drawing objects");
+        const uint32_t index = mUsed;
+        if ((index & (kChunkSize - 1)) == 0)
+            mChunks[index >> kChunkBits].store(new Slot[kChunkSize], std::memory_order_release);
+        ++mUsed;
+        return index;
+    }
+
+    void GiveBack(uint32_t inIndex) noexcept
+    {
+        Slot& slot = SlotAt(inIndex);
+        uint64_t head = mFreeHead.load(std::memory_order_relaxed);
+        do
+            slot.mNextFree.store(static_cast<uint32_t>(head), std::memory_order_relaxed);
+        while (!mFreeHead.compare_exchange_weak(head, NextHead(head, inIndex + 1), std::memory_order_release,
+                                                std::memory_order_relaxed));
+    }
 
     static bool IsReleasable(ObjectKind inKind)
     {
         return inKind == ObjectKind::kPen || inKind == ObjectKind::kBrush || inKind == ObjectKind::kPath;
     }
 
-    std::mutex mMutex;
-    std::unordered_map<const void*, ObjectKind> mObjects;
+    // Chunks are made as the table grows and never freed, so a slot once found stays readable.
+    std::array<std::atomic<Slot*>, kChunkCount> mChunks{};
+    std::atomic<uint64_t> mFreeHead{kNoSlot};
+    std::mutex mGrowMutex;
+    uint32_t mUsed = 0; ///< slots ever taken; under mGrowMutex
 };
+
+namespace {
 
 LiveObjects& GetLiveObjects()
 {
@@ -97,6 +210,12 @@ bool IsFiniteMatrix(const cairo_matrix_t& inMatrix)
            std::isfinite(inMatrix.yy) && std::isfinite(inMatrix.x0) && std::isfinite(inMatrix.y0);
 }
 
+bool SameMatrix(const cairo_matrix_t& inA, const cairo_matrix_t& inB)
+{
+    return inA.xx == inB.xx && inA.yx == inB.yx && inA.xy == inB.xy && inA.yy == inB.yy && inA.x0 == inB.x0 &&
+           inA.y0 == inB.y0;
+}
+
 } // namespace
 
 void Publish(DrawingObject* inObject)
@@ -104,23 +223,26 @@ void Publish(DrawingObject* inObject)
     GetLiveObjects().Add(inObject);
 }
 
-DrawingObject* Withdraw(const void* inAddress) noexcept
+DrawingObject* Withdraw(const void* inRef) noexcept
 {
-    if (!inAddress)
-        return nullptr;
-    return GetLiveObjects().RemoveReleasable(inAddress);
+    return GetLiveObjects().Remove(inRef, true);
 }
 
 void Forget(DrawingObject* inObject) noexcept
 {
-    GetLiveObjects().Remove(inObject);
+    if (inObject->GetRef())
+        GetLiveObjects().Remove(inObject->GetRef(), false);
 }
 
-DrawingObject* FindObject(const void* inAddress, ObjectKind inKind) noexcept
+DrawingObject* FindObject(const void* inRef, ObjectKind inKind) noexcept
 {
-    if (!inAddress)
-        return nullptr;
-    return GetLiveObjects().Find(inAddress, inKind);
+    return GetLiveObjects().Find(inRef, inKind);
+}
+
+Path::Path() : DrawingObject(kKind)
+{
+    // Enough for a mark or a handle, so that recording one does not grow the storage step by step.
+    mSegments.reserve(kTypicalSegments);
 }
 
 void Path::MoveTo(double inX, double inY)
@@ -193,19 +315,27 @@ Surface::Surface(cairo_t* inContext) : DrawingObject(kKind), mContext(inContext)
 
 int32_t Surface::SaveState()
 {
-    mSaved.push_back(mInterpolation);
-    cairo_save(mContext);
+    SavedState& saved = mSaved.emplace_back();
+    cairo_get_matrix(mContext, &saved.mTransform);
+    saved.mAntiAlias = cairo_get_antialias(mContext);
+    saved.mInterpolation = mInterpolation;
     return Result();
 }
 
 int32_t Surface::RestoreState()
 {
-    // An unbalanced restore would leave the context unusable for good.
     if (mSaved.empty())
         return kPKErr_BadParameter;
-    mInterpolation = mSaved.back();
+    const SavedState& saved = mSaved.back();
+    // Most saves around a drawing change nothing but the transform, and often not even that.
+    cairo_matrix_t current;
+    cairo_get_matrix(mContext, &current);
+    if (!SameMatrix(current, saved.mTransform))
+        cairo_set_matrix(mContext, &saved.mTransform);
+    if (cairo_get_antialias(mContext) != saved.mAntiAlias)
+        cairo_set_antialias(mContext, saved.mAntiAlias);
+    mInterpolation = saved.mInterpolation;
     mSaved.pop_back();
-    cairo_restore(mContext);
     return Result();
 }
 

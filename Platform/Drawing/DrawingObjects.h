@@ -1,6 +1,7 @@
 #pragma once
-// The objects behind the drawing suites' references. A reference is only ever turned back into an object
-// through the live-object table, so a null, stale or foreign reference is refused without being read.
+// The objects behind the drawing suites' references. A reference is a number, not an address: it names a slot
+// of the live-object table and the slot's generation, and is only ever turned back into an object through that
+// table, so a null, stale or foreign reference is refused without anything being read through it.
 
 #include "API/Inc/Plugin/DrawingSuites.h"
 
@@ -29,22 +30,31 @@ public:
     DrawingObject(const DrawingObject&) = delete;
     DrawingObject& operator=(const DrawingObject&) = delete;
 
+    /// The reference it is published under; null before Publish and after Forget or Withdraw.
+    void* GetRef() const { return mRef; }
+
     const ObjectKind mKind;
+
+private:
+    friend class LiveObjects;
+    void* mRef = nullptr;
 };
 
-/// Makes the object reachable through its address until Forget. [any thread]
+/// Makes the object reachable through its reference (GetRef) until Forget; throws when the table cannot take
+/// it. [any thread]
 void Publish(DrawingObject* inObject);
-/// Removes the pen, brush or path at inAddress from the table and hands it to the caller; null when no live
-/// object of those kinds is there. [any thread]
-DrawingObject* Withdraw(const void* inAddress) noexcept;
+/// Removes the pen, brush or path that inRef stands for from the table and hands it to the caller; null when
+/// inRef stands for no live object of those kinds. [any thread]
+DrawingObject* Withdraw(const void* inRef) noexcept;
+/// Ends the object's reference; the object stays the caller's. [any thread]
 void Forget(DrawingObject* inObject) noexcept;
-/// The live object at inAddress when it has inKind; null otherwise. [any thread]
-DrawingObject* FindObject(const void* inAddress, ObjectKind inKind) noexcept;
+/// The live object inRef stands for when it has inKind; null otherwise. [any thread]
+DrawingObject* FindObject(const void* inRef, ObjectKind inKind) noexcept;
 
 template <class T>
-T* Find(const void* inAddress) noexcept
+T* Find(const void* inRef) noexcept
 {
-    return static_cast<T*>(FindObject(inAddress, T::kKind));
+    return static_cast<T*>(FindObject(inRef, T::kKind));
 }
 
 struct Pen final : DrawingObject
@@ -69,7 +79,7 @@ class Path final : public DrawingObject
 {
 public:
     static constexpr ObjectKind kKind = ObjectKind::kPath;
-    Path() : DrawingObject(kKind) {}
+    Path();
 
     void MoveTo(double inX, double inY);
     void LineTo(double inX, double inY);
@@ -97,6 +107,8 @@ private:
         // radians.
         double mValues[6];
     };
+
+    static constexpr size_t kTypicalSegments = 16;
 
     std::vector<Segment> mSegments;
 };
@@ -126,11 +138,18 @@ public:
 private:
     int32_t Result() const;
 
-    // The context keeps the transform and the anti-aliasing with its own saves; the interpolation policy,
-    // which it has no place for, is saved beside them.
+    /// What a save keeps. The context's own saves would keep more, but everything else that drawing depends on
+    /// (source, line width, fill rule, path) is set anew by each fill and stroke, so it need not be kept.
+    struct SavedState
+    {
+        cairo_matrix_t mTransform;
+        cairo_antialias_t mAntiAlias;
+        int32_t mInterpolation;
+    };
+
     cairo_t* mContext;
     int32_t mInterpolation;
-    std::vector<int32_t> mSaved;
+    std::vector<SavedState> mSaved;
 };
 
 /// What a drawing reference stands for: the supplier and the surface of one image.

@@ -15,7 +15,7 @@ namespace {
 template <class Ref>
 Ref ToRef(DrawingObject* inObject)
 {
-    return reinterpret_cast<Ref>(inObject);
+    return reinterpret_cast<Ref>(inObject->GetRef());
 }
 
 /// Runs inBody, which answers a result code; an exception becomes a failure.

@@ -96,7 +96,7 @@ ImageDrawing::~ImageDrawing() = default;
 
 PK_DrawingRef ImageDrawing::GetDrawingRef() const
 {
-    return reinterpret_cast<PK_DrawingRef>(static_cast<DrawingObject*>(&mImpl->mDrawing));
+    return reinterpret_cast<PK_DrawingRef>(mImpl->mDrawing.GetRef());
 }
 
 int32_t ImageDrawing::GetWidth() const
