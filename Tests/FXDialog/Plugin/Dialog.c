@@ -53,6 +53,7 @@ static int32_t sLogCount;
 static KX_Err sResults[kMaxCommand];
 static uint32_t sOutFlags[kMaxCommand];
 static uint32_t sGlobalOutFlags;
+static uint32_t sGlobalOutFlags2;
 static int32_t sInitialValue;
 static int32_t sDialogValue = kNoValue;
 static double sChanges[kParamCount + 1];
@@ -69,6 +70,7 @@ void TestReset(uint32_t inGlobalOutFlags)
     memset(sOutFlags, 0, sizeof sOutFlags);
     memset(sChanged, 0, sizeof sChanged);
     sGlobalOutFlags = inGlobalOutFlags;
+    sGlobalOutFlags2 = 0;
     sInitialValue = 0;
     sDialogValue = kNoValue;
     sDialogHook = 0;
@@ -98,6 +100,10 @@ int32_t TestLogEntry(int32_t inIndex)
 void TestClearLog(void)
 {
     sLogCount = 0;
+}
+void TestSetGlobalOutFlags2(uint32_t inFlags)
+{
+    sGlobalOutFlags2 = inFlags;
 }
 void TestSetResult(int32_t inCommand, KX_Err inResult)
 {
@@ -272,7 +278,10 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
 
     switch (inCommand)
     {
-    case KX_Cmd_GLOBAL_SETUP: outData->out_flags = sGlobalOutFlags; return KX_Err_NONE;
+    case KX_Cmd_GLOBAL_SETUP:
+        outData->out_flags = sGlobalOutFlags;
+        outData->out_flags2 = sGlobalOutFlags2;
+        return KX_Err_NONE;
     case KX_Cmd_PARAMS_SETUP: return SetupParams(inData);
     case KX_Cmd_SEQUENCE_SETUP:
         outData->sequence_data = NewData(inData, kLiveTag, sInitialValue);
