@@ -5,6 +5,7 @@
 
 #include "Src/Effect/EditCollector.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterEvents.h"
 #include "Src/FXSupport/FXLayerTransform.h"
 #include "Src/FXSupport/FXLayerTransformCallbacks.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
@@ -24,20 +25,11 @@ using zummediatypes::TickTime;
 
 constexpr std::chrono::milliseconds kPointLockWait{60000};
 
-/// What the parameter list sees of a host click or drag: the coordinates as the 16-bit values the monitor
-/// works in, and only the modifiers plug-ins know.
+/// What the parameter list sees of a host click or drag: the same payload a custom-UI plug-in receives.
 KX_MouseEventInfo MakeClickPayload(const FXHostMouseEvent& inMouse)
 {
     KX_MouseEventInfo payload{};
-    payload.flags = inMouse.mFlags;
-    payload.x = static_cast<int16_t>(inMouse.mX);
-    payload.y = static_cast<int16_t>(inMouse.mY);
-    payload.field_12 = inMouse.mField12;
-    payload.modifiers = inMouse.mModifiers & KX_Modifier_MASK;
-    for (size_t index = 0; index < std::size(payload.keep); ++index)
-        payload.keep[index] = inMouse.mKeep[index];
-    payload.byte_56 = inMouse.mByte56 != 0 ? 1 : 0;
-    payload.byte_57 = inMouse.mByte57 != 0 ? 1 : 0;
+    FXEventRecords::FillMousePayload(inMouse, payload);
     return payload;
 }
 
@@ -142,8 +134,8 @@ bool FXVideoFilter::IsMouseAtPointKeyframe(PointT<int32_t> inPoint,
     if (!list)
         return false;
     KX_MouseEventInfo payload{};
-    payload.x = static_cast<int16_t>(inPoint.x);
-    payload.y = static_cast<int16_t>(inPoint.y);
+    payload.x = FXEventRecords::Narrow16(inPoint.x);
+    payload.y = FXEventRecords::Narrow16(inPoint.y);
     return list->HitTestPointParam(params, payload, effect, GetEffectKinds().mIsMotion, outParam, outTime);
 }
 

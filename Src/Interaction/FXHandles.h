@@ -27,6 +27,7 @@
 namespace ML {
 
 class FXEffectReference;
+struct FXRect;
 class FXVideoFilter;
 class MultiCompoundAction;
 
@@ -131,6 +132,11 @@ public:
     zumcore::geom::PointT<float> PathPointToScreen(const FXEffectReference& inEffect,
                                                    zumcore::geom::PointT<double> inValue,
                                                    const KX_FloatMatrix3& inLayerToSequence) const;
+    /// PathPointToScreen for a caller that places many points: inMonitorFrame is the monitor's frame rectangle
+    /// of a transform effect, null for any other.
+    static zumcore::geom::PointT<float> PlacePathPoint(const FXRect* inMonitorFrame, const FXEffectReference& inEffect,
+                                                       zumcore::geom::PointT<double> inValue,
+                                                       const KX_FloatMatrix3& inLayerToSequence);
     /// Whether Motion's anchor is drawn and can be taken: outside the layer, or on a layer big enough on the
     /// screen.
     bool IsAnchorHandleVisible(const zummediatypes::TickTime& inTime);

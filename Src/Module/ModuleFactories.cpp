@@ -8,6 +8,7 @@
 #include "Src/Legacy/FilterFactory.h"
 #include "Src/Legacy/TransitionFactory.h"
 #include "Src/Module/FXVideoFilterFactory.h"
+#include "Src/Module/GPUVideoFilterFactory.h"
 #include "Src/Module/VideoFilterFactory.h"
 
 #include <vector>
@@ -28,6 +29,18 @@ FactoryInstanceSlot<FXVideoFilterFactory>& FXFactorySlot()
 FactoryInstanceSlot<TalvioVideoFilterFactory>& TalvioFactorySlot()
 {
     static FactoryInstanceSlot<TalvioVideoFilterFactory> sSlot;
+    return sSlot;
+}
+
+FactoryInstanceSlot<GPUVideoFilterFactory>& GPUFactorySlot()
+{
+    static FactoryInstanceSlot<GPUVideoFilterFactory> sSlot;
+    return sSlot;
+}
+
+FactoryInstanceSlot<FXGPUVideoFilterFactory>& FXGPUFactorySlot()
+{
+    static FactoryInstanceSlot<FXGPUVideoFilterFactory> sSlot;
     return sSlot;
 }
 
@@ -108,6 +121,18 @@ InterfaceRef<TalvioVideoFilterFactory> AcquireTalvioVideoFilterFactory()
         TalvioFactorySlot().Acquire([] { return TalvioVideoFilterFactory::Create(); }));
 }
 
+InterfaceRef<GPUVideoFilterFactory> AcquireGPUVideoFilterFactory()
+{
+    return InterfaceRef<GPUVideoFilterFactory>(
+        GPUFactorySlot().Acquire([] { return zumcore::classref::MakeShared<GPUVideoFilterFactory>(); }));
+}
+
+InterfaceRef<FXGPUVideoFilterFactory> AcquireFXGPUVideoFilterFactory()
+{
+    return InterfaceRef<FXGPUVideoFilterFactory>(
+        FXGPUFactorySlot().Acquire([] { return zumcore::classref::MakeShared<FXGPUVideoFilterFactory>(); }));
+}
+
 void RegisterModuleClasses()
 {
     for (const ModuleClass& moduleClass : ModuleClasses())
@@ -120,13 +145,16 @@ void RegisterModuleClasses()
 
 void RegisterPluginModuleFactories()
 {
-    // GPU filters register after effects, with their issue.
     RegisterPluginModuleFactory(VideoTransitionFactory::kIID,
                                 InterfaceRef<IPluginModuleFactory>(AcquireVideoTransitionFactory()));
     RegisterPluginModuleFactory(TalvioVideoFilterFactory::kIID,
                                 InterfaceRef<IPluginModuleFactory>(AcquireTalvioVideoFilterFactory()));
     RegisterPluginModuleFactory(FXVideoFilterFactory::kIID,
                                 InterfaceRef<IPluginModuleFactory>(AcquireFXVideoFilterFactory()));
+    RegisterPluginModuleFactory(GPUVideoFilterFactory::kIID,
+                                InterfaceRef<IPluginModuleFactory>(AcquireGPUVideoFilterFactory()));
+    RegisterPluginModuleFactory(FXGPUVideoFilterFactory::kIID,
+                                InterfaceRef<IPluginModuleFactory>(AcquireFXGPUVideoFilterFactory()));
 }
 
 } // namespace ML

@@ -10,7 +10,9 @@
 
 namespace ML {
 
+class FXGPUVideoFilterFactory;
 class FXVideoFilterFactory;
+class GPUVideoFilterFactory;
 class TalvioVideoFilterFactory;
 
 /// Finds the current instance of one factory class, or makes one when none is alive. Never keeps it alive.
@@ -42,6 +44,13 @@ zumcore::classref::InterfaceRef<FXVideoFilterFactory> AcquireFXVideoFilterFactor
 
 /// The process's legacy filter module factory, made when none is alive. [any thread]
 zumcore::classref::InterfaceRef<TalvioVideoFilterFactory> AcquireTalvioVideoFilterFactory();
+
+/// The process's GPU filter module factory, made when none is alive. [any thread]
+zumcore::classref::InterfaceRef<GPUVideoFilterFactory> AcquireGPUVideoFilterFactory();
+
+/// The process's module factory of GPU filters described by effect property lists, made when none is alive.
+/// [any thread]
+zumcore::classref::InterfaceRef<FXGPUVideoFilterFactory> AcquireFXGPUVideoFilterFactory();
 
 /// Registers the module's classes with the class factory, in their fixed order. [start-up, under the module lock]
 void RegisterModuleClasses();

@@ -5,6 +5,8 @@
 #include "Platform/Project/VideoFilter.h"
 #include "Src/Legacy/FilterFactory.h"
 #include "Src/Module/FXVideoFilterFactory.h"
+#include "Src/Module/GPUVideoFilterFactory.h"
+#include "Src/Module/ModuleFactories.h"
 
 namespace ML {
 
@@ -38,6 +40,11 @@ void VideoFilterFactory::GetVideoFilterModules(uint32_t inFilterKind, std::vecto
         TalvioVideoFilterFactory::Instance()->GetVideoFilterModules(ioModules);
     if (IncludesEffects(inFilterKind))
         FXVideoFilterFactory::Instance()->GetVideoFilterModules(ioModules);
+    // GPU kinds stand alone: their lists replace what the caller held.
+    if (inFilterKind == kFilterType_GPU)
+        AcquireGPUVideoFilterFactory()->GetModules(ioModules);
+    if (inFilterKind == kFilterType_EffectGPU)
+        AcquireFXGPUVideoFilterFactory()->GetModules(ioModules);
 }
 
 IVideoFilterFactory::ModuleRef VideoFilterFactory::FindVideoFilterModule(const MatchName& inMatchName)

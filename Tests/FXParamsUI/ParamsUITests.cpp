@@ -560,8 +560,7 @@ TEST_F(ParamsUI, AUserEditReachesThePluginAndItsChangesUndo)
     EXPECT_EQ(mFilter->DoUserChangedParam(TickTime(), static_cast<uint32_t>(Host(kMode)), &edits), 0)
         << "the plug-in's failure is not the user's";
     EXPECT_EQ(Effect().GetCompoundAction(), nullptr);
-    if (CommandCount(KX_Cmd_USER_CHANGED_PARAM) == 0)
-        GTEST_SKIP() << "the user-changed-parameter command is not sent yet";
+    ASSERT_EQ(CommandCount(KX_Cmd_USER_CHANGED_PARAM), 1);
     EXPECT_EQ(Call<int32_t (*)()>("TestChangedParam")(), kMode);
     EXPECT_FALSE(mFilter->IsParamVisible(Host(kShow)));
     EXPECT_EQ(ValueAt<double>(mParams[Host(kAmount)]), 10.0) << "nothing is run before the caller runs it";
@@ -768,8 +767,9 @@ TEST_F(ParamsUI, ProgressStateCacheOnLoadAndDrawingReference)
     ML::MultiCompoundAction actions;
     mFilter->EventNewContext(expected, 0, contextID, TickTime(), &actions);
     KX_Handle context = nullptr;
-    if (contextID == 0 || ML::FXVideoFilter::GetContextHandle(contextID, context) != 0 || !context)
-        GTEST_SKIP() << "contexts are not opened yet";
+    ASSERT_NE(contextID, 0);
+    ASSERT_EQ(ML::FXVideoFilter::GetContextHandle(contextID, context), 0);
+    ASSERT_NE(context, nullptr);
     EXPECT_EQ(customUI->get_drawing_reference(context, &drawing), KX_Err_NONE);
     EXPECT_EQ(drawing, expected);
     mFilter->EventCloseContext(contextID, TickTime(), &actions);

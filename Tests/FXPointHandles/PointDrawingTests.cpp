@@ -7,6 +7,7 @@
 #include "Platform/Drawing/ImageDrawing.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
 #include "Platform/UI/Theme.h"
+#include "Src/Effect/FXUIContexts.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,22 @@ TEST_F(PointDrawing, EachVisibleEnabledPointGetsACircleWithACrossInTheThemesColo
     for (const char* suite : {kPKDrawSuite, kPKSupplierSuite, kPKPathSuite})
         EXPECT_EQ(ML::LindellSupport::GetOutstandingAcquisitions(suite, 1), 0) << suite;
     EXPECT_EQ(ML::LindellSupport::GetOutstandingAcquisitions(kPKSurfaceSuite, kPKSurfaceSuiteVersion2), 0);
+}
+
+TEST_F(PointDrawing, TheInstanceDrawsIntoTheDrawingOfTheEventsContext)
+{
+    ASSERT_EQ(zumui::plotkin::RegisterDrawingSuites(), 0);
+    AddMotion();
+    Effect points = AddPoints();
+    zumui::plotkin::ImageDrawing image(kDisplayRect.width, kDisplayRect.height);
+    const KX_Handle context = ML::FXUIContexts::Create(0, image.GetDrawingRef());
+    ASSERT_NE(context, nullptr);
+    points.mFilter->DrawPoints({}, context);
+    ML::FXUIContexts::Dispose(context);
+
+    ExpectHandleAt(image, 580, 455);
+    EXPECT_TRUE(IsBlankAround(image, 1060, 455, 10)) << "disabled";
+    EXPECT_TRUE(IsBlankAround(image, 820, 320, 10)) << "invisible";
 }
 
 TEST_F(PointDrawing, MotionDrawsItsAnchorThroughItselfAndLeavesItsPositionToTheBox)

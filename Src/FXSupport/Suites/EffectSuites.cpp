@@ -44,14 +44,6 @@ constexpr float kChannelScale = 65536.0f;
 /// The edits a plug-in made outside any command that lends a collector, as the user finds them in the history.
 const BE::UndoStepName kDirectEditUndoStep{u"ML.FXKOTA_UpdateParamUI", u"Effect Parameter Change"};
 
-template <size_t N>
-constexpr StubSuite<N> MakeStubs()
-{
-    StubSuite<N> suite{};
-    suite.fill(&FXKOTA_NotImplemented);
-    return suite;
-}
-
 uint16_t ToChannel16(float inChannel)
 {
     const float scaled = inChannel * kChannelScale;
@@ -366,8 +358,8 @@ const KX_FXAppSuite6 kFXAppSuite6 = {
     &FXKOTA_NotImplemented, &FXKOTA_NotImplemented, &FXKOTA_NotImplemented,
 };
 const KX_FXPrivateAppSuite1 kFXPrivateAppSuite1 = {&FXKOTA_AppGetThemeFont};
-const StubSuite<KX_PathQuerySuite1_SLOTS> kPathQuerySuite1 = MakeStubs<KX_PathQuerySuite1_SLOTS>();
-const StubSuite<KX_PathDataSuite1_SLOTS> kPathDataSuite1 = MakeStubs<KX_PathDataSuite1_SLOTS>();
+const StubSuite<KX_PathQuerySuite1_SLOTS> kPathQuerySuite1 = MakeStubSuite<KX_PathQuerySuite1_SLOTS>();
+const StubSuite<KX_PathDataSuite1_SLOTS> kPathDataSuite1 = MakeStubSuite<KX_PathDataSuite1_SLOTS>();
 const KX_ParamUtilsSuite2 kParamUtilsSuite2 = MakeParamUtilsSuite2();
 const KX_ParamUtilsSuite3 kParamUtilsSuite3 = MakeParamUtilsSuite3();
 const KX_GroupParamSuite1 kGroupParamSuite1 = {&FXKOTA_SetGroupParamType};

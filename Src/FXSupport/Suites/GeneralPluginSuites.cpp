@@ -13,14 +13,6 @@ namespace {
 
 constexpr int32_t kRegistrationFailed = 1;
 
-template <size_t N>
-constexpr StubSuite<N> MakeStubSuite()
-{
-    StubSuite<N> suite{};
-    suite.fill(&FXKOTA_NotImplemented);
-    return suite;
-}
-
 KX_Err FXKOTA_RefreshAllWindows()
 {
     return KX_Err_NONE;

@@ -19,6 +19,14 @@ KX_Err FXKOTA_NotImplemented();
 template <size_t N>
 using StubSuite = std::array<KX_Err (*)(), N>;
 
+template <size_t N>
+constexpr StubSuite<N> MakeStubSuite()
+{
+    StubSuite<N> suite{};
+    suite.fill(&FXKOTA_NotImplemented);
+    return suite;
+}
+
 extern const KX_FXAdvAppSuite1 kFXAdvAppSuite1;
 extern const StubSuite<KX_FXAdvItemSuite1_SLOTS> kFXAdvItemSuite1;
 extern const StubSuite<KX_FXAdvTimeSuite1_SLOTS> kFXAdvTimeSuite1;
