@@ -22,7 +22,7 @@ using FrameRef = InterfaceRef<MF::IVideoFrame>;
 namespace {
 
 constexpr const char* kDialogSite = "FXVideoFilter::ShowSetupDialog";
-// Contract reports name the operation and place the project model's logs know it by.
+// Contract reports name the operation and place as the application's logs know them.
 constexpr const char* kContractFunction = "ML::FXVideoFilter::ShowSetupDialog";
 constexpr const char* kContractSource = "Src/FXVideoFilter";
 constexpr int kSequenceTimeContractLine = 1074;
