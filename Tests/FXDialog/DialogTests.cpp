@@ -508,4 +508,40 @@ TEST_F(Dialog, BrokenContractsSendNothingAndAThrowLeavesTheInstanceAsItWas)
     EXPECT_EQ(Seen().mOutputWidth, 64);
 }
 
+TEST_F(Dialog, AThrowAfterTheDialogKeepsThePluginsDataAndAsksForNothing)
+{
+    // While the dialog is open the main thread goes on, and the project replaces the instance's parameters with
+    // a vector the plug-in's list does not fit: writing the changes back then throws.
+    Call<void (*)(int32_t, uint32_t)>("TestSetOutFlags")(KX_Cmd_DO_DIALOG, KX_OutFlag_RERENDER);
+    Call<void (*)(int32_t)>("TestSetInitialValue")(2);
+    Start();
+    int32_t renders = 0;
+    ML::SetFrameRenderer([&](const ML::RenderFrameRequest&, FrameRef&) {
+        ++renders;
+        return ML::kRenderFrameResult_Rendered;
+    });
+    static ML::FXVideoFilter* sFilter = nullptr;
+    static BE::ComponentParamVector sShort;
+    sFilter = &*mFilter;
+    sShort.assign(mParams.begin(), mParams.end() - 1);
+    Call<void (*)(void (*)())>("TestSetDialogHook")(+[] { sFilter->SetParameterVector(sShort); });
+    Change(kAmount, 60);
+    Call<void (*)(int32_t)>("TestSetDialogValue")(88);
+    const ML::FXRenderState before = mFilter->GetEffectReference().GetRenderState();
+    const InterfaceRef<BE::IAction> sentinel(InterfaceRef<BE::IAction>(zumcore::classref::MakeShared<Sentinel>()));
+    InterfaceRef<BE::IAction> action = sentinel;
+
+    EXPECT_THROW(ShowDialog(action), zumcore::config::InputContractException);
+    EXPECT_EQ(LogFromDialog(), (std::vector<int32_t>{KX_Cmd_DO_DIALOG, Told(kAmount)})) << "no refresh after it";
+    EXPECT_EQ(action.GetObject(), sentinel.GetObject());
+    EXPECT_EQ(renders, 0);
+    EXPECT_EQ(mFilter->GetEffectReference().GetRenderState().GetWidth(), before.GetWidth());
+    EXPECT_TRUE(LockIsFree(*mFilter));
+    // The handle the plug-in left is the data now: its old one is gone.
+    ClearLog();
+    EXPECT_EQ(Saved(*mFilter), (std::pair<uint32_t, int32_t>{kFlatTag, 88}));
+    EXPECT_EQ(Log(), std::vector<int32_t>{KX_Cmd_SEQUENCE_FLATTEN});
+    Call<void (*)(void (*)())>("TestSetDialogHook")(nullptr);
+}
+
 } // namespace
