@@ -277,7 +277,18 @@ int32_t CreateGPUVideoFrame(FrameRef& outFrame, GPUDevice inDevice, PixelFormat 
 
 } // namespace VF
 
+namespace {
+
+std::atomic<bool> sGPUAccelerationAvailable{true};
+
+} // namespace
+
 bool MF::IsGPUAccelerationAvailable()
 {
-    return true;
+    return sGPUAccelerationAvailable.load(std::memory_order_relaxed);
+}
+
+void MF::SetGPUAccelerationAvailable(bool inAvailable)
+{
+    sGPUAccelerationAvailable.store(inAvailable, std::memory_order_relaxed);
 }

@@ -55,8 +55,10 @@ struct IVideoFrameClearable : zumcore::classref::Unknown
 inline constexpr int32_t kClearState_Clear = 1;
 inline constexpr int32_t kClearState_Unknown = -1;
 
-/// Whether frames on a GPU device can be made; they can, as device frames live in memory here. [any thread]
+/// Whether frames on a GPU device can be made. Device frames live in memory here, so this is a setting of the
+/// platform: on until SetGPUAccelerationAvailable turns it off. [any thread]
 bool IsGPUAccelerationAvailable();
+void SetGPUAccelerationAvailable(bool inAvailable);
 
 } // namespace MF
 

@@ -384,6 +384,9 @@ public:
     /// thread, under no instance lock]
     KX_Err DoEvent(KX_EventExtra& ioExtra, const zummediatypes::TickTime& inTime, MultiCompoundAction* ioActions,
                    bool inWriteBack);
+    /// Carries the control changes the plug-in made on an event's copy of the effect reference (marks and the
+    /// request to publish them) over to the instance's own. [takes the instance lock]
+    void KeepParamsUIChanges(FXEffectReference& ioLocal);
     /// A click or drag for the plug-in; whether it handled it. ioMouse receives what the plug-in left.
     bool DoClickOrDragEvent(int32_t inEventType, KX_Handle inContext, const FXRect& inDisplayRect, int32_t inAreaKind,
                             FXHostMouseEvent& ioMouse, const zummediatypes::TickTime& inTime, int32_t inParamIndex,
@@ -459,6 +462,30 @@ public:
     KX_Err CallTranslateParamsToPrefs(KX_ParamDef** inParams, const zummediatypes::TickTime& inTime,
                                       MF::BinaryData& ioPrefsData);
 
+    // GPU render path (FXVideoFilterGPU.cpp). Both render on the instance itself, never on a clone.
+
+    /// Error results of the GPU entries: no source frame; a source format the GPU path does not take.
+    static constexpr int32_t kResult_NoSourceFrame = static_cast<int32_t>(0xA00F000Eu);
+    static constexpr int32_t kResult_UnsupportedGPUFormat = static_cast<int32_t>(0xA00F000Cu);
+
+    int32_t PreRenderGPU(const zummediatypes::TickTime& inParamTime, const zummediatypes::TickTime& inPluginTime,
+                         zummediatypes::FrameRate inFrameRate,
+                         zumcore::classref::InterfaceRef<MF::IVideoFrame> inSource,
+                         BE::FilterRenderParameters& inRenderParameters, const BE::ComponentParamVector& inParams,
+                         FXGPUFrameRequestCallback inFrameRequest,
+                         zumcore::classref::InterfaceRef<MF::IVideoFrame>& outFrame,
+                         bool& outGPURenderPossible) override;
+    int32_t DoRenderGPU(const zummediatypes::TickTime& inParamTime, const zummediatypes::TickTime& inPluginTime,
+                        zummediatypes::FrameRate inFrameRate, int64_t inPosition, int64_t inDuration,
+                        zumcore::classref::InterfaceRef<MF::IVideoFrame> inSource,
+                        zumcore::classref::InterfaceRef<MF::IVideoFrame> inBackground,
+                        BE::FilterRenderParameters& inRenderParameters, const BE::ComponentParamVector& inParams,
+                        FXGPURenderCallback inRender,
+                        zumcore::classref::InterfaceRef<MF::IVideoFrame>& ioFrame) override;
+    bool UsesWideTimeInput() override;
+    /// The render state the last render left, for the renderer's and the tests' eyes. [under the instance lock]
+    const FXRenderState& GetRenderState() const { return mRenderState; }
+
     // IVideoFilterBackgroundProgress
 
     uint8_t GetBackgroundProgressStatus() override;
@@ -493,6 +520,10 @@ private:
     void StoreFlatData(const MF::BinaryData& inData);
     /// The module's creation kind allows the fast-exit registry.
     bool UsesFastExitRegistry() const;
+    /// Sends the smart render on the GPU into a GPU world over inOutput. [under the instance lock]
+    int32_t RenderOnGPU(const zumcore::classref::InterfaceRef<MF::IVideoFrame>& inOutput, KX_OutData& ioOutData,
+                        const zumcore::utility::WideString& inTitle,
+                        const zumcore::utility::ImmutableString& inMatchName);
 
     zumcore::threads::RecursiveMutex mInstanceMutex;
     zumcore::classref::InterfaceRef<FXVideoFilterModule> mModule;

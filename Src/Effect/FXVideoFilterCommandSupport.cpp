@@ -8,7 +8,7 @@ namespace ML {
 using zumcore::classref::InterfaceRef;
 
 void ExecuteCollected(const InterfaceRef<BE::IExecutor>& inOwner, const MultiCompoundAction& inActions, bool inNotify,
-                      const char* inLockName)
+                      const char* inLockName, const BE::UndoStepName* inUndoName)
 {
     InterfaceRef<BE::ICompoundAction> combined = inActions.GetCombinedCompoundAction();
     if (!combined || combined->IsEmpty())
@@ -18,7 +18,7 @@ void ExecuteCollected(const InterfaceRef<BE::IExecutor>& inOwner, const MultiCom
     upgrade.Lock(inLockName);
     try
     {
-        inOwner->ExecuteAction(std::move(action), nullptr, {}, inNotify);
+        inOwner->ExecuteAction(std::move(action), inUndoName, {}, inNotify);
     }
     catch (...)
     {

@@ -13,6 +13,7 @@
 
 namespace BE {
 struct IExecutor;
+struct UndoStepName;
 } // namespace BE
 
 namespace ML {
@@ -46,8 +47,10 @@ private:
 };
 
 /// Executes the collected edits as one action of the owner under the project's upgrade lock, taken under
-/// inLockName; nothing when none were collected. [main thread, under no instance lock]
+/// inLockName, named inUndoName in the history (null: the action's own name); nothing when none were
+/// collected. [main thread, under no instance lock]
 void ExecuteCollected(const zumcore::classref::InterfaceRef<BE::IExecutor>& inOwner,
-                      const MultiCompoundAction& inActions, bool inNotify, const char* inLockName);
+                      const MultiCompoundAction& inActions, bool inNotify, const char* inLockName,
+                      const BE::UndoStepName* inUndoName = nullptr);
 
 } // namespace ML

@@ -21,6 +21,7 @@
 #include "Src/Graphics/GraphicsTransformOperatorFactory.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -173,6 +174,19 @@ PK_DrawingRef FXVideoFilter::GetContextDrawingRef(KX_Handle inContext)
 
 // ---- The event command ---------------------------------------------------------------------------------------
 
+void FXVideoFilter::KeepParamsUIChanges(FXEffectReference& ioLocal)
+{
+    ScopedLock lock(mInstanceMutex, "FXVideoFilter::DoEvent");
+    const std::vector<VideoFilterUpdateUI>& changed = *ioLocal.GetUpdateUIList();
+    std::vector<VideoFilterUpdateUI>& own = *mEffectReference.GetUpdateUIList();
+    for (size_t index = 0; index < std::min(changed.size(), own.size()); ++index)
+        for (uint32_t change = 0; change < VideoFilterUpdateUI::kChangeCount; ++change)
+            if (changed[index].IsMarked(static_cast<VideoFilterUpdateUI::Change>(change)))
+                own[index].Mark(static_cast<VideoFilterUpdateUI::Change>(change));
+    if (ioLocal.TestAndClearUpdateParamsUIPending())
+        mEffectReference.SetUpdateParamsUIPending();
+}
+
 KX_Err FXVideoFilter::DoEvent(KX_EventExtra& ioExtra, const TickTime& inTime, MultiCompoundAction* ioActions,
                               bool inWriteBack)
 {
@@ -290,6 +304,7 @@ KX_Err FXVideoFilter::DoEvent(KX_EventExtra& ioExtra, const TickTime& inTime, Mu
     const KX_Err command =
         CallFXFilter(KX_Cmd_EVENT, inData.GetInData(), &outData, params.Get(), nullptr, &ioExtra, false);
     KX_Err result = command;
+    KeepParamsUIChanges(effect);
 
     if (command == KX_Err_NONE && EventMayChangeData(ioExtra.event_type))
     {

@@ -11,6 +11,7 @@
 #include "Src/Effect/EditCollector.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
+#include "Src/FXSupport/FXSmartRenderExtras.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
@@ -88,6 +89,66 @@ private:
     KX_LayerDef mWorld;
     bool mBound = false;
 };
+
+/// A world over a GPU frame, released once when the scope ends.
+class ScopedGPUWorld
+{
+public:
+    ScopedGPUWorld() { std::memset(&mWorld, 0, sizeof(mWorld)); }
+    ~ScopedGPUWorld() { Release(); }
+    ScopedGPUWorld(const ScopedGPUWorld&) = delete;
+    ScopedGPUWorld& operator=(const ScopedGPUWorld&) = delete;
+
+    bool MakeOver(const FrameRef& inFrame)
+    {
+        Release();
+        mBound = VF::InitEffectWorldGPU(inFrame, &mWorld) >= 0;
+        if (mBound)
+            SetRenderWorldFlags(mWorld);
+        return mBound;
+    }
+    void Release()
+    {
+        if (mBound)
+            VF::DispposeEffectWorldGPU(&mWorld);
+        mBound = false;
+    }
+    KX_LayerDef* Get() { return mBound ? &mWorld : nullptr; }
+
+private:
+    KX_LayerDef mWorld;
+    bool mBound = false;
+};
+
+/// The module's names, which a command's smart-render extras borrow for their reports.
+struct ModuleNames
+{
+    zumcore::utility::WideString mTitle;
+    zumcore::utility::ImmutableString mMatchName;
+};
+
+/// Publishes a command's smart-render extras in the effect reference for as long as the command runs; the
+/// plug-in's callbacks find them there and answer nothing outside it.
+class PublishedExtras
+{
+public:
+    PublishedExtras(FXEffectReference& inRef, FXSmartRenderExtras& inExtras) : mRef(inRef)
+    {
+        mRef.SetSmartRenderExtras(&inExtras);
+    }
+    ~PublishedExtras() { mRef.SetSmartRenderExtras(nullptr); }
+    PublishedExtras(const PublishedExtras&) = delete;
+    PublishedExtras& operator=(const PublishedExtras&) = delete;
+
+private:
+    FXEffectReference& mRef;
+};
+
+KX_Rect RequestOf(int64_t inLeft, int64_t inTop, int64_t inRight, int64_t inBottom)
+{
+    return KX_Rect{static_cast<int32_t>(inLeft), static_cast<int32_t>(inTop), static_cast<int32_t>(inRight),
+                   static_cast<int32_t>(inBottom)};
+}
 
 /// Parameter records checked out for one frame; released when the frame is done, whatever way it ends.
 class CheckedOutRenderParams
@@ -248,23 +309,48 @@ void LimitExpandedOutput(ExpandedOutput& ioOut)
 
 } // namespace
 
+int32_t FXVideoFilter::RenderOnGPU(const FrameRef& inOutput, KX_OutData& ioOutData,
+                                   const zumcore::utility::WideString& inTitle,
+                                   const zumcore::utility::ImmutableString& inMatchName)
+{
+    ScopedGPUWorld world;
+    if (!world.MakeOver(inOutput))
+        return kResult_CannotMakeFrame;
+    const MF::FrameRect bounds = inOutput->GetBounds();
+    FXSmartRenderExtras extras(RequestOf(bounds.left, bounds.top, int64_t{bounds.left} + bounds.Width(),
+                                         int64_t{bounds.top} + bounds.Height()),
+                               0, KX_ChannelMask_ALL, false,
+                               static_cast<uint16_t>(GetPixelFormatBitDepth(inOutput->GetPixelFormat())),
+                               mInData.GetInData(), &inTitle, &inMatchName);
+    extras.SetOutputWorld(world.Get());
+    KX_SmartRenderExtra extra;
+    extras.GetSmartRenderExtra(extra);
+    PublishedExtras published(mEffectReference, extras);
+    if (CallFXFilter(KX_Cmd_SMART_RENDER_GPU, mInData.GetInData(), &ioOutData, nullptr, nullptr, &extra, false) !=
+        KX_Err_NONE)
+        return kResult_CommandFailed;
+    return kResult_Success;
+}
+
 int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, const zummediatypes::TickTime& inPluginTime,
                                 int64_t /*inUnused*/, int64_t inDuration, const FrameRef& inSource,
                                 const FrameRef& inBackground, FrameRef& inOutDestination, int32_t inField,
                                 bool inUseBackground, bool inTwoFieldRender, const BE::ComponentParamVector& inParams,
                                 bool inDialogMode, InterfaceRef<BE::IAction>& outAction, uint8_t* outForceRerender,
-                                uint16_t* /*outPreRenderFlags*/)
+                                uint16_t* outPreRenderFlags)
 {
     ZUM_CONTRACT(inSource != nullptr);
     ZUM_CONTRACT(inOutDestination != nullptr);
-    // The GPU phases have entry points of their own, which this build does not have.
-    ZUM_CONTRACT(!mRenderState.IsInPreRenderGPU() && !mRenderState.IsInRenderGPU());
+    const bool preRenderGPU = mRenderState.IsInPreRenderGPU();
+    const bool renderGPU = mRenderState.IsInRenderGPU();
+    const bool gpuPhase = preRenderGPU || renderGPU;
 
     int32_t result = kResult_Success;
     KX_OutData outData;
     std::memset(&outData, 0, sizeof(outData));
 
-    const bool eightBitOnly = IsEightBitOnly();
+    // The GPU path works on the frames' own pixels.
+    const bool eightBitOnly = !gpuPhase && IsEightBitOnly();
     if (!eightBitOnly && inTwoFieldRender)
     {
         mRenderState.SetHeight(static_cast<int32_t>(static_cast<uint32_t>(mRenderState.GetHeight()) / 2));
@@ -302,7 +388,8 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
         checkout.mRenderReference = GetStreamRenderReference();
         checkout.mVideoClip = GetVideoClip();
         checkout.mFrameDuration = GetSourceTimebase();
-        checkout.mRenderLayers = true;
+        // In the GPU phases the plug-in checks its layers out itself, through the smart-render extras.
+        checkout.mRenderLayers = !gpuPhase;
         params.Checkout(list, inParamTime, inParams,
                         FXLayerRect{layerRect.x, layerRect.y, layerRect.width, layerRect.height}, checkout);
         mInData.SetNumParams(list->GetNumParams() + 1);
@@ -350,10 +437,21 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
     }
     mEffectReference.SetGPUFrameReference(IsTransition() && inBackground ? inBackground : FrameRef());
 
-    const bool madeOutput = eightBitOnly ? outputWorld.MakeEightBit(inOutDestination)
-                                         : outputWorld.MakeOver(inOutDestination, singleField, fieldType, inField);
-    if (!madeOutput)
-        return kResult_CannotMakeFrame;
+    // The GPU phases hand the plug-in no CPU world of the output: the pre-render's frame has no pixels, and the
+    // render gets a GPU world once the output's size is settled.
+    if (!gpuPhase)
+    {
+        const bool madeOutput = eightBitOnly ? outputWorld.MakeEightBit(inOutDestination)
+                                             : outputWorld.MakeOver(inOutDestination, singleField, fieldType, inField);
+        if (!madeOutput)
+            return kResult_CannotMakeFrame;
+    }
+    ModuleNames names;
+    if (gpuPhase && mModule)
+    {
+        names.mTitle = mModule->GetTitle();
+        names.mMatchName = mModule->GetMatchName();
+    }
 
     KX_LayerDef* inputLayer = params.InputLayer() ? &params.InputLayer()->u.layer : nullptr;
     if (inDialogMode)
@@ -400,8 +498,48 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
         return result;
     }
 
+    if (preRenderGPU)
+    {
+        // The plug-in states what it will produce; the render follows in DoRenderGPU.
+        const MF::FrameRect sourceBounds = inSource->GetBounds();
+        const uint32_t right =
+            std::max(static_cast<uint32_t>(mRenderState.GetWidth()), static_cast<uint32_t>(sourceBounds.Width()));
+        const uint32_t bottom =
+            std::max(static_cast<uint32_t>(mRenderState.GetHeight()), static_cast<uint32_t>(sourceBounds.Height()));
+        FXSmartRenderExtras extras(RequestOf(0, 0, right, bottom), 0, KX_ChannelMask_ALL, false,
+                                   static_cast<uint16_t>(GetPixelFormatBitDepth(inSource->GetPixelFormat())),
+                                   mInData.GetInData(), &names.mTitle, &names.mMatchName);
+        KX_PreRenderExtra extra;
+        extras.GetPreRenderExtra(extra);
+        {
+            PublishedExtras published(mEffectReference, extras);
+            // A plug-in that fails its pre-render still leaves an output record the renderer can go by.
+            CallFXFilter(KX_Cmd_SMART_PRE_RENDER, mInData.GetInData(), &outData, params.Get(), nullptr, &extra, false);
+        }
+        const KX_PreRenderOutput& produced = extras.GetPreRenderOutput();
+        const int64_t width = int64_t{produced.max_result_rect.right} - produced.max_result_rect.left;
+        const int64_t height = int64_t{produced.max_result_rect.bottom} - produced.max_result_rect.top;
+        if (outPreRenderFlags)
+            *outPreRenderFlags = produced.flags;
+        const MF::FrameRect bounds = inOutDestination->GetBounds();
+        if (width != bounds.Width() || height != bounds.Height())
+        {
+            FrameRef replacement;
+            if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX &&
+                VF::CreateCustomVideoFrame(replacement, inOutDestination->GetPixelFormat(), static_cast<int32_t>(width),
+                                           static_cast<int32_t>(height), 0, inOutDestination->GetPixelAspectRatio(),
+                                           inOutDestination->GetColorSpace()) >= 0 &&
+                replacement)
+            {
+                replacement->SetOrigin(inOutDestination->GetOrigin());
+                inOutDestination = replacement;
+            }
+        }
+        return result;
+    }
+
     FXRect layerRectT;
-    SetupInDataForRender(inSource, inOutDestination, inputLayer, outputWorld.Get(), &outData, false, &layerRectT,
+    SetupInDataForRender(inSource, inOutDestination, inputLayer, outputWorld.Get(), &outData, gpuPhase, &layerRectT,
                          nullptr, nullptr);
     if (CallFXFilter(KX_Cmd_FRAME_SETUP, mInData.GetInData(), &outData, params.Get(), outputWorld.Get(), nullptr,
                      false) != KX_Err_NONE)
@@ -442,9 +580,21 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
         outputWorld.Release();
         FrameRef replacement;
         const bool fieldFrame = inField != kFXFieldMode_WholeFrame;
-        const int32_t created = VF::CreateVideoFrame(replacement, inOutDestination->GetPixelFormat(), width, height,
-                                                     inOutDestination->GetPixelAspectRatio(),
-                                                     inOutDestination->GetColorSpace(), fieldFrame, fieldFrame);
+        int32_t created = 0;
+        if (renderGPU && MF::IsGPUAccelerationAvailable())
+        {
+            const InterfaceRef<VF::ICompletionEventVideoFrame> device(inOutDestination);
+            created = VF::CreateGPUVideoFrame(replacement, device ? device->GetGPUDevice() : VF::GPUDevice{0},
+                                              inOutDestination->GetPixelFormat(), width, height,
+                                              inOutDestination->GetPixelAspectRatio(), fieldType, outOrigin,
+                                              inOutDestination->GetColorSpace(), 0, 0, 0, nullptr, nullptr, false);
+        }
+        else
+        {
+            created = VF::CreateVideoFrame(replacement, inOutDestination->GetPixelFormat(), width, height,
+                                           inOutDestination->GetPixelAspectRatio(), inOutDestination->GetColorSpace(),
+                                           fieldFrame, fieldFrame);
+        }
         if (created < 0 || !replacement)
         {
             result = created < 0 ? created : kResult_CannotMakeFrame;
@@ -454,15 +604,16 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
         {
             replacement->SetFieldType(fieldType);
             replacement->SetOrigin(outOrigin);
-            inOutDestination = CopySourceToDestination(inOutDestination, replacement, inField, false);
-            bool made = false;
-            if (eightBitOnly)
+            inOutDestination = CopySourceToDestination(inOutDestination, replacement, inField, renderGPU);
+            // On the GPU the world is made over the new frame just before the render.
+            bool made = renderGPU;
+            if (!renderGPU && eightBitOnly)
             {
                 made = outputWorld.MakeEightBit(inOutDestination);
                 if (made)
                     ClearWorld(outputWorld.Get());
             }
-            else
+            else if (!renderGPU)
             {
                 made = outputWorld.MakeOver(inOutDestination, singleField, fieldType, inField);
             }
@@ -478,15 +629,19 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
     {
         const FXRect finalBounds = BoundsOf(inOutDestination);
         const FXRect expandedRect{finalBounds.x, finalBounds.y, width, height};
-        SetupInDataForRender(inSource, inOutDestination, inputLayer, outputWorld.Get(), &outData, false, nullptr,
+        SetupInDataForRender(inSource, inOutDestination, inputLayer, outputWorld.Get(), &outData, gpuPhase, nullptr,
                              &expandedRect, &outOrigin);
         mRenderState.SetWidth(finalBounds.width);
         mRenderState.SetHeight(finalBounds.height);
         mRenderState.SetPixelAspectRatio(inOutDestination->GetPixelAspectRatio());
         PushRenderState();
 
-        if (CallFXFilter(KX_Cmd_RENDER, mInData.GetInData(), &outData, params.Get(), outputWorld.Get(), nullptr,
-                         false) != KX_Err_NONE)
+        if (renderGPU)
+        {
+            result = RenderOnGPU(inOutDestination, outData, names.mTitle, names.mMatchName);
+        }
+        else if (CallFXFilter(KX_Cmd_RENDER, mInData.GetInData(), &outData, params.Get(), outputWorld.Get(), nullptr,
+                              false) != KX_Err_NONE)
         {
             result = kResult_CommandFailed;
             outputWorld.Release();

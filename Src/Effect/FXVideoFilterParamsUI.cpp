@@ -33,8 +33,9 @@ constexpr const char* kUpdateParamsUISite = "FXVideoFilter::DoUpdateParamsUI";
 /// The plug-in takes part in the refresh of its parameter controls.
 constexpr uint32_t kOutFlag_UpdatesParamsUI = KX_OutFlag_UPDATE_PARAMS_UI_AFTER_DIALOG;
 
-/// What the user finds in the undo history after the plug-in changed values while reshaping its controls.
-const BE::UndoStepName kParamsUIUndoStep{u"ML.FXVideoFilter.UpdateParamsUI", u"Effect Parameter Change"};
+/// What the user finds in the undo history after the plug-in changed values on its own: while reshaping its
+/// controls, or in reply to an edit that came without a collector.
+const BE::UndoStepName kPluginEditUndoStep{u"ML.FXVideoFilter.UpdateParamsUI", u"Effect Parameter Change"};
 
 /// Lends a collector of parameter edits to the effect reference for a scope and puts back what it held. With
 /// inOnlyWhenFree, a collector the reference already holds is left in place.
@@ -105,40 +106,42 @@ bool IsReshapeableValue(const KX_ParamDef& inRecord)
 int32_t FXVideoFilter::DoUserChangedParam(const TickTime& inTime, uint32_t inIndex, MultiCompoundAction* ioActions)
 {
     BE::ScopedUpgradeLock upgrade;
-    ScopedLock lock(mInstanceMutex, kUserChangedSite);
-    const BusyScope busy(mBusyCount);
+    // Without a caller's collector the values the plug-in changed would be lost; they are run here instead, as a
+    // step the user can undo.
+    MultiCompoundAction ownEdits;
+    InterfaceRef<BE::IExecutor> owner;
+    {
+        ScopedLock lock(mInstanceMutex, kUserChangedSite);
+        const BusyScope busy(mBusyCount);
 
-    const boost::shared_ptr<FXParameterList> list = mEffectReference.GetParameterList();
-    CheckedOutParams params(list);
-    const TickTime mediaTime = CalculateMediaTime(mEffectReference, inTime);
-    {
-        LentActions lent(mEffectReference, ioActions, true);
-        SequenceSetup(CalculateEffectTime(inTime, false), 0);
-        // A parameter the plug-in does not have is not reported to it.
-        if (!list || inIndex >= static_cast<uint32_t>(list->GetNumParams()))
-            return 0;
-        FillParamsWithoutLayers(mediaTime, mComponentParams, params);
-        // The plug-in's own failure is its business: the user's edit stands either way.
-        CallUserChangedParam(static_cast<int32_t>(inIndex) + 1, params.Get(), inTime);
-    }
+        const boost::shared_ptr<FXParameterList> list = mEffectReference.GetParameterList();
+        CheckedOutParams params(list);
+        const TickTime mediaTime = CalculateMediaTime(mEffectReference, inTime);
+        {
+            LentActions lent(mEffectReference, ioActions, true);
+            SequenceSetup(CalculateEffectTime(inTime, false), 0);
+            // A parameter the plug-in does not have is not reported to it.
+            if (!list || inIndex >= static_cast<uint32_t>(list->GetNumParams()))
+                return 0;
+            FillParamsWithoutLayers(mediaTime, mComponentParams, params);
+            // The plug-in's own failure is its business: the user's edit stands either way.
+            CallUserChangedParam(static_cast<int32_t>(inIndex) + 1, params.Get(), inTime);
+        }
 
-    const FXParameterList::ComponentParams components(mComponentParams.data(), mComponentParams.size());
-    const auto width = static_cast<uint32_t>(mInData.GetWidth());
-    const auto height = static_cast<uint32_t>(mInData.GetHeight());
-    if (ioActions)
-    {
-        EditCollector sink(*ioActions);
-        list->UpdateParamValues(mediaTime, components, width, height, params.Get(), sink);
+        const FXParameterList::ComponentParams components(mComponentParams.data(), mComponentParams.size());
+        if (!ioActions)
+            owner = mEffectReference.GetMasterClipOrSequence();
+        if (ioActions || owner)
+        {
+            EditCollector sink(ioActions ? *ioActions : ownEdits);
+            list->UpdateParamValues(mediaTime, components, static_cast<uint32_t>(mInData.GetWidth()),
+                                    static_cast<uint32_t>(mInData.GetHeight()), params.Get(), sink);
+        }
+        params.Release();
     }
-    else if (const InterfaceRef<BE::IExecutor> owner = mEffectReference.GetMasterClipOrSequence())
-    {
-        // Without a caller's collector the values the plug-in changed would be lost; they go in at once.
-        MultiCompoundAction edits;
-        EditCollector sink(edits);
-        list->UpdateParamValues(mediaTime, components, width, height, params.Get(), sink);
-        ExecuteCollected(owner, edits, true, kUserChangedSite);
-    }
-    params.Release();
+    // Run once the instance is let go, as every action of the project is.
+    if (owner)
+        ExecuteCollected(owner, ownEdits, true, kUserChangedSite, &kPluginEditUndoStep);
     return 0;
 }
 
@@ -204,12 +207,8 @@ int32_t FXVideoFilter::DoUpdateParamsUI(const TickTime& inTime, bool inIsSequenc
         }
     }
 
-    const InterfaceRef<BE::ICompoundAction> combined = collector.GetCombinedCompoundAction();
-    if (owner && combined && !combined->IsEmpty())
-    {
-        BE::ScopedUpgradeLock upgrade(kUpdateParamsUISite);
-        owner->ExecuteAction(InterfaceRef<BE::IAction>(combined), &kParamsUIUndoStep, {}, true);
-    }
+    if (owner)
+        ExecuteCollected(owner, collector, true, kUpdateParamsUISite, &kPluginEditUndoStep);
 
     // A control that appears or disappears reshapes the whole panel, so it is shown at once; other changes wait
     // for the queue, which gathers those of several calls.

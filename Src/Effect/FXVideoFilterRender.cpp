@@ -131,19 +131,34 @@ int32_t FXVideoFilter::RenderFilterInternal(
     ZUM_CONTRACT(inSource != nullptr);
     ZUM_CONTRACT(inFrameRate > zummediatypes::kFrameRate_Zero);
     ZUM_CONTRACT(inRenderParameters.GetWidth() >= 0 && inRenderParameters.GetHeight() >= 0);
-    // The GPU entries are not part of this build; a render state left in a GPU phase would be a fault here.
-    ZUM_CONTRACT(!mRenderState.IsInPreRenderGPU() && !mRenderState.IsInRenderGPU());
+    const bool preRenderGPU = mRenderState.IsInPreRenderGPU();
+    const bool renderGPU = mRenderState.IsInRenderGPU();
+    const bool gpuPhase = preRenderGPU || renderGPU;
 
+    // The GPU render draws into the renderer's frame; the pre-render only tells a size, in a frame without pixels.
     FrameRef output;
-    const MF::FrameRect sourceBounds = inSource->GetBounds();
-    const int32_t created = VF::CreateVideoFrame(output, inSource->GetPixelFormat(), sourceBounds.Width(),
-                                                 sourceBounds.Height(), inRenderParameters.GetPixelAspectRatio(),
-                                                 inRenderParameters.GetColorSpace(), false, false);
-    if (created < 0)
-        return created;
+    if (renderGPU)
+    {
+        output = outFrame;
+    }
+    else
+    {
+        const MF::FrameRect sourceBounds = inSource->GetBounds();
+        const int32_t created =
+            preRenderGPU
+                ? VF::CreateCustomVideoFrame(output, inSource->GetPixelFormat(), sourceBounds.Width(),
+                                             sourceBounds.Height(), 0, inRenderParameters.GetPixelAspectRatio(),
+                                             inRenderParameters.GetColorSpace())
+                : VF::CreateVideoFrame(output, inSource->GetPixelFormat(), sourceBounds.Width(), sourceBounds.Height(),
+                                       inRenderParameters.GetPixelAspectRatio(), inRenderParameters.GetColorSpace(),
+                                       false, false);
+        if (created < 0)
+            return created;
+        if (output)
+            output->SetOrigin(inSource->GetOrigin());
+    }
     if (!output)
         return kResult_CannotMakeFrame;
-    output->SetOrigin(inSource->GetOrigin());
 
     zumcore::threads::ScopedLock lock(mInstanceMutex, "FXVideoFilter::RenderFilterInternal");
     BusyScope busy(mBusyCount);
@@ -153,6 +168,7 @@ int32_t FXVideoFilter::RenderFilterInternal(
     if (!GetSequence() || (!masterClip && !trackItem))
         return kResult_NotAttached;
 
+    if (!gpuPhase)
     {
         zumcore::threads::ScopedLock referenceLock(RenderReferenceMutex());
         if (mStreamRenderReference)
@@ -180,8 +196,8 @@ int32_t FXVideoFilter::RenderFilterInternal(
     {
         const zummediatypes::FieldType sourceFieldType = inSource->GetFieldType();
         twoFields = sourceFieldType == zummediatypes::kFieldType_UpperFirst ||
-                    sourceFieldType == zummediatypes::kFieldType_LowerFirst || IsNonParamVary();
-        for (size_t i = 0; !twoFields && i < inParams.size(); ++i)
+                    sourceFieldType == zummediatypes::kFieldType_LowerFirst || (!gpuPhase && IsNonParamVary());
+        for (size_t i = 0; !gpuPhase && !twoFields && i < inParams.size(); ++i)
             twoFields =
                 inParams[i] && (inParams[i]->IsTimeVarying() || inParams[i]->GetControlKind() == kControlKind_Layer);
     }
@@ -209,7 +225,7 @@ int32_t FXVideoFilter::RenderFilterInternal(
     uint16_t localPreRenderFlags = 0;
     uint16_t* const preRenderFlags = outPreRenderFlags ? outPreRenderFlags : &localPreRenderFlags;
     int32_t result = kResult_Success;
-    if (twoFields)
+    if (twoFields && !preRenderGPU)
     {
         result = DoRender(inParamTime, inPluginTime, inPosition, inDuration, inSource, inBackground, output,
                           kFXFieldMode_FirstField, useBackground, true, mComponentParams, false, noAction,
@@ -227,7 +243,7 @@ int32_t FXVideoFilter::RenderFilterInternal(
     else
     {
         result = DoRender(inParamTime, inPluginTime, inPosition, inDuration, inSource, inBackground, output,
-                          kFXFieldMode_WholeFrame, useBackground, false, mComponentParams, false, noAction,
+                          kFXFieldMode_WholeFrame, useBackground, twoFields, mComponentParams, false, noAction,
                           &forceRerender, preRenderFlags);
     }
 

@@ -141,6 +141,27 @@ struct IFXVideoFilterGPU : zumcore::classref::Unknown
     static constexpr zumcore::utility::Guid kIID{0x9bec81c8, 0x5418, 0x4317, 0xab, 0x99, 0xfc,
                                                  0xdf,       0xde,   0xee,   0x41, 0xa8};
 
+    /// Tells the renderer the size the GPU render will make, in outFrame (a frame without pixels), and whether
+    /// the plug-in can render on the GPU. The plug-in's checkouts of other layers reach inFrameRequest, which
+    /// stays with the instance. [render thread, under no instance lock]
+    virtual int32_t PreRenderGPU(const zummediatypes::TickTime& inParamTime,
+                                 const zummediatypes::TickTime& inPluginTime, zummediatypes::FrameRate inFrameRate,
+                                 zumcore::classref::InterfaceRef<MF::IVideoFrame> inSource,
+                                 BE::FilterRenderParameters& inRenderParameters,
+                                 const BE::ComponentParamVector& inParams, FXGPUFrameRequestCallback inFrameRequest,
+                                 zumcore::classref::InterfaceRef<MF::IVideoFrame>& outFrame,
+                                 bool& outGPURenderPossible) = 0;
+    /// Renders into ioFrame, a GPU frame, or into a larger one that replaces it; the plug-in gets the layers it
+    /// asked for in the pre-render through inRender. [render thread, under no project or instance lock]
+    virtual int32_t DoRenderGPU(const zummediatypes::TickTime& inParamTime, const zummediatypes::TickTime& inPluginTime,
+                                zummediatypes::FrameRate inFrameRate, int64_t inPosition, int64_t inDuration,
+                                zumcore::classref::InterfaceRef<MF::IVideoFrame> inSource,
+                                zumcore::classref::InterfaceRef<MF::IVideoFrame> inBackground,
+                                BE::FilterRenderParameters& inRenderParameters,
+                                const BE::ComponentParamVector& inParams, FXGPURenderCallback inRender,
+                                zumcore::classref::InterfaceRef<MF::IVideoFrame>& ioFrame) = 0;
+    /// Whether the plug-in takes times wider than 32 bits of its time scale. [any thread]
+    virtual bool UsesWideTimeInput() = 0;
     /// The effect's duration in frames; 0 when it sits on nothing. [any thread]
     virtual int64_t CalculateClipDuration() = 0;
 };

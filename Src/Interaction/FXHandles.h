@@ -245,6 +245,8 @@ private:
     /// scale is zero or the parameters are missing.
     bool RingPoints(const FXEffectReference& inEffect, const BE::ComponentParamVector& inParams, bool inInGroup,
                     HandlePoints& outPoints) const;
+    /// The distance of two screen points in single precision, as the anchor's visibility and snapping measure it.
+    static float ScreenDistance(zumcore::geom::PointT<double> inA, zumcore::geom::PointT<double> inB);
     /// Where a normalised anchor sits, in sequence pixels.
     static zumcore::geom::PointT<double> AnchorToSequence(const FXEffectReference& inEffect,
                                                           zumcore::geom::PointT<double> inAnchor, bool inInGroup);

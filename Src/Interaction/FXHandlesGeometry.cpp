@@ -39,9 +39,10 @@ constexpr int32_t kRingCursorOffsets[8] = {0, 2, -4, -2, -1, 1, 3, -3};
 constexpr double kCursorStep = 45.0;
 constexpr double kCursorHalfStep = 22.5;
 
-PointT<double> LayerPoint(double inX, double inY)
+/// A layer point from whole layer pixels.
+PointT<double> LayerPoint(int64_t inX, int64_t inY)
 {
-    return {inX, inY};
+    return {static_cast<double>(inX), static_cast<double>(inY)};
 }
 
 /// The step of the layer's rotation that the cursors count from; the mask wraps negative counts.
@@ -73,9 +74,9 @@ FXHandles::HandlePoints FXHandles::BoxPoints(const FXEffectReference& inEffect, 
     const int64_t bottom = top + bounds.height;
     const int64_t midX = left + bounds.width / 2;
     const int64_t midY = top + bounds.height / 2;
-    const auto at = [](int64_t inX, int64_t inY) { return LayerPoint(double(inX), double(inY)); };
-    HandlePoints points{at(left, top),  at(right, top), at(right, bottom), at(left, bottom),
-                        at(left, midY), at(midX, top),  at(right, midY),   at(midX, bottom)};
+    HandlePoints points{LayerPoint(left, top),    LayerPoint(right, top),  LayerPoint(right, bottom),
+                        LayerPoint(left, bottom), LayerPoint(left, midY),  LayerPoint(midX, top),
+                        LayerPoint(right, midY),  LayerPoint(midX, bottom)};
     for (PointT<double>& point : points)
         LayerToSequencePoint(inEffect, point, inInGroup, false);
     return points;
@@ -106,15 +107,14 @@ bool FXHandles::RingPoints(const FXEffectReference& inEffect, const BE::Componen
     const int64_t t = bounds.y;
     const int64_t w = bounds.width;
     const int64_t h = bounds.height;
-    const auto at = [](int64_t inX, int64_t inY) { return LayerPoint(double(inX), double(inY)); };
-    outPoints = {at(l + cx, t + cy),
-                 at(l + w - cx, t + cy),
-                 at(l + w - cx, t + h - cy),
-                 at(l + cx, t + h - cy),
-                 at(l + ex, t + ey + (h - 2 * ey) / 2),
-                 at(l + ex + (w - 2 * ex) / 2, t + ey),
-                 at(l + w - ex, t + ey + (h - 2 * ey) / 2),
-                 at(l + ex + (w - 2 * ex) / 2, t + h - ey)};
+    outPoints = {LayerPoint(l + cx, t + cy),
+                 LayerPoint(l + w - cx, t + cy),
+                 LayerPoint(l + w - cx, t + h - cy),
+                 LayerPoint(l + cx, t + h - cy),
+                 LayerPoint(l + ex, t + ey + (h - 2 * ey) / 2),
+                 LayerPoint(l + ex + (w - 2 * ex) / 2, t + ey),
+                 LayerPoint(l + w - ex, t + ey + (h - 2 * ey) / 2),
+                 LayerPoint(l + ex + (w - 2 * ex) / 2, t + h - ey)};
     for (PointT<double>& point : outPoints)
         LayerToSequencePoint(inEffect, point, inInGroup, false);
     return true;
@@ -152,6 +152,13 @@ void FXHandles::EndDrags()
     mState.mAnchorSnapIndex = FXHandleState::kNoHandle;
 }
 
+float FXHandles::ScreenDistance(PointT<double> inA, PointT<double> inB)
+{
+    const float dx = static_cast<float>(inA.x - inB.x);
+    const float dy = static_cast<float>(inA.y - inB.y);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 bool FXHandles::IsWithinHitRadius(PointT<double> inA, PointT<double> inB) const
 {
     const double dx = inA.x - inB.x;
@@ -179,12 +186,8 @@ bool FXHandles::IsAnchorHandleVisible(const TickTime& inTime)
     const PointT<double> topLeft = toScreen(bounds.x, bounds.y);
     const PointT<double> topRight = toScreen(double(bounds.x) + bounds.width, bounds.y);
     const PointT<double> bottomLeft = toScreen(bounds.x, double(bounds.y) + bounds.height);
-    const auto length = [](PointT<double> inA, PointT<double> inB) {
-        const float dx = static_cast<float>(inA.x - inB.x);
-        const float dy = static_cast<float>(inA.y - inB.y);
-        return std::sqrt(dx * dx + dy * dy);
-    };
-    return length(topLeft, topRight) >= kMinEdgeForAnchor && length(topLeft, bottomLeft) >= kMinEdgeForAnchor;
+    return ScreenDistance(topLeft, topRight) >= kMinEdgeForAnchor &&
+           ScreenDistance(topLeft, bottomLeft) >= kMinEdgeForAnchor;
 }
 
 int32_t FXHandles::AdjustTransformCursor(const TickTime& inTime, const FXHostCursorEvent& inCursor)

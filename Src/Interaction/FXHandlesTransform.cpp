@@ -196,13 +196,6 @@ float EdgeFactor(double inDelta, double inDistance)
     return std::isfinite(factor) && factor >= -1.0f && factor <= 1.0f ? factor : 0.0f;
 }
 
-float Distance(PointT<double> inA, PointT<double> inB)
-{
-    const float dx = static_cast<float>(inA.x - inB.x);
-    const float dy = static_cast<float>(inA.y - inB.y);
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 PointT<double> Midpoint(PointT<double> inA, PointT<double> inB)
 {
     return {(inA.x + inB.x) / 2.0, (inA.y + inB.y) / 2.0};
@@ -468,7 +461,7 @@ void FXHandles::DragAnchorHandle(const TickTime& inTime, const FXHostMouseEvent&
     {
         // Back to moving the layer with its anchor: measure from where the anchor is now.
         mState.mAnchorOnlyMode = false;
-        mState.mAnchorRefPoint = view.ToSequence({bounds.x + ox, bounds.y + oy});
+        mState.mAnchorRefPoint = AnchorToSequence(view.mEffect, anchor, view.InGroup());
     }
     const bool anchorOnly = mState.mAnchorOnlyMode;
     const PointT<double> ref = mState.mAnchorRefPoint;
@@ -499,9 +492,9 @@ void FXHandles::DragAnchorHandle(const TickTime& inTime, const FXHostMouseEvent&
             candidate = view.LayerToScreen({ox + refLayer.x - mouseLayer.x, oy + refLayer.y - mouseLayer.y});
         }
         size_t nearest = 0;
-        float nearestDistance = Distance(snaps[0], candidate);
+        float nearestDistance = ScreenDistance(snaps[0], candidate);
         for (size_t index = 1; index < snaps.size(); ++index)
-            if (const float distance = Distance(snaps[index], candidate); distance < nearestDistance)
+            if (const float distance = ScreenDistance(snaps[index], candidate); distance < nearestDistance)
             {
                 nearest = index;
                 nearestDistance = distance;

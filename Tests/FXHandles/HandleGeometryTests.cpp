@@ -43,7 +43,7 @@ TEST_F(MotionHandles, CursorsTurnWithTheLayer)
         int32_t mRing[8];  ///< over each point of the ring
     };
     // Steps of 45 degrees from the rotation + 22.5; the layer's rotation comes in [0, 360), so -60 counts as 300
-    // (step 7) and -70 as 290 (step 6).
+    // (seven steps) and -70 as 290 (six).
     const Case cases[] = {
         {0.0f, {25, 27, 25, 27, 22, 21, 22, 21}, {35, 29, 31, 33, 34, 28, 30, 32}},
         {22.0f, {25, 27, 25, 27, 22, 21, 22, 21}, {35, 29, 31, 33, 34, 28, 30, 32}},
@@ -115,6 +115,82 @@ TEST_F(MotionHandles, RingOverridesScaleAndAnchorOverridesBoth)
     ASSERT_TRUE(Handles().IsAnchorHandleVisible(kEventTime));
     EXPECT_EQ(Cursor(LayerToScreen({960, 0})), ML::kHostCursor_Anchor);
     EXPECT_EQ(Cursor(LayerToScreen({960, -20})), 21) << "the top handle alone";
+}
+
+TEST_F(MotionHandles, PathKeyframesAndTangentsOverrideEveryOtherCursor)
+{
+    // Three keyframes of the position with tangents of their own; a normalised v of Motion's position lies at
+    // (100 + 960 v.x, 50 + 540 v.y) on the monitor. At 0 s the layer sits on the first keyframe, so its anchor
+    // is under that keyframe, its bottom-right corner under the second and its right midpoint under the third.
+    struct Key
+    {
+        int64_t mSeconds;
+        PointT<double> mValue;
+        uint32_t mKind;
+        PointT<double> mIn;
+        PointT<double> mOut;
+    };
+    const Key keys[] = {
+        {0, {0.25, 0.25}, MF::kSpatialKind_Bezier, {-0.05, 0}, {0.05, 0}}, // (340, 185); (292, 185), (388, 185)
+        {2, {0.75, 0.75}, MF::kSpatialKind_None, {0, -0.05}, {0, 0.05}},   // (820, 455); (820, 428), (820, 482)
+        {4, {0.75, 0.25}, MF::kSpatialKind_Bezier, {-0.05, 0}, {0.05, 0}}, // (820, 185); (772, 185), (868, 185)
+    };
+    Start();
+    InterfaceRef<BE::IComponentParamEditor> editor(Param(ML::kMotionFilter_PositionIndex));
+    for (const Key& key : keys)
+    {
+        MF::Keyframe<MF::PointValue> keyframe;
+        keyframe.SetTime(key.mSeconds * kSecond);
+        keyframe.SetValue(key.mValue);
+        keyframe.SetSpatialKind(key.mKind);
+        keyframe.SetSpatialFlags(0);
+        keyframe.SetSpatialTangent(MF::kfDirection_Incoming, key.mIn);
+        keyframe.SetSpatialTangent(MF::kfDirection_Outgoing, key.mOut);
+        editor->CreateSetKeyframeAction(keyframe, true)->Do();
+    }
+
+    struct Case
+    {
+        PointT<int32_t> mScreen;
+        uint32_t mModifiers;
+        int32_t mCursor;
+    };
+    constexpr uint32_t kConvert = ML::kModifier_Convert;
+    const Case cases[] = {
+        {{340, 185}, 0, ML::kHostCursor_PathKeyframe},       // over the anchor's 12
+        {{343, 187}, kConvert, ML::kHostCursor_PathConvert}, // 5 pixels off along both axes
+        {{343, 188}, 0, ML::kHostCursor_Anchor},             // 6 pixels off: the anchor again
+        {{388, 185}, 0, ML::kHostCursor_PathTangent},        // the first keyframe's outgoing tangent
+        {{388, 185}, kConvert, ML::kHostCursor_PathConvert}, //
+        {{292, 185}, 0, ML::kHostCursor_None},               // ... but not its incoming one
+        {{820, 455}, 0, ML::kHostCursor_PathKeyframe},       // over the scale handle's 25
+        {{820, 428}, 0, ML::kHostCursor_None},               // a straight keyframe has no tangents
+        {{820, 185}, 0, ML::kHostCursor_PathKeyframe},       // over the right midpoint's 22
+        {{772, 185}, 0, ML::kHostCursor_PathTangent},        // the last keyframe's incoming tangent
+        {{868, 185}, 0, ML::kHostCursor_None},               // ... but not its outgoing one
+    };
+    for (const Case& c : cases)
+    {
+        ML::FXHostCursorEvent cursor;
+        cursor.mX = c.mScreen.x;
+        cursor.mY = c.mScreen.y;
+        cursor.mModifiers = c.mModifiers;
+        EXPECT_EQ(Handles().AdjustTransformCursor(TickTime(), cursor), c.mCursor)
+            << c.mScreen.x << "," << c.mScreen.y << " with " << c.mModifiers;
+    }
+
+    // The same layer without a path shows the handles under those keyframes.
+    LayerValues values;
+    values.mPosition = {0.25, 0.25};
+    Start(values);
+    for (const Case& c :
+         {Case{{340, 185}, 0, ML::kHostCursor_Anchor}, Case{{820, 455}, 0, 25}, Case{{820, 185}, 0, 22}})
+    {
+        ML::FXHostCursorEvent cursor;
+        cursor.mX = c.mScreen.x;
+        cursor.mY = c.mScreen.y;
+        EXPECT_EQ(Handles().AdjustTransformCursor(TickTime(), cursor), c.mCursor) << c.mScreen.x << "," << c.mScreen.y;
+    }
 }
 
 TEST_F(MotionHandles, ZeroScaleHasNoRing)

@@ -417,6 +417,25 @@ TEST_F(TransformBox, AnchorFollowsTheMouseAndSnapsWithTheModifier)
     }
 }
 
+TEST_F(TransformBox, LettingGoOfAnchorOnlyMeasuresFromWhereTheAnchorIsNow)
+{
+    Start();
+    ASSERT_TRUE(Handles().ClickAnchorHandle(kEventTime, Mouse(kCentreOnScreen)));
+    // Alone, the anchor goes to layer pixel (20, 20) and the layer shifts to put it on the unchanged position.
+    ASSERT_TRUE(DragAnchor({110, 60}, ML::kModifier_AnchorOnly));
+    EXPECT_TRUE(State().mAnchorOnlyMode);
+    ExpectPoint(ValueAt<MF::PointValue>(kAnchor), {20 / kWs, 20 / kHs});
+    ExpectPoint(ValueAt<MF::PointValue>(kPosition), {0.5, 0.5});
+
+    // Without the modifier the drag goes on from the anchor, now on the screen's centre, not from the last mouse
+    // point: 10 screen pixels each way move anchor and position by 20 sequence pixels.
+    ASSERT_TRUE(DragAnchor(Offset(kCentreOnScreen, 10, 10)));
+    EXPECT_FALSE(State().mAnchorOnlyMode);
+    ExpectPoint(ValueAt<MF::PointValue>(kAnchor), {40 / kWs, 40 / kHs});
+    ExpectPoint(ValueAt<MF::PointValue>(kPosition), {0.5 + 20 / kWs, 0.5 + 20 / kHs});
+    Handles().EndDrags();
+}
+
 TEST_F(TransformBox, ArrowKeysNudgeThePosition)
 {
     struct Case

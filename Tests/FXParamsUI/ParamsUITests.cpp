@@ -319,6 +319,26 @@ TEST_F(ParamsUI, AVisibilityChangeIsPublishedAtOnceANameChangeFromTheQueue)
     EXPECT_EQ(mParams[Host(kSize)]->GetName(), u"Size") << "every parameter is named from the plug-in";
 }
 
+TEST_F(ParamsUI, ControlsReshapedDuringAnEventArePublishedByTheNextRefresh)
+{
+    Start();
+    Step(KX_Cmd_EVENT, kStep_Hide, kSize);
+    int32_t contextID = 0;
+    ML::MultiCompoundAction actions;
+    ASSERT_EQ(mFilter->EventNewContext(nullptr, 0, contextID, TickTime(), &actions), 0);
+    EXPECT_FALSE(mFilter->IsParamVisible(Host(kSize)));
+
+    // The event ran on a copy of the effect reference; its marks and its request reach the instance.
+    EXPECT_EQ(mFilter->DoUpdateParamsUI(TickTime(), false), 0);
+    Pump();
+    ASSERT_EQ(mListener->mMessages.size(), 1u);
+    const auto& updates = *mListener->mMessages[0].GetUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].GetParam().GetObject(), mParams[Host(kSize)].GetObject());
+    EXPECT_EQ(MarksOf(updates[0]), std::vector<Change>{ML::VideoFilterUpdateUI::kChange_Visibility});
+    mFilter->EventCloseContext(contextID, TickTime(), &actions);
+}
+
 TEST_F(ParamsUI, HiddenControlsAreClearedUnpublishedAndAnEmptyBroadcastStillGoesOut)
 {
     Start();
@@ -560,7 +580,7 @@ TEST_F(ParamsUI, AUserEditReachesThePluginAndItsChangesUndo)
     EXPECT_EQ(mFilter->DoUserChangedParam(TickTime(), static_cast<uint32_t>(Host(kMode)), &edits), 0)
         << "the plug-in's failure is not the user's";
     EXPECT_EQ(Effect().GetCompoundAction(), nullptr);
-    ASSERT_EQ(CommandCount(KX_Cmd_USER_CHANGED_PARAM), 1);
+    ASSERT_EQ(CommandCount(KX_Cmd_USER_CHANGED_PARAM), 1) << "the plug-in supervises the parameter";
     EXPECT_EQ(Call<int32_t (*)()>("TestChangedParam")(), kMode);
     EXPECT_FALSE(mFilter->IsParamVisible(Host(kShow)));
     EXPECT_EQ(ValueAt<double>(mParams[Host(kAmount)]), 10.0) << "nothing is run before the caller runs it";
@@ -570,6 +590,17 @@ TEST_F(ParamsUI, AUserEditReachesThePluginAndItsChangesUndo)
     BE::ExecuteAction(BE::Ref<BE::IExecutor>(mSequence), BE::Ref<BE::IAction>(combined), u"Test.Edit", u"Edit");
     EXPECT_EQ(ValueAt<double>(mParams[Host(kAmount)]), 55.0);
     EXPECT_EQ(ValueAt<int32_t>(mParams[Host(kSize)]), 9);
+    EXPECT_TRUE(mProject->Undo());
+    EXPECT_EQ(ValueAt<double>(mParams[Host(kAmount)]), 10.0);
+    EXPECT_EQ(ValueAt<int32_t>(mParams[Host(kSize)]), 5);
+
+    // Without a collector to take them, the plug-in's changes go in at once: the one it declared through the
+    // suite and the one it left in its array, each a step that undoes.
+    EXPECT_EQ(mFilter->DoUserChangedParam(TickTime(), static_cast<uint32_t>(Host(kMode)), nullptr), 0);
+    EXPECT_EQ(CommandCount(KX_Cmd_USER_CHANGED_PARAM), 2);
+    EXPECT_EQ(ValueAt<double>(mParams[Host(kAmount)]), 55.0);
+    EXPECT_EQ(ValueAt<int32_t>(mParams[Host(kSize)]), 9);
+    EXPECT_TRUE(mProject->Undo());
     EXPECT_TRUE(mProject->Undo());
     EXPECT_EQ(ValueAt<double>(mParams[Host(kAmount)]), 10.0);
     EXPECT_EQ(ValueAt<int32_t>(mParams[Host(kSize)]), 5);

@@ -57,6 +57,7 @@ enum
 };
 
 /* Bits of KX_OutData.out_flags. */
+#define KX_OutFlag_WIDE_TIME_INPUT (1u << 1)   /* the plug-in takes times beyond 32 bits of its time scale */
 #define KX_OutFlag_TRANSITION_ANSWER (1u << 5) /* reported to the project model for an effect used as a transition */
 #define KX_OutFlag_USES_OUTPUT_EXTENT (1u << 6)
 #define KX_OutFlag_MESSAGE_IS_ERROR (1u << 8)  /* return_msg reports an error */

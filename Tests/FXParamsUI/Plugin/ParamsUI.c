@@ -288,7 +288,8 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
             sChangedParam = ((const KX_UserChangedParamExtra*)inExtra)->param_index;
         RunSteps(inCommand, inData, inParams);
         break;
-    case KX_Cmd_UPDATE_PARAMS_UI: RunSteps(inCommand, inData, inParams); break;
+    case KX_Cmd_UPDATE_PARAMS_UI:
+    case KX_Cmd_EVENT: RunSteps(inCommand, inData, inParams); break;
     default: break;
     }
     return sCommandResults[inCommand];
