@@ -262,11 +262,18 @@ public:
     int32_t SetupReferences(int32_t inFirstValue, int32_t inSecondValue,
                             zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inFirstReference,
                             zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inSecondReference) override;
+    /// Shows the plug-in's dialog over inSource at inClipTime, holding the instance lock throughout; the values
+    /// the plug-in changed reach outAction as one compound action for the caller to execute. A negative
+    /// sequence time or an empty source breaks the input contract. (FXVideoFilterDialog.cpp) [main thread]
     int32_t ShowSetupDialog(const zummediatypes::TickTime& inClipTime, const zummediatypes::TickTime& inSequenceTime,
                             zumcore::classref::InterfaceRef<MF::IVideoFrame> inSource,
                             zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem, int64_t inDuration,
                             zumcore::classref::InterfaceRef<BE::IAction>& outAction) override;
+    /// Whether the effect changes nothing at inTime; only Motion, Opacity and Procamp can say so, from their
+    /// values. (FXVideoFilterIdentity.cpp) [any thread]
     bool IsIdentity(const zummediatypes::TickTime& inTime, const BE::ComponentParamVector& inParams) override;
+    /// Whether fully opaque pixels stay so at all times: from the plug-in's flags, or for Motion and Opacity
+    /// from their values over all time. [any thread]
     bool PreservesFullyOpaquePixels(const BE::ComponentParamVector& inParams) override;
     bool SupportsBackgroundTransferMode(zummediatypes::PixelFormat inFormat) override;
     bool IsNonParamVary() override;
@@ -574,6 +581,11 @@ public:
     const zumcore::classref::InterfaceRef<FXVideoFilterModule>& GetModule() const { return mModule; }
 
 private:
+    // Setup dialog (FXVideoFilterDialog.cpp).
+
+    /// Puts back what a dialog changed when it throws.
+    class DialogRollback;
+
     /// Second construction step: the parameter-UI queue, which holds the instance weakly.
     void Construct();
     /// Whether the module is used as a transition.

@@ -25,8 +25,6 @@ constexpr uint32_t kOutFlag_NonParamVary = 1u << 2;
 constexpr uint32_t kOutFlag_HasSetupDialog = 1u << 5;
 /// The background transfer mode a filter composites with.
 constexpr uint32_t kBackgroundTransferMode = 2;
-/// Result of operations that are not available for effect plug-ins here.
-constexpr int32_t kResult_GeneralFailure = static_cast<int32_t>(0xA00F0001u);
 
 /// Effects the renderer must render on the instance itself, in the order they are tested.
 const ImmutableString* const kRenderExclusions[] = {
@@ -77,28 +75,7 @@ int32_t FXVideoFilter::SetupReferences(int32_t, int32_t, InterfaceRef<zumcore::c
     return 0;
 }
 
-// Dialog and render facts.
-
-int32_t FXVideoFilter::ShowSetupDialog(const zummediatypes::TickTime&, const zummediatypes::TickTime&,
-                                       InterfaceRef<MF::IVideoFrame>, InterfaceRef<BE::ITrackItem>, int64_t,
-                                       InterfaceRef<BE::IAction>& outAction)
-{
-    // This host shows no dialogs: the caller sees a failure and no change.
-    outAction.Reset();
-    return kResult_GeneralFailure;
-}
-
-bool FXVideoFilter::IsIdentity(const zummediatypes::TickTime&, const BE::ComponentParamVector&)
-{
-    // Never skipping the effect is always right.
-    return false;
-}
-
-bool FXVideoFilter::PreservesFullyOpaquePixels(const BE::ComponentParamVector&)
-{
-    // The layers below are then always rendered, which is always right.
-    return false;
-}
+// Render facts.
 
 bool FXVideoFilter::SupportsBackgroundTransferMode(zummediatypes::PixelFormat inFormat)
 {
