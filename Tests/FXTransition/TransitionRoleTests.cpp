@@ -6,6 +6,7 @@
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Project/ColorParameter.h"
 #include "Platform/VideoRenderer/RenderFrame.h"
+#include "Src/Effect/FXVideoFilter.h"
 
 #include <optional>
 
@@ -300,10 +301,10 @@ TEST_F(DialogTest, TheDialogPreviewsTheOutgoingClipAtTheTimeIntoTheTransition)
     const BE::Ref<BE::ITrackItem>& incoming = items[1];
     const uint64_t changes = mProject->GetChangeCount();
 
-    // The dialog of this host fails; the failure comes back, and nothing is changed.
-    EXPECT_LT(dissolve->ShowTransitionSetupDialog(TickTime(2, kRate), TickTime(5, kRate), TickTime(kFrames, kRate),
+    // The dissolve's dialog changes none of its parameters, so nothing reaches the project.
+    EXPECT_EQ(dissolve->ShowTransitionSetupDialog(TickTime(2, kRate), TickTime(5, kRate), TickTime(kFrames, kRate),
                                                   kRate, outgoing, incoming, mSequence),
-              0);
+              ML::FXVideoFilter::kResult_Success);
     ML::ResetFrameRenderer();
     EXPECT_EQ(mProject->GetChangeCount(), changes);
     ASSERT_EQ(requests.size(), 1u);
