@@ -10,6 +10,7 @@
 #include "Platform/Project/Project.h"
 #include "Src/Effect/BusyScope.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterCommandSupport.h"
 
 #include <exception>
 
@@ -39,7 +40,7 @@ bool TrackItemClipSpeed(const InterfaceRef<BE::ITrackItem>& inItem, double& outS
     const InterfaceRef<BE::IClip> clip = child ? child->GetClip() : InterfaceRef<BE::IClip>();
     if (!clip)
         return false;
-    outSpeed = clip->IsReversed() ? -clip->GetSpeed() : clip->GetSpeed();
+    outSpeed = SignedClipSpeed(clip);
     return true;
 }
 

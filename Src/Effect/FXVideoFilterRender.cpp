@@ -8,6 +8,7 @@
 #include "Platform/Project/Project.h"
 #include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterCommandSupport.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 #include "Src/Module/FXVideoFilterModule.h"
@@ -95,13 +96,6 @@ private:
     MultiCompoundAction mActions;
 };
 
-double SpeedOf(const InterfaceRef<BE::IClip>& inClip)
-{
-    if (!inClip)
-        return 1.0;
-    return inClip->IsReversed() ? -inClip->GetSpeed() : inClip->GetSpeed();
-}
-
 } // namespace
 
 int32_t FXVideoFilter::RenderFilter(const zummediatypes::TickTime& inParamTime,
@@ -185,7 +179,7 @@ int32_t FXVideoFilter::RenderFilterInternal(
     mEffectReference.SetFrameDuration(inFrameRate);
 
     InterfaceRef<BE::IClip> clip = masterClip ? InterfaceRef<BE::IClip>(ML::GetVideoClip(masterClip)) : GetVideoClip();
-    mEffectReference.SetClipSpeed(SpeedOf(clip));
+    mEffectReference.SetClipSpeed(SignedClipSpeed(clip));
     mEffectReference.SetStreamLabel(inRenderParameters.GetStreamLabel());
     mEffectReference.SetIgnoreClipInPoint(inPluginTime == inParamTime);
 
