@@ -17,7 +17,7 @@ namespace {
 // Reports name a fixed place rather than __FILE__ and __LINE__, so that tools that sort crash reports can group
 // them across builds.
 constexpr char kReportSourceFile[] = "API/Inc/Filter/GPUVideoFilterModule.h";
-constexpr int32_t kReportLine = 31;
+constexpr int32_t kReportLine = 33;
 constexpr char kGuardFunction[] = "ML::GPUVideoFilterEntry::LoadFilter";
 // The crash dialog's kind, spelt as crash tools have always matched it.
 constexpr char kCrashedComponentKind[] = "GPUVideoFitler::LoadFilter";

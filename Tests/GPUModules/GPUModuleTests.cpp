@@ -449,6 +449,8 @@ TEST_F(GPUModules, CacheKeysAndKnownPluginRecordsRoundTripTheIndexAndMatchName)
                   kGeneralFailure);
         EXPECT_TRUE(written);
         EXPECT_FALSE(ML::PluginSupport::FindFXVideoModule(path));
+        // Without a plug-in or a property list there is no version to describe.
+        EXPECT_THROW(InterfaceRef<ML::IFilterModule>(bare)->GetFilterInfo(), zumcore::config::NullPtrException);
     }
 
     // Each missing key fails the read with the key's own result; the values read before it stay read.
