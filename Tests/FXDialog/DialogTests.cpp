@@ -393,7 +393,7 @@ TEST_F(Dialog, AFailedDialogChangesNothingAndAskedForRendersComeAfterTheLockIsFr
         return ML::kRenderFrameResult_Rendered;
     });
 
-    // The plug-in fails its dialog after changing values and its data: none of it is taken.
+    // The plug-in fails its dialog after the user changed values in it: none of them is taken.
     Change(kAmount, 90);
     Call<void (*)(int32_t)>("TestSetDialogValue")(8);
     SetResult(KX_Cmd_DO_DIALOG, KX_Err_GENERIC);
