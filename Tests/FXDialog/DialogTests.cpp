@@ -202,14 +202,14 @@ protected:
         ASSERT_TRUE(mModule);
 
         mProject = BE::CreateProject(u"Dialog");
-        auto clip = BE::CreateMasterClip(mProject, u"Clip", testclips::OpenMedia(mRoot / "clip.mkv"));
-        ASSERT_TRUE(clip);
+        mClip = BE::CreateMasterClip(mProject, u"Clip", testclips::OpenMedia(mRoot / "clip.mkv"));
+        ASSERT_TRUE(mClip);
         BE::SequenceBuilder edit(mProject, u"Edit", {kClipWidth, kClipHeight, k25, {1, 1}, {}, {}});
         edit.AddVideoTracks(1);
         BE::ClipPlacement placement = inPlacement;
         if (placement.mDuration == TickTime())
             placement.mDuration = TickTime(kClipFrames / 2, k25);
-        mItem = edit.AddClip(0, clip, placement);
+        mItem = edit.AddClip(0, mClip, placement);
         mSequence = edit.GetSequence();
         std::vector<BE::ParamSpec> specs;
         if (inWithParams)
@@ -285,6 +285,7 @@ protected:
     InterfaceRef<ML::FXVideoFilter> mFilter;
     BE::Ref<BE::IProject> mProject;
     BE::Ref<BE::ISequence> mSequence;
+    BE::Ref<BE::IMasterClip> mClip;
     BE::Ref<BE::ITrackItem> mItem;
     BE::Ref<BE::IComponent> mComponent;
     BE::ComponentParamVector mParams;
@@ -392,7 +393,7 @@ TEST_F(Dialog, AFailedDialogChangesNothingAndAskedForRendersComeAfterTheLockIsFr
         return ML::kRenderFrameResult_Rendered;
     });
 
-    // The plug-in fails its dialog after changing values and its data: none of it is taken.
+    // The plug-in fails its dialog after the user changed values in it: none of them is taken.
     Change(kAmount, 90);
     Call<void (*)(int32_t)>("TestSetDialogValue")(8);
     SetResult(KX_Cmd_DO_DIALOG, KX_Err_GENERIC);
@@ -465,6 +466,19 @@ TEST_F(Dialog, ThePluginSeesTheSourceFrameAndTheSignedSpeedOfItsClip)
                                         testCase.mWidth, testCase.mHeight}));
         mFilter.Reset();
     }
+
+    // On the master clip itself there is no track item to ask: the speed stored before is the one handed on.
+    Start(true, {.mSpeed = 2.0, .mReversed = true});
+    const InterfaceRef<ML::FXVideoFilter> onClip(ML::FXVideoFilter::CreateAndInitialize(mModule));
+    ASSERT_TRUE(onClip);
+    onClip->SetMasterClip(mClip);
+    onClip->SetParameterVector(mParams);
+    InterfaceRef<BE::IAction> action;
+    ASSERT_EQ(ShowDialog(action, &*onClip), ML::FXVideoFilter::kResult_Success);
+    EXPECT_EQ(Seen().mClipSpeed, 1.0) << "the master clip's own speed, from its set-up";
+    onClip->GetEffectReference().SetClipSpeed(3.0);
+    ASSERT_EQ(ShowDialog(action, &*onClip), ML::FXVideoFilter::kResult_Success);
+    EXPECT_EQ(Seen().mClipSpeed, 3.0);
 }
 
 TEST_F(Dialog, BrokenContractsSendNothingAndAThrowLeavesTheInstanceAsItWas)

@@ -237,6 +237,14 @@ TEST_F(Identity, MotionIsIdentityAtItsDefaultsAndCoversTheFrameUnlessShrunkOrRot
              t.Animate<float>(p[kScale], {{TickTime(), 100.0f}, {kLater, 101.0f}});
          },
          true, true},
+        // Keyframes at different times are walked in time order, not side by side by their number: when the
+        // move comes first, the layer is still at full scale then.
+        {"moved before it grows",
+         [](Identity& t, const Params& p) {
+             t.Animate<Point>(p[kPosition], {{TickTime(), Point{0.5, 0.5}}, {kLater, Point{0.5 + 1.0 / kWidth, 0.5}}});
+             t.Animate<float>(p[kScale], {{TickTime(), 100.0f}, {kLater + kLater, 101.0f}});
+         },
+         true, false},
         {"a width of half, uniform", [](Identity& t, const Params& p) { t.Set(p[kScaleWidth], 50.0f); }, false, true},
         {"a width of half, not uniform",
          [](Identity& t, const Params& p) {

@@ -252,6 +252,8 @@ static KX_Err Dialog(KX_InData* inData, KX_OutData* outData, KX_ParamDef** inPar
         SetValue(inParams[index], sChanges[index]);
         inParams[index]->id |= KX_ParamChange_VALUE;
     }
+    if (sResults[KX_Cmd_DO_DIALOG] != KX_Err_NONE)
+        return sResults[KX_Cmd_DO_DIALOG];
     if (sDialogValue != kNoValue)
     {
         if (ValueOf(inData, inData->sequence_data, kLiveTag) == kNoValue)
@@ -273,7 +275,8 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
     if (sLogCount < kLogSize)
         sLog[sLogCount++] = entry;
     outData->out_flags |= sOutFlags[inCommand];
-    if (sResults[inCommand] != KX_Err_NONE)
+    /* A failing dialog fails after the user has changed values in it. */
+    if (sResults[inCommand] != KX_Err_NONE && inCommand != KX_Cmd_DO_DIALOG)
         return sResults[inCommand];
 
     switch (inCommand)
