@@ -465,6 +465,10 @@ TEST_F(GPURender, ACrashingDeleteFunctionIsSurvived)
     EXPECT_EQ(properties["componentName"], MF::ErrorPropertyValue(std::u16string(u"GPU")));
     EXPECT_EQ(properties["errorCode"], MF::ErrorPropertyValue(int64_t{KX_Err_GENERIC}));
     EXPECT_EQ(properties["componentSelector"], MF::ErrorPropertyValue(int64_t{KX_Cmd_SMART_PRE_RENDER}));
+    EXPECT_EQ(properties["componentType"], MF::ErrorPropertyValue(std::u16string(u"FXVideoFilter")));
+    EXPECT_EQ(properties["moduleFunction"],
+              MF::ErrorPropertyValue(std::u16string(u"ML::ReportDeletePreRenderDataError")));
+    EXPECT_EQ(properties["moduleLine"], MF::ErrorPropertyValue(int64_t{88}));
     EXPECT_EQ(mDialogs.front().mKind, "FXVideoFilter");
     EXPECT_EQ(mDialogs.front().mTitle, u"GPU");
     EXPECT_EQ(mDialogs.front().mSelector, KX_Cmd_SMART_PRE_RENDER);
