@@ -2,6 +2,7 @@
 
 #include "Platform/Core/DebugDictionary.h"
 #include "Platform/Core/GuardedFault.h"
+#include "Platform/Core/Localizer.h"
 #include "Platform/Frames/EffectWorld.h"
 #include "Platform/PluginSupport/CodePage.h"
 #include "Platform/PluginSupport/CrashReport.h"
@@ -29,7 +30,7 @@ constexpr std::string_view kReportMessageKey =
     "$$$/ErrorReport/FXSmartRenderExtras/CallFXDisposePreRenderDataError=GPU effect returned error.";
 constexpr std::string_view kReportTitleKey =
     "$$$/ErrorReport/FXSmartRenderExtras/GPURenderErrorTitle=GPU Plug-in Render Error";
-constexpr char16_t kComponentTypeKey[] = u"$$$/ErrorReport/ComponentTypeFXVideoFilter=FXVideoFilter";
+constexpr std::string_view kComponentTypeKey = "$$$/ErrorReport/ComponentTypeFXVideoFilter=FXVideoFilter";
 constexpr std::string_view kCrashedComponentKind = "FXVideoFilter";
 /// The delete function runs on behalf of the pre-render command, so reports name that command.
 constexpr int32_t kReportedCommand = KX_Cmd_SMART_PRE_RENDER;
@@ -141,7 +142,7 @@ void ReportDeletePreRenderDataError(const zumcore::utility::WideString* inCompon
                 {"effect", MatchNameText(inMatchName)},
                 {"errorCode", int64_t{KX_Err_GENERIC}},
                 {"componentName", componentName},
-                {"componentType", std::u16string(kComponentTypeKey)},
+                {"componentType", zumcore::config::Localizer::Get(kComponentTypeKey)},
                 {"componentSelector", int64_t{kReportedCommand}},
             };
             report.Report(kReportTitleKey, kReportMessageKey, std::move(properties));

@@ -46,7 +46,8 @@ public:
     size_t GetCheckedOutCount() const { return mCheckedOut.size(); }
 
     // The plug-in's callbacks. Each answers 516 for a bad effect reference or outside the command, and 512 when
-    // something failed on the host's side.
+    // something failed on the host's side; a layer checkout passes the parameter checkout's error on, and the
+    // GUID mix-in is not served (515).
 
     static KX_Err CBPreRenderCheckoutLayer(KX_ProgressInfo inEffectRef, int32_t inIndex, int32_t inCheckoutID,
                                            const KX_Rect* inRequest, int32_t inTime, int32_t inTimeStep,

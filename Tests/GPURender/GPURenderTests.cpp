@@ -89,6 +89,8 @@ enum Value : int32_t
     kOutputIsGPU,
     kDeletions,
     kDeletedData,
+    kUnknownParamCheckoutResult,
+    kUnknownParamResultKept,
 };
 
 FrameRef GPUFrame(int32_t inWidth, int32_t inHeight, PixelFormat inFormat = kGPUFormat)
@@ -308,6 +310,9 @@ TEST_F(GPURender, PreRenderAsksForTwoLayersAndTheRenderGetsThem)
                               Read(kResultBottom), Read(kResultRatioNum), Read(kResultRatioDen), Read(kResultWidth),
                               Read(kResultHeight), Read(kOtherCheckoutResult), Read(kGuidMixIn)}),
         (std::vector<int32_t>{KX_Err_NONE, 10, 20, 110, 70, 1, 1, 100, 50, KX_Err_NONE, KX_Err_NOT_IMPLEMENTED}));
+    // A parameter the effect lacks: the parameter checkout's own error, the result left alone.
+    EXPECT_EQ((std::vector<int32_t>{Read(kUnknownParamCheckoutResult), Read(kUnknownParamResultKept)}),
+              (std::vector<int32_t>{KX_Err_INDEX_OUT_OF_RANGE, 1}));
     // The maximum result rectangle of 16 x 10, in a frame without pixels at the source's origin.
     ASSERT_TRUE(sized);
     EXPECT_EQ(sized->GetBounds(), (MF::FrameRect{0, 0, 16, 10}));
@@ -465,6 +470,10 @@ TEST_F(GPURender, ACrashingDeleteFunctionIsSurvived)
     EXPECT_EQ(properties["componentName"], MF::ErrorPropertyValue(std::u16string(u"GPU")));
     EXPECT_EQ(properties["errorCode"], MF::ErrorPropertyValue(int64_t{KX_Err_GENERIC}));
     EXPECT_EQ(properties["componentSelector"], MF::ErrorPropertyValue(int64_t{KX_Cmd_SMART_PRE_RENDER}));
+    EXPECT_EQ(properties["componentType"], MF::ErrorPropertyValue(std::u16string(u"FXVideoFilter")));
+    EXPECT_EQ(properties["moduleFunction"],
+              MF::ErrorPropertyValue(std::u16string(u"ML::ReportDeletePreRenderDataError")));
+    EXPECT_EQ(properties["moduleLine"], MF::ErrorPropertyValue(int64_t{88}));
     EXPECT_EQ(mDialogs.front().mKind, "FXVideoFilter");
     EXPECT_EQ(mDialogs.front().mTitle, u"GPU");
     EXPECT_EQ(mDialogs.front().mSelector, KX_Cmd_SMART_PRE_RENDER);

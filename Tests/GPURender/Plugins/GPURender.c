@@ -56,6 +56,8 @@ enum
     kValue_OutputIsGPU,
     kValue_Deletions,
     kValue_DeletedData,
+    kValue_UnknownParamCheckoutResult,
+    kValue_UnknownParamResultKept,
     kValue_Count
 };
 
@@ -160,6 +162,13 @@ static KX_Err PreRender(struct KX_InData* inData, KX_PreRenderExtra* inExtra)
         inExtra->callbacks->checkout_layer(inData->effect_ref, 1, kOtherCheckoutID, NULL, inData->current_time,
                                            inData->time_step, inData->time_scale, NULL);
     sValues[kValue_GuidMixIn] = inExtra->callbacks->GuidMixInPtr(inData->effect_ref);
+    /* A parameter the effect does not have: the parameter checkout's error, and the result as it was. */
+    KX_CheckoutResult untouched;
+    memset(&untouched, 0xEE, sizeof(untouched));
+    sValues[kValue_UnknownParamCheckoutResult] =
+        inExtra->callbacks->checkout_layer(inData->effect_ref, 7, kOtherCheckoutID, &request, inData->current_time,
+                                           inData->time_step, inData->time_scale, &untouched);
+    sValues[kValue_UnknownParamResultKept] = untouched.result_rect.left == (int32_t)0xEEEEEEEE;
 
     KX_PreRenderOutput* output = inExtra->output;
     output->result_rect = sMaxResult;
