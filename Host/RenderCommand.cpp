@@ -407,10 +407,10 @@ void RenderFrames(RenderJob& inJob, uint32_t inThread)
     }
 }
 
-/// The transition of the request, one instance for each render thread; false, with one line, when there is no
-/// transition of that name.
-bool MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>& inSequence, TickTime inDuration,
-                    uint32_t inThreads, TransitionJob& ioJob, std::string& outError)
+/// The transition of the request, one instance for each render thread. Bad usage when there is no transition of
+/// that name; failed, with one line, when one exists but its plug-in does not set up or clone.
+ChainResult MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>& inSequence,
+                           TickTime inDuration, uint32_t inThreads, TransitionJob& ioJob, std::string& outError)
 {
     const auto place = [&](InterfaceRef<BE::IVideoTransition> inInstance) {
         InterfaceRef<BE::IVideoTransitionTrackItem> item =
@@ -421,13 +421,20 @@ bool MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>
     };
     const InterfaceRef<ML::IVideoTransitionFactory> factory(
         zumcore::classref::CreateClassInstanceRef(ML::kVideoTransitionFactoryClassGuid));
-    InterfaceRef<BE::IVideoTransition> transition =
-        factory ? factory->CreateTransitionByMatchName(zumcore::utility::ImmutableString(inMatchName))
-                : InterfaceRef<BE::IVideoTransition>();
-    if (!transition)
+    const ML::IVideoTransitionFactory::ModuleRef module =
+        factory ? factory->FindModuleByMatchName(zumcore::utility::ImmutableString(inMatchName))
+                : ML::IVideoTransitionFactory::ModuleRef();
+    if (!module)
     {
         outError = "transition " + inMatchName + ": no such transition";
-        return false;
+        return ChainResult::kBadUsage;
+    }
+    // A transition the caches know can still fail its set-up in this run; that is the plug-in's failure.
+    InterfaceRef<BE::IVideoTransition> transition = factory->CreateTransition(module);
+    if (!transition)
+    {
+        outError = "transition " + inMatchName + ": the transition did not set up";
+        return ChainResult::kFailed;
     }
     ioJob.mMatchName = inMatchName;
     // The render applies the settings it is given, so they start as the transition's own.
@@ -441,11 +448,11 @@ bool MakeTransition(const std::string& inMatchName, const BE::Ref<BE::ISequence>
         if (!clone)
         {
             outError = "transition " + inMatchName + ": it cannot be cloned";
-            return false;
+            return ChainResult::kFailed;
         }
         place(std::move(clone));
     }
-    return true;
+    return ChainResult::kBuilt;
 }
 
 /// Writes the frames in order; false when the render stopped. Progress lines overwrite each other, and the last
@@ -553,9 +560,14 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     TransitionJob transition;
     if (toSecond)
     {
-        if (!MakeTransition(inOptions.mTransition, edit.GetSequence(), TickTime(frameCount, input.mFrameDuration),
-                            threads, transition, error))
-            return Fail(outErrors, error, kExit_Usage);
+        switch (MakeTransition(inOptions.mTransition, edit.GetSequence(), TickTime(frameCount, input.mFrameDuration),
+                               threads, transition, error))
+        {
+        case ChainResult::kBuilt: break;
+        case ChainResult::kBadUsage: return Fail(outErrors, error, kExit_Usage);
+        case ChainResult::kFailed:
+            return Fail(outErrors, watch.HasFailed() ? watch.FirstFailure() : error, kExit_Failure);
+        }
         if (watch.HasFailed())
             return Fail(outErrors, watch.FirstFailure(), kExit_Failure);
         transition.mSecondInput = &secondInput;

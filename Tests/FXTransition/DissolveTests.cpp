@@ -6,6 +6,8 @@
 #include "Host/HostFixture.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 
+#include <fstream>
+
 namespace {
 
 using namespace FXTransitionTest;
@@ -102,6 +104,32 @@ TEST_F(HostDissolveTest, TheHostTakesAClipOverToAnotherThroughTheDissolve)
     ASSERT_EQ(frames.size(), size_t{kFrames});
     for (int32_t index = 0; index < kFrames; ++index)
         EXPECT_EQ(WrongPixels(frames[index], outgoing[index], incoming[index], index, kFrames), 0) << "frame " << index;
+}
+
+TEST_F(HostDissolveTest, AKnownTransitionThatFailsToSetUpIsAFailureNotAnUnknownName)
+{
+    const std::filesystem::path first = mState / "first.mkv";
+    const std::filesystem::path plugins = mState / "plugins";
+    testclips::WriteClip(first, {.mWidth = kWidth, .mHeight = kHeight, .mFrames = kFrames});
+    std::filesystem::create_directories(plugins);
+    std::filesystem::copy_file(kSettingsLibrary, plugins / "Settings.so");
+    std::ofstream(plugins / "Settings.tarl.json")
+        << R"([{"kind": "eFKT", "matchName": "FX.Test Plain Transition", "title": "Plain", "category": "Tests",)"
+        << R"( "entryPoint": "PlainMain", "version": 1, "apiVersion": 13, "flags": 0}])";
+    const std::string render = "render " + hosttests::Quoted(first) + " --to " + hosttests::Quoted(first) +
+                               " --discard --threads 2 --plugins " + hosttests::Quoted(plugins) + " --transition ";
+
+    // The first run sets the plug-in up and caches it as a transition; the second finds it in the caches.
+    const hosttests::HostRun known = RunHost(render + "'FX.Test Plain Transition'");
+    ASSERT_EQ(known.mExitCode, 0) << known.mErrors;
+    const hosttests::HostRun failing = RunHost(render + "'FX.Test Plain Transition'", "VANTREL_TEST_FAIL_SETUP=1 ");
+    EXPECT_EQ(failing.mExitCode, 1) << failing.mErrors;
+    EXPECT_NE(failing.mErrors.find("FX.Test Plain Transition"), std::string::npos) << failing.mErrors;
+    EXPECT_EQ(failing.mErrors.find("no such transition"), std::string::npos) << failing.mErrors;
+
+    const hosttests::HostRun unknown = RunHost(render + "'FX.Test Nothing'");
+    EXPECT_EQ(unknown.mExitCode, 2) << unknown.mErrors;
+    EXPECT_NE(unknown.mErrors.find("no such transition"), std::string::npos) << unknown.mErrors;
 }
 
 } // namespace

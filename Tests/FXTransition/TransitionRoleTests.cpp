@@ -318,3 +318,61 @@ TEST_F(DialogTest, TheDialogPreviewsTheOutgoingClipAtTheTimeIntoTheTransition)
 }
 
 } // namespace
+
+namespace {
+
+using namespace FXTransitionTest;
+
+using PreviewTimeTest = TransitionFixture;
+
+TEST_F(PreviewTimeTest, ThePreviewFollowsTheClipsSpeedAndDirection)
+{
+    const InterfaceRef<BE::IVideoTransition> dissolve = MakeTransition(kDissolve);
+    ASSERT_TRUE(dissolve);
+    const struct
+    {
+        double mSpeed;
+        bool mReversed;
+        int64_t mIntoTransition; ///< frames after the transition starts
+        int64_t mExpected;       ///< media frame of the preview
+    } cases[] = {
+        {2.0, false, 3, 6},
+        // Backwards from the last frame of the clip's media.
+        {1.0, true, 3, kFrames - 1 - 3},
+        {2.0, true, 2, kFrames - 1 - 4},
+        // Further back than the media goes: its first frame.
+        {2.0, true, 6, 0},
+    };
+    for (const auto& c : cases)
+    {
+        BE::SequenceFormat format;
+        format.mWidth = kWidth;
+        format.mHeight = kHeight;
+        format.mFrameRate = kRate;
+        BE::SequenceBuilder edit(mProject, u"Preview", format);
+        edit.AddVideoTracks(1);
+        const BE::Ref<BE::ITrackItem> outgoing = edit.AddClip(
+            0, BE::CreateMasterClip(mProject, u"Clip", testclips::OpenMedia(mRoot / "first.mkv")),
+            {.mDuration = TickTime(int64_t(kFrames / c.mSpeed), kRate), .mSpeed = c.mSpeed, .mReversed = c.mReversed});
+        const BE::Ref<BE::IClip> clip = InterfaceRef<BE::IClipTrackItem>(outgoing)->GetChildClip()->GetClip();
+        ASSERT_EQ(clip->GetOutPoint(false), TickTime(kFrames, kRate)) << "the clip plays all its media";
+
+        std::vector<TickTime> times;
+        ML::SetFrameRenderer([&](const ML::RenderFrameRequest& inRequest, FrameRef& outFrame) {
+            times.push_back(inRequest.time);
+            return VF::CreateVideoFrame(outFrame, zummediatypes::kPixelFormat_BGRA_4444_32f, 320, 240, {1, 1}, true,
+                                        true) < 0
+                       ? -1
+                       : int32_t(ML::kRenderFrameResult_Rendered);
+        });
+        const TickTime start(1, kRate);
+        dissolve->ShowTransitionSetupDialog(start, TickTime(1 + c.mIntoTransition, kRate), TickTime(kFrames, kRate),
+                                            kRate, outgoing, {}, mSequence);
+        ML::ResetFrameRenderer();
+        ASSERT_EQ(times.size(), 1u);
+        EXPECT_EQ(times.front(), TickTime(c.mExpected, kRate))
+            << "speed " << c.mSpeed << (c.mReversed ? " reversed" : "") << ", frame " << c.mIntoTransition;
+    }
+}
+
+} // namespace

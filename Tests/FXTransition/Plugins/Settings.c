@@ -4,7 +4,8 @@
    Four entry points make four effects of one library: "SettingsMain" registers the incoming layer and both the
    start and the end parameter, "PlainMain" the incoming layer alone, "FilterMain" nothing, which makes a filter,
    and "BeyondMain" start and end parameters that it does not have.
-   It counts the user-changed-parameter commands and keeps the index of the last. */
+   It counts the user-changed-parameter commands and keeps the index of the last. With VANTREL_TEST_FAIL_SETUP set
+   in the environment its global set-up fails, as a plug-in does that the host already knows from its caches. */
 #include "EffectExtras.h"
 #include "EffectInData.h"
 #include "EffectParams.h"
@@ -13,6 +14,7 @@
 #include "EffectSuites.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 enum
@@ -149,6 +151,8 @@ static KX_Err Run(int32_t command, KX_InData* in_data, KX_ParamDef** params, KX_
     switch (command)
     {
     case KX_Cmd_GLOBAL_SETUP:
+        if (getenv("VANTREL_TEST_FAIL_SETUP"))
+            return KX_Err_GENERIC;
         return registered ? Register(in_data, registered > 1, registered > 2 ? kBeyondParams : 0) : KX_Err_NONE;
     case KX_Cmd_PARAMS_SETUP: return AddParams(in_data);
     case KX_Cmd_RENDER: return Fill(params[kColour], output);
