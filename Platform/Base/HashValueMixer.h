@@ -28,6 +28,9 @@ private:
     std::vector<uint8_t, allocator::STLAllocator<uint8_t>> mBytes;
 };
 
+/// The name the analysis code knows the mixer by.
+using Murmur3MixerState = HashValueMixerState;
+
 /// Appends inLength bytes to the digested sequence; inBytes may be null only when inLength is 0. [any thread]
 void UpdateHashState(HashValueMixerState& ioState, const void* inBytes, size_t inLength);
 

@@ -1,6 +1,8 @@
 #pragma once
 // The video format vocabulary of render requests and frames: field order, pixel aspect ratio, pixel format.
 
+#include "Platform/Base/Geometry.h"
+
 #include <boost/rational.hpp>
 
 #include <cstdint>
@@ -113,5 +115,11 @@ enum RenderQuality : int32_t
     kRenderQuality_Medium = 3,
     kRenderQuality_High = 4,
 };
+
+/// The rectangle a frame of inRect shows as with square pixels: the width is multiplied by the pixel aspect
+/// ratio and rounded to the nearest pixel; the height and origin stay. An unknown or non-positive ratio counts
+/// as square. [any thread]
+zumcore::geom::RectT<int32_t> AdjustPixelAspectRectToSquarePixelRect(const zumcore::geom::RectT<int32_t>& inRect,
+                                                                     const PixelAspectRatio& inPixelAspectRatio);
 
 } // namespace zummediatypes
