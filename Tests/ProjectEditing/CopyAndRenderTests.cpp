@@ -9,8 +9,10 @@
 #include "Platform/VideoRenderer/MediaRenderer.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace EditingTests {
 
@@ -128,6 +130,29 @@ TEST(SequenceCopies, TheSequenceFrameActionUndoes)
               (zumcore::geom::RectT<int32_t>{0, 0, 20, 40}));
     ASSERT_TRUE(edit.mProject->Undo());
     EXPECT_EQ(edit.mSequence->GetFrameRect(), (zumcore::geom::RectT<int32_t>{0, 0, 64, 32}));
+
+    // A render thread reading the frame while it changes sees one frame or the other, never a mix of both.
+    constexpr int kReads = 2000;
+    constexpr int kEdits = 100;
+    std::atomic<int> mixed{0};
+    std::thread reader([&] {
+        for (int read = 0; read < kReads; ++read)
+        {
+            const auto frame = edit.mSequence->GetFrameRect();
+            if (frame != zumcore::geom::RectT<int32_t>{0, 0, 64, 32} &&
+                frame != zumcore::geom::RectT<int32_t>{0, 0, 20, 40})
+                ++mixed;
+        }
+    });
+    for (int index = 0; index < kEdits; ++index)
+    {
+        BE::ExecuteAction(BE::Ref<BE::IExecutor>(edit.mSequence),
+                          BE::Ref<BE::ISequenceActions>(edit.mSequence)->CreateSetFrameRectAction({0, 0, 20, 40}),
+                          u"Test.Frame", u"Frame");
+        edit.mProject->Undo();
+    }
+    reader.join();
+    EXPECT_EQ(mixed, 0);
 }
 
 TEST(ClipIdentity, ClipsThatMapAlikeShareAnIdentityAndOthersDoNot)
