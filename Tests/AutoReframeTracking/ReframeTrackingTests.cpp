@@ -138,6 +138,38 @@ protected:
     }
     std::vector<ProviderCall>& ProviderCalls() { return Calls::Get().mCalls; }
 
+    /// Runs an edit as the user's, without undo, and lets its messages arrive.
+    void Edit(BE::Ref<BE::IAction> inAction)
+    {
+        BE::ExecuteActionWithoutUndo(BE::Ref<BE::IExecutor>(mClip->mSequence), std::move(inAction), true);
+        PumpMain();
+    }
+    template <MF::ParamValueKind T>
+    void SetParam(uint32_t inIndex, const T& inValue, int64_t inTime = 0, bool inAnimate = false)
+    {
+        MF::Keyframe<T> keyframe;
+        keyframe.SetTime(inTime);
+        keyframe.SetValue(inValue);
+        Edit(BE::Ref<BE::IComponentParamEditor>(mReframe.Param(inIndex))->CreateSetKeyframeAction(keyframe, inAnimate));
+    }
+    void Switch(const BE::Ref<BE::IComponent>& inComponent, bool inOff)
+    {
+        Edit(InterfaceRef<BE::IComponentSwitch>(inComponent)->CreateSwitchOffAction(inOff));
+    }
+    static bool IsOff(const BE::Ref<BE::IComponent>& inComponent)
+    {
+        return InterfaceRef<BE::IComponentSwitch>(inComponent)->IsSwitchedOff();
+    }
+    /// Monitors the clip and answers the first analysis with one centred crop.
+    void Analyse()
+    {
+        ML::StartMonitoringTrackItemForBackgroundAnalysisIfNeeded(mClip->mItem);
+        ASSERT_EQ(ProviderCalls().size(), 1u);
+        ProviderCalls()[0].mAnswer.SetValue({{TickTime(0), {1166, 0, 2246, 1920}}});
+        Settle();
+        ASSERT_EQ(State(), ML::BackgroundAnalysis::kProgressStateAnalyzed);
+    }
+
     analysisfixtures::Clip* mClip = nullptr;
     Effect mReframe;
     int32_t mAnalyzeEvents = 0;
@@ -237,6 +269,95 @@ TEST_F(ReframeTracking, LateAnswerOfAReplacedJobIsDropped)
     EXPECT_EQ(Generated().size(), 2u);
     EXPECT_EQ(State(), ML::BackgroundAnalysis::kProgressStateAnalyzed);
     EXPECT_EQ(mAnalyzeEvents, 1);
+}
+
+TEST_F(ReframeTracking, MotionAndAutoReframeAreNeverOnTogether)
+{
+    Analyse();
+    ASSERT_TRUE(IsOff(mClip->mMotion.mComponent));
+
+    // Motion switched on turns the effect off.
+    Switch(mClip->mMotion.mComponent, false);
+    EXPECT_TRUE(IsOff(mReframe.mComponent));
+    EXPECT_EQ(State(), ML::BackgroundAnalysis::kProgressStateAnalyzed);
+    // The effect switched on turns Motion off, and analysis is up to date.
+    Switch(mReframe.mComponent, false);
+    EXPECT_TRUE(IsOff(mClip->mMotion.mComponent));
+    // Both off: Motion comes back.
+    Switch(mReframe.mComponent, true);
+    EXPECT_FALSE(IsOff(mClip->mMotion.mComponent));
+    EXPECT_EQ(ProviderCalls().size(), 1u);
+
+    // Taking the effect out while Motion is off brings Motion back too.
+    Switch(mReframe.mComponent, false);
+    ASSERT_TRUE(IsOff(mClip->mMotion.mComponent));
+    const BE::Ref<BE::IComponentChain> chain = BE::TrackItemUtils::GetComponentChain(mClip->mItem);
+    Edit(InterfaceRef<BE::IComponentChainActions>(chain)->CreateRemoveComponentAction(mReframe.mComponent));
+    EXPECT_FALSE(IsOff(mClip->mMotion.mComponent));
+    EXPECT_FALSE(ML::BackgroundAnalysis::GetTrackerManager()->GetTracker(mClip->mItem, mReframe.mComponent));
+}
+
+TEST_F(ReframeTracking, PresetChangesRestartOnlyWhenTheValuesChange)
+{
+    Analyse();
+    SetParam(ML::kAutoReframeFilter_MotionPresetIndex, int32_t{1});
+    EXPECT_EQ(ProviderCalls().size(), 1u);
+    SetParam(ML::kAutoReframeFilter_MotionPresetIndex, int32_t{2});
+    ASSERT_EQ(ProviderCalls().size(), 2u);
+    EXPECT_FLOAT_EQ(ProviderCalls()[1].mPreset.mValues[3], 0.08f);
+    // Out of the table: the default preset, a change again.
+    SetParam(ML::kAutoReframeFilter_MotionPresetIndex, int32_t{5});
+    ASSERT_EQ(ProviderCalls().size(), 3u);
+    EXPECT_FLOAT_EQ(ProviderCalls()[2].mPreset.mValues[3], 0.04f);
+    // Releasing the Analyze button does nothing; pressing it analyses even with nothing changed.
+    SetParam(ML::kAutoReframeFilter_AnalyzeButtonIndex, false);
+    EXPECT_EQ(ProviderCalls().size(), 3u);
+    SetParam(ML::kAutoReframeFilter_AnalyzeButtonIndex, true);
+    EXPECT_EQ(ProviderCalls().size(), 4u);
+}
+
+TEST_F(ReframeTracking, AdjustFramingCopiesThePathAsOneUndoableStep)
+{
+    Analyse();
+    int32_t overwriteEvents = 0;
+    const auto previous =
+        zumappsupport::analytics::KVNUsageLogger::ReplaceSink([&](const zumappsupport::analytics::KVNEvent& inEvent) {
+            if (inEvent.GetName() == "auto-reframe-overwrite-generated-path")
+                ++overwriteEvents;
+        });
+    SetParam(ML::kAutoReframeFilter_AdjustFramingCheckboxIndex, true);
+    DrainAnalysis();
+    PumpMain();
+    zumappsupport::analytics::KVNUsageLogger::ReplaceSink(previous);
+
+    EXPECT_EQ(overwriteEvents, 1);
+    EXPECT_EQ(mClip->mProject->GetUndoName(), u"Edit Auto Reframe Keyframes");
+    const BE::Ref<BE::IComponentParam> user = mReframe.Param(ML::kAutoReframeFilter_UserPositionIndex);
+    MF::KeyframeRange<MF::PointValue, AutoReframe::PositionKeyframe> range;
+    user->GetKeyframes(AutoReframe::kWholeRangeStart, AutoReframe::kWholeRangeEnd, range);
+    EXPECT_EQ(range.GetKeyframes().size(), 1u);
+    EXPECT_TRUE(user->IsTimeVarying());
+    ASSERT_TRUE(mClip->mProject->Undo());
+    EXPECT_FALSE(user->IsTimeVarying());
+}
+
+// Read as a hash, the value's 16 bytes would run past its 8 (the address sanitizer's build sees it).
+TEST_F(ReframeTracking, StoredHashShorterThanAHashIsNone)
+{
+    const uint8_t shortHash[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    SetParam(ML::kAutoReframeFilter_TrackItemParamsHashIndex, MF::BinaryData(shortHash, sizeof shortHash));
+    ML::StartMonitoringTrackItemForBackgroundAnalysisIfNeeded(mClip->mItem);
+    EXPECT_EQ(ProviderCalls().size(), 1u);
+    EXPECT_EQ(State(), ML::BackgroundAnalysis::kProgressStateAnalyzing);
+}
+
+TEST_F(ReframeTracking, ItemWithoutMotionIsReframedAllTheSame)
+{
+    const BE::Ref<BE::IComponentChain> chain = BE::TrackItemUtils::GetComponentChain(mClip->mItem);
+    Edit(InterfaceRef<BE::IComponentChainActions>(chain)->CreateRemoveComponentAction(mClip->mMotion.mComponent));
+    Analyse();
+    EXPECT_EQ(Generated().size(), 1u);
+    EXPECT_EQ(StoredHash().GetSize(), 16u);
 }
 
 } // namespace
