@@ -360,4 +360,37 @@ TEST_F(ReframeTracking, ItemWithoutMotionIsReframedAllTheSame)
     EXPECT_EQ(StoredHash().GetSize(), 16u);
 }
 
+TEST_F(ReframeTracking, ClipOfTheFramesShapeNeedsNoProvider)
+{
+    std::vector<zumappsupport::analytics::KVNEvent> events;
+    const auto previous = zumappsupport::analytics::KVNUsageLogger::ReplaceSink(
+        [&](const zumappsupport::analytics::KVNEvent& inEvent) { events.push_back(inEvent); });
+    analysisfixtures::Clip& clip = MakeClip({.mWidth = 64, .mHeight = 36, .mFrames = 2}, {.mWidth = 32, .mHeight = 18});
+    mClip = &clip;
+    mReframe = clip.AddEffect(ML::kMatchnameAutoReframe);
+    ML::StartMonitoringTrackItemForBackgroundAnalysisIfNeeded(clip.mItem);
+    Settle();
+    zumappsupport::analytics::KVNUsageLogger::ReplaceSink(previous);
+
+    EXPECT_TRUE(ProviderCalls().empty());
+    EXPECT_EQ(State(), ML::BackgroundAnalysis::kProgressStateAnalyzed);
+    EXPECT_TRUE(mReframe.Param(ML::kAutoReframeFilter_GeneratedPositionIndex)->IsTimeVarying());
+    EXPECT_TRUE(Generated().empty());
+    float generatedScale = 0.0f;
+    AutoReframe::ReadCurrentValue(mReframe.Param(ML::kAutoReframeFilter_GeneratedScaleIndex), generatedScale);
+    EXPECT_FLOAT_EQ(generatedScale, 50.0f);
+    ASSERT_EQ(events.size(), 1u);
+    const auto& fields = events[0].GetFields();
+    const auto field = [&](const std::string& inName) {
+        for (const auto& each : fields)
+            if (each.mName == inName)
+                return each.mText;
+        return std::string("missing");
+    };
+    EXPECT_EQ(field("generated_keyframes_count"), "0");
+    EXPECT_EQ(field("reframe_direction"), "horizontal");
+    EXPECT_EQ(field("motion_preset"), "default");
+    EXPECT_EQ(field("project_id"), BE::GetProjectID(BE::GetActiveProject()));
+}
+
 } // namespace
