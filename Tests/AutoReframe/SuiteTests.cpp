@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -166,7 +167,10 @@ TEST_F(ReframeSuites, UnknownInstancesAndNullPointersAreRefused)
     EXPECT_EQ(data, &data);
     EXPECT_EQ(mSharedData->acquire_opaque_effect_data(InstanceID(), nullptr), KX_Err_BAD_ARGUMENT);
     EXPECT_EQ(mReframe->should_show_debug_params(nullptr), KX_Err_BAD_ARGUMENT);
-    EXPECT_EQ(mReframe->update_position_keyframes(reinterpret_cast<KX_ProgressInfo>(&data)), KX_Err_BAD_ARGUMENT);
+    // Memory of the size of an effect reference that is none.
+    std::vector<uint8_t> stray(sizeof(ML::FXEffectReference), 0);
+    EXPECT_EQ(mReframe->update_position_keyframes(reinterpret_cast<KX_ProgressInfo>(stray.data())),
+              KX_Err_BAD_ARGUMENT);
 }
 
 TEST_F(ReframeSuites, UpdatePositionKeyframesReworksThePathOfTheInstancesItem)
