@@ -6,6 +6,8 @@
 #include "Platform/Project/VideoFilter.h"
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
+#include "Src/BackgroundAnalysis/AutoTone/AutoToneWriters.h"
+#include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
 #include "Src/BackgroundAnalysis/TrackItemTracker.h"
 #include "Src/BackgroundAnalysis/TrackerManager.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -88,11 +90,21 @@ void StopMonitoringTrackItemForBackgroundAnalysisIfNeeded(const InterfaceRef<BE:
     }
 }
 
-void NotifyComponentParamsChanged(const InterfaceRef<BE::IMasterClip>&, zummediatypes::TickTime,
-                                  const InterfaceRef<BE::IComponent>&,
-                                  const std::vector<InterfaceRef<BE::IComponentParam>>&)
+void NotifyComponentParamsChanged(const InterfaceRef<BE::IMasterClip>& inMasterClip, zummediatypes::TickTime inTime,
+                                  const InterfaceRef<BE::IComponent>& inComponent,
+                                  const std::vector<InterfaceRef<BE::IComponentParam>>& inParams)
 {
-    // The auto tone feature answers the colour effect's auto button.
+    const BE::ComponentParamList params(inParams.begin(), inParams.end());
+    if (inComponent && inComponent->GetMatchName() == kMatchnameSevrin &&
+        SemanticAutoTone::IsAutoButtonActivated(inComponent, params))
+    {
+        auto analyzer = std::make_shared<SemanticAutoTone::SemanticAutoToneAnalyzer>(nullptr);
+        const auto result =
+            analyzer->StartAnalysis(inComponent, SemanticAutoTone::AutoToneTarget(inMasterClip), inTime);
+        // Nobody waits for the analysis: its future keeps the analyzer until it has written its result.
+        result.KeepAlive(analyzer);
+    }
+    SemanticAutoTone::NotifyAutoToneActiveChanged(inComponent, params);
 }
 
 } // namespace ML
