@@ -6,6 +6,7 @@
 #include "Platform/Project/VideoFilter.h"
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
+#include "Src/BackgroundAnalysis/AutoReframe/AutoReframeTracker.h"
 #include "Src/BackgroundAnalysis/AutoTone/AutoToneWriters.h"
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
 #include "Src/BackgroundAnalysis/TrackItemTracker.h"
@@ -62,7 +63,14 @@ void StartMonitoringComponent(const InterfaceRef<BE::IComponent>& inComponent)
     if (!manager)
         return;
     // The trackers of the two analysis effects come with their features.
-    static_cast<void>(filter);
+    if (inComponent->GetMatchName() == kMatchnameAutoReframe)
+    {
+        // An effect without its instance fails here, as the item is not the filter's to give.
+        const InterfaceRef<BE::ITrackItem> trackItem = filter->GetTrackItem();
+        manager->AddTracker(trackItem, inComponent,
+                            std::make_shared<AutoReframe::AutoReframeTracker>(
+                                trackItem, InterfaceRef<zumcore::classref::UnknownBase>(filter), inComponent));
+    }
 }
 
 } // namespace ML::BackgroundAnalysis

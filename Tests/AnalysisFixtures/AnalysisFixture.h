@@ -339,8 +339,10 @@ struct ModelCalls
 
 // ---- Plug-ins and clips -----------------------------------------------------------------------------------------
 
-/// The person selection effect's match name; the others are those of MatchNames.h.
+/// The test effects' match names; Motion, Auto Reframe and Sevrin have those of MatchNames.h.
 inline constexpr const char* kMatchnamePersonSelectionTest = "FX.Test Person Selection";
+/// The effect that asks for faces: AFX_DetectFaces calls the suite as it does.
+inline constexpr const char* kMatchnameFaceDetectionTest = "FX.Test Face Detection";
 
 /// A clip of real media on the one video track of its own sequence.
 struct ClipFormat
@@ -481,6 +483,7 @@ protected:
         {}
     }
 
+public:
     /// A function the fixture library exports.
     template <class Function>
     Function Call(const char* inName) const
@@ -491,6 +494,7 @@ protected:
         return function;
     }
 
+protected:
     /// The person selection effect's renders so far.
     std::vector<AFX_PersonSelectionRecord> PersonSelectionRecords() const
     {

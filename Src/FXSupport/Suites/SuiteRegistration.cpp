@@ -8,12 +8,14 @@
 #include "Src/FXSupport/Suites/AnalysisHostSuites.h"
 #include "Src/FXSupport/Suites/ColorMatchingSuite.h"
 #include "Src/FXSupport/Suites/EffectSuites.h"
+#include "Src/FXSupport/Suites/FaceDetectionSuite.h"
 #include "Src/FXSupport/Suites/GeneralPluginSuites.h"
 #include "Src/FXSupport/Suites/GraphicAnimationSuites.h"
 #include "Src/FXSupport/Suites/MaskingSuite.h"
 #include "Src/FXSupport/Suites/MediaFileSuites.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/PrivateEffectSuite.h"
+#include "Src/FXSupport/Suites/SharedDataSuites.h"
 #include "Src/FXSupport/Suites/SourceSettingsSuite.h"
 #include "Src/FXSupport/Suites/StreamLabelSuite.h"
 #include "Src/FXSupport/Suites/TrackingSuite.h"
@@ -76,16 +78,19 @@ const SuiteRegistration kMasterSuites[] = {
     {kKXMediaRenderingSuite, 1, &kMediaRenderingSuite1},
     {kKXMediaRenderingSuite, 2, &kMediaRenderingSuite1},
     {kKXFileRegistrationSuite, 1, &kFileRegistrationSuite1},
+    {kTalvioPrivateAutoReframeAnalysisSuite, 2, &kAutoReframeAnalysisSuite2},
     {kTalvioPrivateTrackingSuite, 1, &kTrackingSuite1},
     {kTalvioPrivateTrackingSuite, 2, &kTrackingSuite1},
     {kTalvioPrivateMaskingSuite, 1, &kMaskingSuite1},
     {kTalvioPrivateGraphicAnimationSuite, 1, &kGraphicAnimationSuite1},
     {kTalvioPrivateRelativeTransformSuite, 1, &kRelativeTransformSuite1},
     {kTalvioPrivateColorMatchingSuite, 1, &kColorMatchingSuite1},
+    {kTalvioPrivateFaceDetectionSuite, 1, &kFaceDetectionSuite1},
 };
 
 // The registrars a run calls after the master's own suites, in this order.
 constexpr Registrar kLateRegistrars[] = {
+    &RegisterOpaqueEffectDataSuite,
     &RegisterEffectStreamLabelSuite,
 };
 
