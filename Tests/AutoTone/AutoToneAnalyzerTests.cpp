@@ -37,8 +37,10 @@ protected:
     }
     void TearDown() override
     {
-        mExecutor->RunPending();
+        // Unanswered calls break their promises; what that queues must run, or it keeps the executor alive.
         ProviderScript::Get().Reset(nullptr);
+        while (mExecutor->RunPending() != 0)
+        {}
     }
 
     /// The failure of a settled future, as the core library's exception.
