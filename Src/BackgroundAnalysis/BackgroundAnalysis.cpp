@@ -1,11 +1,14 @@
 #include "Src/BackgroundAnalysis/BackgroundAnalysis.h"
 
 #include "API/Inc/Filter/BackgroundAnalysis.h"
+#include "Platform/Frames/ColorSpaceUtils.h"
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/ProjectEditing.h"
 #include "Platform/Project/VideoFilter.h"
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
+#include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
+#include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneTracker.h"
 #include "Src/BackgroundAnalysis/TrackItemTracker.h"
 #include "Src/BackgroundAnalysis/TrackerManager.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -60,6 +63,13 @@ void StartMonitoringComponent(const InterfaceRef<BE::IComponent>& inComponent)
     if (!manager)
         return;
     // The trackers of the two analysis effects come with their features.
+    if (inComponent->GetMatchName() == kMatchnameSevrin && MF::ColorSpaceUtils::IsSemanticAutoToneEnabled())
+    {
+        const InterfaceRef<BE::ITrackItem> trackItem = filter->GetTrackItem();
+        auto tracker = std::make_shared<SemanticAutoTone::SemanticAutoToneTracker>(
+            trackItem, InterfaceRef<zumcore::classref::UnknownBase>(filter), inComponent);
+        static_cast<void>(manager->AddTracker(trackItem, inComponent, std::move(tracker)));
+    }
     static_cast<void>(filter);
 }
 
@@ -88,11 +98,20 @@ void StopMonitoringTrackItemForBackgroundAnalysisIfNeeded(const InterfaceRef<BE:
     }
 }
 
-void NotifyComponentParamsChanged(const InterfaceRef<BE::IMasterClip>&, zummediatypes::TickTime,
-                                  const InterfaceRef<BE::IComponent>&,
-                                  const std::vector<InterfaceRef<BE::IComponentParam>>&)
+void NotifyComponentParamsChanged(const InterfaceRef<BE::IMasterClip>& inMasterClip, zummediatypes::TickTime inTime,
+                                  const InterfaceRef<BE::IComponent>& inComponent,
+                                  const std::vector<InterfaceRef<BE::IComponentParam>>& inParams)
 {
     // The auto tone feature answers the colour effect's auto button.
+    const BE::ComponentParamList params(inParams.begin(), inParams.end());
+    if (inComponent && inComponent->GetMatchName() == kMatchnameSevrin &&
+        SemanticAutoTone::IsAutoButtonActivated(inComponent, params))
+    {
+        // Nobody waits: the analysis keeps itself until the provider has answered and the result is written.
+        auto analyzer = std::make_shared<SemanticAutoTone::SemanticAutoToneAnalyzer>(nullptr);
+        static_cast<void>(analyzer->StartAnalysis(inComponent, SemanticAutoTone::AutoToneTarget(inMasterClip), inTime));
+    }
+    SemanticAutoTone::NotifyAutoToneActiveChanged(inComponent, params);
 }
 
 } // namespace ML
