@@ -7,6 +7,7 @@
 #include "Platform/Project/VideoFilter.h"
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
+#include "Src/BackgroundAnalysis/AutoTone/AutoToneWriters.h"
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneTracker.h"
 #include "Src/BackgroundAnalysis/TrackItemTracker.h"
@@ -102,14 +103,15 @@ void NotifyComponentParamsChanged(const InterfaceRef<BE::IMasterClip>& inMasterC
                                   const InterfaceRef<BE::IComponent>& inComponent,
                                   const std::vector<InterfaceRef<BE::IComponentParam>>& inParams)
 {
-    // The auto tone feature answers the colour effect's auto button.
     const BE::ComponentParamList params(inParams.begin(), inParams.end());
     if (inComponent && inComponent->GetMatchName() == kMatchnameSevrin &&
         SemanticAutoTone::IsAutoButtonActivated(inComponent, params))
     {
-        // Nobody waits: the analysis keeps itself until the provider has answered and the result is written.
         auto analyzer = std::make_shared<SemanticAutoTone::SemanticAutoToneAnalyzer>(nullptr);
-        static_cast<void>(analyzer->StartAnalysis(inComponent, SemanticAutoTone::AutoToneTarget(inMasterClip), inTime));
+        const auto result =
+            analyzer->StartAnalysis(inComponent, SemanticAutoTone::AutoToneTarget(inMasterClip), inTime);
+        // Nobody waits for the analysis: its future keeps the analyzer until it has written its result.
+        result.KeepAlive(analyzer);
     }
     SemanticAutoTone::NotifyAutoToneActiveChanged(inComponent, params);
 }
