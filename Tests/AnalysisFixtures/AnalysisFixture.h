@@ -124,8 +124,10 @@ public:
     /// Lets the promise of call inIndex go unanswered: its future fails as a broken promise.
     void Drop(size_t inIndex)
     {
+        zumcore::async::Promise<Result> dropped;
+        // Released outside the lock: the broken promise runs the future's continuations.
         std::lock_guard lock(mMutex);
-        mCalls.at(inIndex).mPromise = {};
+        std::swap(dropped, mCalls.at(inIndex).mPromise);
     }
 
     void Clear()
@@ -339,8 +341,10 @@ struct ModelCalls
 
 // ---- Plug-ins and clips -----------------------------------------------------------------------------------------
 
-/// The person selection effect's match name; the others are those of MatchNames.h.
+/// The test effects' match names; Motion, Auto Reframe and Sevrin have those of MatchNames.h.
 inline constexpr const char* kMatchnamePersonSelectionTest = "FX.Test Person Selection";
+/// The effect that asks for faces: AFX_DetectFaces calls the suite as it does.
+inline constexpr const char* kMatchnameFaceDetectionTest = "FX.Test Face Detection";
 
 /// A clip of real media on the one video track of its own sequence.
 struct ClipFormat
@@ -481,6 +485,7 @@ protected:
         {}
     }
 
+public:
     /// A function the fixture library exports.
     template <class Function>
     Function Call(const char* inName) const
@@ -491,6 +496,7 @@ protected:
         return function;
     }
 
+protected:
     /// The person selection effect's renders so far.
     std::vector<AFX_PersonSelectionRecord> PersonSelectionRecords() const
     {

@@ -9,7 +9,9 @@
 #include "EffectParams.h"
 #include "EffectProtocol.h"
 #include "EffectSuites.h"
+#include "FaceDetectionSuite.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 typedef enum
@@ -295,5 +297,61 @@ AFX_EXPORT KX_Err PersonSelectionMain(int32_t command, KX_InData* in_data, KX_Ou
     (void)extra;
     if (command == KX_Cmd_RENDER)
         AskForPersonSelection(in_data);
+    return Answer(command, in_data, params, output, kPersonSelectionParams, COUNT(kPersonSelectionParams));
+}
+
+/* ---- Face detection: asks the host for the faces in frames the test names ------------------------------------ */
+
+static const struct LDBasicSuite* sBasicSuite;
+
+void AFX_DetectFaces(const int32_t* timeline_ids, const int64_t* times, int32_t count, int32_t null_outputs,
+                     AFX_FaceDetectionOutcome* outcome)
+{
+    memset(outcome, 0, sizeof *outcome);
+    KX_FaceDetectionFrameInfo frames[AFX_kMaxFaceFrames];
+    tlRect* arrays[AFX_kMaxFaceFrames];
+    int32_t counts[AFX_kMaxFaceFrames];
+    const int32_t frameCount = count < AFX_kMaxFaceFrames ? count : AFX_kMaxFaceFrames;
+    for (int32_t frame = 0; frame < AFX_kMaxFaceFrames; ++frame)
+    {
+        memset(&frames[frame], 0, sizeof frames[frame]);
+        if (frame < frameCount)
+        {
+            frames[frame].timeline_id = timeline_ids[frame];
+            frames[frame].time = times[frame];
+        }
+        arrays[frame] = 0;
+        counts[frame] = AFX_kUnwritten;
+    }
+    const KX_FaceDetectionSuite1* suite = 0;
+    if (sBasicSuite == 0 || sBasicSuite->AcquireSuite(kTalvioPrivateFaceDetectionSuite, 1, (const void**)&suite) != 0)
+    {
+        outcome->result = -1;
+        return;
+    }
+    outcome->result = suite->detect_faces(0, frames, count, null_outputs ? 0 : arrays, null_outputs ? 0 : counts);
+    sBasicSuite->ReleaseSuite(kTalvioPrivateFaceDetectionSuite, 1);
+    for (int32_t frame = 0; frame < AFX_kMaxFaceFrames; ++frame)
+    {
+        outcome->counts[frame] = counts[frame];
+        outcome->arrays_set[frame] = arrays[frame] != 0;
+        for (int32_t face = 0; face < counts[frame] && face < AFX_kMaxFaces; ++face)
+        {
+            outcome->faces[frame][face][0] = arrays[frame][face].top;
+            outcome->faces[frame][face][1] = arrays[frame][face].left;
+            outcome->faces[frame][face][2] = arrays[frame][face].bottom;
+            outcome->faces[frame][face][3] = arrays[frame][face].right;
+        }
+        free(arrays[frame]);
+    }
+}
+
+AFX_EXPORT KX_Err FaceDetectionMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_ParamDef** params,
+                                    KX_LayerDef* output, void* extra)
+{
+    (void)out_data;
+    (void)extra;
+    if (command == KX_Cmd_GLOBAL_SETUP)
+        sBasicSuite = in_data->basic_suite;
     return Answer(command, in_data, params, output, kPersonSelectionParams, COUNT(kPersonSelectionParams));
 }

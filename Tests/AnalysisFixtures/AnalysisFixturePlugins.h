@@ -34,6 +34,28 @@ AFX_EXPORT void AFX_PersonSelectionReset(void);
 /* How often the host asked Sevrin to refresh its controls, over the library's life. */
 AFX_EXPORT int32_t AFX_SevrinParamsUIUpdateCount(void);
 
+enum
+{
+    AFX_kMaxFaceFrames = 8,
+    AFX_kMaxFaces = 4,
+    AFX_kUnwritten = -7 /* what the effect puts in its out arrays before it asks */
+};
+
+/* One call of the face detection suite: the result, and what the suite left in the out arrays. Rectangles are
+   top, left, bottom, right; the effect copies them and frees the suite's arrays. */
+typedef struct
+{
+    int32_t result;
+    int32_t counts[AFX_kMaxFaceFrames];     /* AFX_kUnwritten where the suite wrote nothing */
+    int32_t arrays_set[AFX_kMaxFaceFrames]; /* 1 where the suite stored an array pointer */
+    int32_t faces[AFX_kMaxFaceFrames][AFX_kMaxFaces][4];
+} AFX_FaceDetectionOutcome;
+
+/* Asks the host for the faces of count frames (timeline callback instance IDs and times in ticks), as the face
+   detection effect does; with null_outputs the out arrays are not given. The effect must have been set up. */
+AFX_EXPORT void AFX_DetectFaces(const int32_t* timeline_ids, const int64_t* times, int32_t count, int32_t null_outputs,
+                                AFX_FaceDetectionOutcome* outcome);
+
 #ifdef __cplusplus
 }
 #endif
