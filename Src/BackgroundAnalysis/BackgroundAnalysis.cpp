@@ -1,6 +1,7 @@
 #include "Src/BackgroundAnalysis/BackgroundAnalysis.h"
 
 #include "API/Inc/Filter/BackgroundAnalysis.h"
+#include "Platform/Frames/ColorSpaceUtils.h"
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/ProjectEditing.h"
 #include "Platform/Project/VideoFilter.h"
@@ -9,6 +10,7 @@
 #include "Src/BackgroundAnalysis/AutoReframe/AutoReframeTracker.h"
 #include "Src/BackgroundAnalysis/AutoTone/AutoToneWriters.h"
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
+#include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneTracker.h"
 #include "Src/BackgroundAnalysis/TrackItemTracker.h"
 #include "Src/BackgroundAnalysis/TrackerManager.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -62,15 +64,25 @@ void StartMonitoringComponent(const InterfaceRef<BE::IComponent>& inComponent)
     const std::shared_ptr<TrackerManager> manager = GetTrackerManager();
     if (!manager)
         return;
-    // The trackers of the two analysis effects come with their features.
-    if (inComponent->GetMatchName() == kMatchnameAutoReframe)
+    // An analysis effect without its instance fails here: only the instance knows its track item.
+    const zumcore::utility::ImmutableString matchName = inComponent->GetMatchName();
+    std::shared_ptr<TrackItemTracker> tracker;
+    InterfaceRef<BE::ITrackItem> trackItem;
+    if (matchName == kMatchnameAutoReframe)
     {
-        // An effect without its instance fails here, as the item is not the filter's to give.
-        const InterfaceRef<BE::ITrackItem> trackItem = filter->GetTrackItem();
-        manager->AddTracker(trackItem, inComponent,
-                            std::make_shared<AutoReframe::AutoReframeTracker>(
-                                trackItem, InterfaceRef<zumcore::classref::UnknownBase>(filter), inComponent));
+        trackItem = filter->GetTrackItem();
+        tracker = std::make_shared<AutoReframe::AutoReframeTracker>(
+            trackItem, InterfaceRef<zumcore::classref::UnknownBase>(filter), inComponent);
     }
+    else if (matchName == kMatchnameSevrin && MF::ColorSpaceUtils::IsSemanticAutoToneEnabled())
+    {
+        trackItem = filter->GetTrackItem();
+        tracker = std::make_shared<SemanticAutoTone::SemanticAutoToneTracker>(
+            trackItem, InterfaceRef<zumcore::classref::UnknownBase>(filter), inComponent);
+    }
+    // A tracker that cannot start, or one for a component that has one, is simply dropped.
+    if (tracker)
+        static_cast<void>(manager->AddTracker(trackItem, inComponent, std::move(tracker)));
 }
 
 } // namespace ML::BackgroundAnalysis

@@ -124,8 +124,10 @@ public:
     /// Lets the promise of call inIndex go unanswered: its future fails as a broken promise.
     void Drop(size_t inIndex)
     {
+        zumcore::async::Promise<Result> dropped;
+        // Released outside the lock: the broken promise runs the future's continuations.
         std::lock_guard lock(mMutex);
-        mCalls.at(inIndex).mPromise = {};
+        std::swap(dropped, mCalls.at(inIndex).mPromise);
     }
 
     void Clear()

@@ -62,6 +62,9 @@ TEST_F(AnalysisFixtureTests, EffectsCarryTheLayoutsAndValueTypesTheWritersExpect
 
     EXPECT_EQ(ValueTypes(*clip.mMotion.mComponent),
               (std::vector{kPoint, kFloat, kFloat, kBool, kFloat, kPoint, kFloat}));
+    // Loading and setting up the effects reported nothing.
+    EXPECT_EQ(mErrors, 0);
+    EXPECT_EQ(mCrashes, 0);
 }
 
 TEST_F(AnalysisFixtureTests, EffectsSitOnTheClipsChainBehindMotion)

@@ -3,6 +3,7 @@
 
 #include "AutoTone/AutoToneFixture.h"
 
+#include "API/Inc/Filter/BackgroundAnalysis.h"
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,10 @@ protected:
     }
     void TearDown() override
     {
-        mExecutor->RunPending();
+        // Unanswered calls break their promises; what that queues must run, or it keeps the executor alive.
         ProviderScript::Get().Reset(nullptr);
+        while (mExecutor->RunPending() != 0)
+        {}
     }
 
     /// The failure of a settled future, as the core library's exception.
@@ -203,6 +206,43 @@ TEST_F(AutoToneAnalyzer, AnalyzerOutsideASharedPointerThrows)
     SemanticAutoToneAnalyzer analyzer(nullptr);
     EXPECT_THROW(analyzer.StartAnalysis(mProject.component, AutoToneTarget(mProject.trackItem), std::nullopt),
                  std::bad_weak_ptr);
+}
+
+TEST_F(AutoToneAnalyzer, SourceClipButtonStartsAnAnalysisOfThatClip)
+{
+    const auto button = mProject.masterComponent->GetParam(ML::kSevrinFilter_BasicCorrectionAutoButtonIndex);
+    const auto tint = mProject.masterComponent->GetParam(ML::kSevrinFilter_AutoToneTintParamIndex);
+    const InterfaceRef<BE::IExecutor> masterExecutor(mProject.masterClip);
+    auto setButton = [&](bool inValue) {
+        auto action = BE::CreateCompoundAction();
+        WriteSevrinBoolParamKeyframe(mProject.masterComponent, inValue,
+                                     ML::kSevrinFilter_BasicCorrectionAutoButtonIndex, action);
+        BE::ExecuteActionWithoutUndo(masterExecutor, InterfaceRef<BE::IAction>(action), true);
+    };
+
+    // Not pressed, or pressed but not among the changes: nothing starts.
+    ML::NotifyComponentParamsChanged(mProject.masterClip, kSomeTime, mProject.masterComponent, {button});
+    setButton(true);
+    ML::NotifyComponentParamsChanged(mProject.masterClip, kSomeTime, mProject.masterComponent, {tint});
+    ML::NotifyComponentParamsChanged(mProject.masterClip, kSomeTime, mProject.component, {button});
+    EXPECT_TRUE(ProviderScript::Get().calls.empty());
+
+    ML::NotifyComponentParamsChanged(mProject.masterClip, kSomeTime, mProject.masterComponent, {tint, button});
+    ASSERT_EQ(ProviderScript::Get().calls.size(), 1u);
+    auto call = ProviderScript::Get().TakeCall(0);
+    EXPECT_EQ(call.target.which(), 1);
+    EXPECT_EQ(call.time, kSomeTime);
+    call.promise.SetValue(Corrections(-10.0f, 140.0f));
+    mExecutor->RunPending();
+
+    EXPECT_DOUBLE_EQ(StaticValue<double>(mProject.masterComponent, ML::kSevrinFilter_AutoToneTemperatureParamIndex),
+                     -5.0);
+    EXPECT_DOUBLE_EQ(StaticValue<double>(mProject.masterComponent, ML::kSevrinFilter_AutoToneSaturationParamIndex),
+                     120.0);
+    EXPECT_EQ(mProject.project->GetUndoName(), u"Auto Color Adjustment");
+    ASSERT_TRUE(mProject.project->Undo());
+    EXPECT_DOUBLE_EQ(StaticValue<double>(mProject.masterComponent, ML::kSevrinFilter_AutoToneSaturationParamIndex),
+                     100.0);
 }
 
 } // namespace
