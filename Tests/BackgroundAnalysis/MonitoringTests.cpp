@@ -2,8 +2,11 @@
 
 #include "API/Inc/Filter/BackgroundAnalysis.h"
 #include "AnalysisFixture.h"
+#include "Platform/AppSupport/ProgressPanel.h"
+#include "Platform/Frames/ColorSpaceUtils.h"
 #include "Platform/Project/Action.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
+#include "Src/BackgroundAnalysis/TrackItemTracker.h"
 #include "Src/BackgroundAnalysis/TrackerManager.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +80,91 @@ TEST_F(Monitoring, OnlyAPressOfTheAutoButtonStartsAnAnalysisOfTheSourceClip)
     EXPECT_EQ(*target, clip.mMasterClip);
     EXPECT_EQ(request.mTime, std::optional<TickTime>(time));
     EXPECT_EQ(request.mComponent, sevrin.mComponent);
+}
+
+/// Semantic auto tone switched on for one test.
+class AutoToneOn
+{
+public:
+    AutoToneOn() { MF::ColorSpaceUtils::SetSemanticAutoToneEnabled(true); }
+    ~AutoToneOn() { MF::ColorSpaceUtils::SetSemanticAutoToneEnabled(false); }
+};
+
+size_t RowsOf(const zumcore::utility::ImmutableString& inMatchName)
+{
+    auto category =
+        zumappsupport::utility::ProgressCategoryContainer::GetInstance().FindProgressCategory(inMatchName.ToString());
+    return category ? category->GetProgressItems().size() : 0;
+}
+
+TEST_F(Monitoring, EachAnalysisEffectOfAnItemGetsOneTrackerAndStoppingDropsThem)
+{
+    RegisterProviders();
+    AutoToneOn autoTone;
+    auto& clip = MakeClip({.mWidth = 64, .mHeight = 36}, {.mWidth = 36, .mHeight = 64});
+    const auto reframe = clip.AddEffect(ML::kMatchnameAutoReframe);
+    const auto sevrin = clip.AddEffect(ML::kMatchnameSevrin);
+    const auto manager = ML::BackgroundAnalysis::GetTrackerManager();
+
+    // The renderer's hook is the exported start.
+    ML::StartMonitoringTrackItemForBackgroundAnalysisIfNeeded({});
+    ML::GetFilterAnalysisFxn()(clip.mItem);
+    auto reframeTracker = manager->GetTracker(clip.mItem, reframe.mComponent);
+    auto sevrinTracker = manager->GetTracker(clip.mItem, sevrin.mComponent);
+    ASSERT_NE(reframeTracker, nullptr);
+    ASSERT_NE(sevrinTracker, nullptr);
+    EXPECT_NE(reframeTracker, sevrinTracker);
+    EXPECT_EQ(manager->GetTracker(clip.mItem, clip.mMotion.mComponent), nullptr);
+    Providers().mAutoReframe.WaitForCalls(1);
+
+    // Again: the trackers there are refreshed, none is added.
+    ML::StartMonitoringTrackItemForBackgroundAnalysisIfNeeded(clip.mItem);
+    EXPECT_EQ(manager->GetTracker(clip.mItem, reframe.mComponent), reframeTracker);
+    EXPECT_EQ(manager->GetTracker(clip.mItem, sevrin.mComponent), sevrinTracker);
+    EXPECT_EQ(RowsOf(ML::kMatchnameAutoReframe), 1u);
+
+    std::weak_ptr<ML::BackgroundAnalysis::TrackItemTracker> weakReframe = reframeTracker;
+    std::weak_ptr<ML::BackgroundAnalysis::TrackItemTracker> weakSevrin = sevrinTracker;
+    ML::StopMonitoringTrackItemForBackgroundAnalysisIfNeeded(clip.mItem);
+    EXPECT_EQ(manager->GetTracker(clip.mItem, reframe.mComponent), nullptr);
+    EXPECT_EQ(manager->GetTracker(clip.mItem, sevrin.mComponent), nullptr);
+    ML::StopMonitoringTrackItemForBackgroundAnalysisIfNeeded(clip.mItem);
+    reframeTracker.reset();
+    sevrinTracker.reset();
+    EXPECT_TRUE(weakReframe.expired());
+    EXPECT_TRUE(weakSevrin.expired());
+    EXPECT_EQ(RowsOf(ML::kMatchnameAutoReframe), 0u);
+    EXPECT_EQ(RowsOf(ML::kMatchnameSevrin), 0u);
+}
+
+TEST_F(Monitoring, TheColourEffectGetsNoTrackerWhileAutoToneIsOff)
+{
+    auto& clip = MakeClip();
+    const auto sevrin = clip.AddEffect(ML::kMatchnameSevrin);
+    ML::StartMonitoringTrackItemForBackgroundAnalysisIfNeeded(clip.mItem);
+    EXPECT_EQ(ML::BackgroundAnalysis::GetTrackerManager()->GetTracker(clip.mItem, sevrin.mComponent), nullptr);
+    EXPECT_EQ(RowsOf(ML::kMatchnameSevrin), 0u);
+}
+
+TEST_F(Monitoring, ShuttingDownWhileTheProviderIsStillAnalysingLeavesNoTrackerOrRow)
+{
+    RegisterProviders();
+    auto& clip = MakeClip({.mWidth = 64, .mHeight = 36}, {.mWidth = 36, .mHeight = 64});
+    const auto reframe = clip.AddEffect(ML::kMatchnameAutoReframe);
+    ML::StartMonitoringTrackItemForBackgroundAnalysisIfNeeded(clip.mItem);
+    Providers().mAutoReframe.WaitForCalls(1);
+    std::weak_ptr<ML::BackgroundAnalysis::TrackItemTracker> tracker =
+        ML::BackgroundAnalysis::GetTrackerManager()->GetTracker(clip.mItem, reframe.mComponent);
+    ASSERT_FALSE(tracker.expired());
+    EXPECT_EQ(RowsOf(ML::kMatchnameAutoReframe), 1u);
+
+    ASSERT_EQ(ML::Vantrel::Shutdown(), 0);
+    // The provider answers after all; nobody is left to hear it.
+    Providers().mAutoReframe.Answer(0, {});
+    PumpMain();
+    EXPECT_TRUE(tracker.expired());
+    EXPECT_EQ(RowsOf(ML::kMatchnameAutoReframe), 0u);
+    ASSERT_EQ(ML::Vantrel::Initialize(), 0);
 }
 
 } // namespace
