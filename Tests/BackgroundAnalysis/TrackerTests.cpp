@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -394,6 +395,29 @@ TEST_F(TrackerTest, SwitchingTheEffectOffCancelsTheJobAndShowsDisabledUntilItIsS
     ASSERT_EQ(tracker->JobCount(), 2u);
     EXPECT_EQ(EffectState(), kProgressStateAnalyzing);
     EXPECT_TRUE(OnlyRow().mStatus.empty());
+}
+
+TEST_F(TrackerTest, TheRowMovesOnlyForRealChangesAndADismissedRowStaysGone)
+{
+    auto tracker = Track();
+    auto job = tracker->Job(0);
+    job->PostProgress(0.5f).get();
+    // Closer than the float's relative precision: the row keeps what it shows.
+    job->PostProgress(std::nextafter(0.5f, 1.0f)).get();
+    EXPECT_EQ(OnlyRow().mAmount, 0.5f);
+    EXPECT_EQ(tracker->GetCompletionAmount(), 0.5f);
+
+    // The user dismisses the row: the tracker lets it go and later reports show nowhere.
+    auto category =
+        zumappsupport::utility::ProgressCategoryContainer::GetInstance().FindProgressCategory(kTestMatchName);
+    auto row = Rows().front();
+    category->RemoveProgressItem(row);
+    job->PostProgress(0.75f).get();
+    EXPECT_FLOAT_EQ(tracker->GetCompletionAmount(), 0.75f);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FLOAT_EQ(row->GetState().mAmount, 0.5f);
+    EXPECT_TRUE(job->PostComplete().get());
+    EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(TrackerTest, ChangedParametersRestartOnlyWhenTheTrackerAsks)
