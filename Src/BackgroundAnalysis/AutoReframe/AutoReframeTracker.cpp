@@ -129,12 +129,6 @@ int32_t AutoReframeTracker::GetMotionPreset(const InterfaceRef<BE::IComponent>& 
     return preset;
 }
 
-MotionPresetValues AutoReframeTracker::GetMotionPresetValues()
-{
-    zumcore::threads::ScopedLock lock(mMutex, "ML::AutoReframe::AutoReframeTracker::GetMotionPresetValues");
-    return mPreset;
-}
-
 bool AutoReframeTracker::StartTracking()
 {
     BE::ScopedUpgradeLock lock("ML::AutoReframe::AutoReframeTracker::StartTracking");

@@ -63,8 +63,6 @@ public:
     static int32_t GetMotionPreset(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent,
                                    const ReadLockHolder& inReadLock);
 
-    MotionPresetValues GetMotionPresetValues();
-
 private:
     /// Copies Position into the user's path as one undoable step, run later on the analysis executor.
     void CopyPositionToUserPosition();
