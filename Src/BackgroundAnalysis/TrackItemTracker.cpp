@@ -370,8 +370,8 @@ bool TrackItemTracker::ClearAnalysisJob()
 {
     zumcore::threads::ScopedLock lock(mTrackerMutex, "ML::BackgroundAnalysis::TrackItemTracker::ClearAnalysisJob");
     mCurrentJobID = Guid();
-    std::shared_ptr<AnalysisJob> job = std::move(mCurrentJob);
-    mCurrentJob.reset();
+    std::shared_ptr<AnalysisJob> job;
+    job.swap(mCurrentJob);
     if (!job)
         return false;
     job->Cancel();

@@ -4,6 +4,7 @@
 #include "AutoTone/AutoToneFixture.h"
 
 #include "API/Inc/Filter/BackgroundAnalysis.h"
+#include "Platform/Core/Trace.h"
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,34 @@ TEST_F(AutoToneAnalyzer, SourceClipButtonStartsAnAnalysisOfThatClip)
     ASSERT_TRUE(mProject.project->Undo());
     EXPECT_DOUBLE_EQ(StaticValue<double>(mProject.masterComponent, ML::kSevrinFilter_AutoToneSaturationParamIndex),
                      100.0);
+}
+
+TEST_F(AutoToneAnalyzer, CompletionIsTracedWhenTheCategoryAsksForIt)
+{
+    std::vector<std::string> lines;
+    auto previous = zumcore::debug::SetTraceSink([&](const zumcore::debug::TraceRecord& inRecord) {
+        if (inRecord.mCategory == "AutoTone")
+            lines.emplace_back(inRecord.mText);
+    });
+    auto analyse = [&](size_t inCall) {
+        auto analyzer = std::make_shared<SemanticAutoToneAnalyzer>(nullptr);
+        static_cast<void>(
+            analyzer->StartAnalysis(mProject.component, AutoToneTarget(mProject.trackItem), std::nullopt));
+        ProviderScript::Get().TakeCall(inCall).promise.SetValue(Corrections(0.0f, 100.0f));
+        mExecutor->RunPending();
+    };
+
+    analyse(0);
+    EXPECT_TRUE(lines.empty());
+    zumcore::debug::SetTraceLevel("AutoTone", 7);
+    analyse(1);
+    zumcore::debug::SetTraceLevel("AutoTone", zumcore::debug::kTraceLevel_Off);
+    zumcore::debug::SetTraceSink(std::move(previous));
+
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string prefix = "Auto Tone Analysis for clip completed in ";
+    EXPECT_EQ(lines[0].substr(0, prefix.size()), prefix);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "s\r\n");
 }
 
 } // namespace

@@ -248,6 +248,13 @@ TEST_F(AutoToneWriters, AutoButtonCountsOnlyWhenPressed)
     EXPECT_TRUE(IsAutoButtonActivated(mProject.component, {other, button}));
     EXPECT_FALSE(IsAutoButtonActivated(mProject.component, {other}));
     EXPECT_FALSE(IsAutoButtonActivated({}, {button}));
+
+    // A button that holds no bool is no press, rather than a failure of the caller's message.
+    auto params = test::SevrinParams();
+    params[ML::kSevrinFilter_BasicCorrectionAutoButtonIndex] = BE::ParamSpec::Of(u"Auto", 1.0);
+    const auto odd = BE::AddComponent(InterfaceRef<BE::IComponentOwner>(mProject.trackItem),
+                                      ML::kMatchnameSevrin.c_str(), u"Sevrin", params);
+    EXPECT_FALSE(IsAutoButtonActivated(odd, {odd->GetParam(ML::kSevrinFilter_BasicCorrectionAutoButtonIndex)}));
     EXPECT_FALSE(BE::GetBackendReadLock().IsHeld());
 }
 
