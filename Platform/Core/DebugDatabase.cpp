@@ -1,5 +1,7 @@
 #include "Platform/Core/DebugDatabase.h"
 
+#include <charconv>
+
 namespace zumcore::debug {
 
 DebugDatabase& DebugDatabase::Instance()
@@ -27,6 +29,43 @@ void DebugDatabase::SetEntry(std::string_view inKey, std::string_view inValue)
         return;
     // Counted after the store: a reader that sees the new count then reads the new text, never the old one.
     mChangeCount.fetch_add(1, std::memory_order_release);
+}
+
+namespace {
+
+constexpr int kDefaultPrecision = 17;
+
+// Reads a leading number as the C library's strtod does in the "C" locale, where plain digits are concerned:
+// leading white space and a sign are skipped, trailing text is ignored, and no number at all reads as 0.0.
+double ParseLeadingDouble(std::string_view inText)
+{
+    size_t start = inText.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string_view::npos)
+        return 0.0;
+    inText.remove_prefix(start);
+    bool negative = false;
+    if (!inText.empty() && (inText.front() == '+' || inText.front() == '-'))
+    {
+        negative = inText.front() == '-';
+        inText.remove_prefix(1);
+    }
+    double value = 0.0;
+    auto [end, error] = std::from_chars(inText.data(), inText.data() + inText.size(), value);
+    // A number beyond the range of a double is no use as a setting either.
+    if (error != std::errc())
+        return 0.0;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double GetDebugDatabaseDouble(const DebugDatabase& inDatabase, std::string_view inKey, double inDefault)
+{
+    char digits[64];
+    auto [end, error] =
+        std::to_chars(digits, digits + sizeof(digits), inDefault, std::chars_format::general, kDefaultPrecision);
+    const std::string_view defaultText(digits, error == std::errc() ? size_t(end - digits) : 0);
+    return ParseLeadingDouble(inDatabase.GetEntry(inKey, defaultText));
 }
 
 } // namespace zumcore::debug

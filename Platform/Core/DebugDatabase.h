@@ -32,4 +32,8 @@ private:
     std::atomic<uint32_t> mChangeCount{0};
 };
 
+/// The entry read as a number, with inDefault standing for a missing entry; text that does not begin with a number (or
+/// one beyond the range of a double) reads as 0.0. Formatting and parsing ignore the locale. [any thread]
+double GetDebugDatabaseDouble(const DebugDatabase& inDatabase, std::string_view inKey, double inDefault);
+
 } // namespace zumcore::debug

@@ -174,3 +174,23 @@ TEST(DebugDictionary, NamesThePlaceAndTakesEntriesByName)
     EXPECT_EQ(keys,
               (std::vector<std::string>{"file", "line", "function", "filter", "module", "selector", "expression"}));
 }
+
+TEST(DebugDatabase, DoubleEntriesReadWithoutTheLocale)
+{
+    auto& database = zumcore::debug::DebugDatabase::Instance();
+    using zumcore::debug::GetDebugDatabaseDouble;
+    EXPECT_EQ(GetDebugDatabaseDouble(database, "Test.Double.Missing", 1.5), 1.5);
+    EXPECT_EQ(GetDebugDatabaseDouble(database, "Test.Double.Missing", 0.1), 0.1); // seventeen digits round-trip
+
+    struct Case
+    {
+        const char* mText;
+        double mExpected;
+    };
+    const Case cases[] = {{"2.25", 2.25}, {" -3e2", -300.0}, {"+0.5s", 0.5}, {"abc", 0.0}, {"", 0.0}, {"1e999", 0.0}};
+    for (const Case& c : cases)
+    {
+        database.SetEntry("Test.Double.Set", c.mText);
+        EXPECT_EQ(GetDebugDatabaseDouble(database, "Test.Double.Set", 1.5), c.mExpected) << c.mText;
+    }
+}

@@ -1,3 +1,4 @@
+#include "Platform/Frames/ColorSpaceUtils.h"
 #include "Platform/Frames/FramePool.h"
 #include "Platform/Frames/FrameRows.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
@@ -473,4 +474,13 @@ TEST(VideoFrame, FramesAndVmapsComeAndGoOnManyThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(VF::FramePool::GetLiveBlockCount(), liveBefore);
+}
+
+TEST(ColorSpaceUtils, SemanticAutoToneIsOffUntilTurnedOn)
+{
+    EXPECT_FALSE(MF::ColorSpaceUtils::IsSemanticAutoToneEnabled());
+    MF::ColorSpaceUtils::SetSemanticAutoToneEnabled(true);
+    EXPECT_TRUE(MF::ColorSpaceUtils::IsSemanticAutoToneEnabled());
+    MF::ColorSpaceUtils::SetSemanticAutoToneEnabled(false);
+    EXPECT_FALSE(MF::ColorSpaceUtils::IsSemanticAutoToneEnabled());
 }
