@@ -1,6 +1,7 @@
 #include "Platform/Project/BackendLock.h"
 
 #include "Platform/Base/Errors.h"
+#include "Platform/Project/ProjectStations.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -158,6 +159,8 @@ bool AcquireBackendLock(BackendLockMode inMode, std::chrono::system_clock::time_
 void ReleaseBackendLock(BackendLockMode inMode)
 {
     TheLock().Release(inMode);
+    if (!TheLock().IsHeldBySelf(BackendLockMode::kRead))
+        FlushDeferredPosts();
 }
 
 bool HoldsBackendLock(BackendLockMode inMode)

@@ -3,6 +3,7 @@
 #include "API/Inc/Keyframe/SerializeableValue.h"
 #include "Platform/Project/ColorParameter.h"
 #include "Platform/Project/ModelObjects.h"
+#include "Platform/Project/ProjectMessages.h"
 #include "Platform/Project/TransitionTrackItem.h"
 
 #include <boost/nowide/utf/convert.hpp>
@@ -184,6 +185,14 @@ class ComponentParamImpl;
 struct CopyOf
 {};
 
+/// Copies a parameter of any value type for another component.
+class ParamCopier
+{
+public:
+    virtual ~ParamCopier() = default;
+    virtual Ref<IComponentParam> CopyUnder(std::weak_ptr<ComponentImpl> inComponent) const = 0;
+};
+
 /// An edit of one parameter: a change of its state, undone by putting the earlier state back.
 template <class T>
 class ParamEditAction final : public IAction
@@ -207,12 +216,15 @@ public:
         mEdit(state);
         mParam->SetState(std::move(state));
         mBefore = std::move(before);
+        mParam->AnnounceChange();
     }
 
     void Undo() override
     {
-        if (mBefore)
-            mParam->SetState(*std::exchange(mBefore, std::nullopt));
+        if (!mBefore)
+            return;
+        mParam->SetState(*std::exchange(mBefore, std::nullopt));
+        mParam->AnnounceChange();
     }
 
 private:
@@ -225,6 +237,7 @@ template <class T>
 class ComponentParamImpl final : public IComponentParam,
                                  public IComponentParamEditor,
                                  public IComponentParamPrivate,
+                                 public ParamCopier,
                                  public ExecutorBase
 {
 public:
@@ -241,9 +254,9 @@ public:
         mSliderMaximum = mState.mMaximum;
     }
 
-    /// A copy of inSource as it stands.
-    ComponentParamImpl(const ComponentParamImpl& inSource, CopyOf)
-        : mComponent(inSource.mComponent), mControlKind(inSource.mControlKind), mArbData(inSource.mArbData),
+    /// A copy of inSource as it stands, under inComponent.
+    ComponentParamImpl(const ComponentParamImpl& inSource, CopyOf, std::weak_ptr<ComponentImpl> inComponent)
+        : mComponent(std::move(inComponent)), mControlKind(inSource.mControlKind), mArbData(inSource.mArbData),
           mTransitionRole(inSource.GetTransitionRole())
     {
         std::shared_lock lock(inSource.mMutex);
@@ -474,9 +487,26 @@ public:
 
     Ref<IVideoFilterArbData> GetArbData() const override { return mArbData; }
 
-    Ref<IComponentParam> Copy() const override
+    Ref<IComponentParam> Copy() const override { return CopyUnder(mComponent); }
+
+    Ref<IComponentParam> CopyUnder(std::weak_ptr<ComponentImpl> inComponent) const override
     {
-        return InterfaceRef<IComponentParam>(zumcore::classref::MakeShared<ComponentParamImpl<T>>(*this, CopyOf{}));
+        return InterfaceRef<IComponentParam>(
+            zumcore::classref::MakeShared<ComponentParamImpl<T>>(*this, CopyOf{}, std::move(inComponent)));
+    }
+
+    /// Tells the component's listeners that this parameter changed. A copy made with Copy is no parameter of
+    /// the component, so its edits say nothing.
+    void AnnounceChange()
+    {
+        auto component = mComponent.lock();
+        if (!component)
+            return;
+        InterfaceRef<IComponentParam> self(SelfOf(this));
+        if (component->GetParamIndex(self) < 0)
+            return;
+        component->Station().Post(
+            ComponentParamsChangedMessage(InterfaceRef<IComponent>(component), ComponentParamList{self}));
     }
 
     Ref<IAction> CreateSetKeyframeAction(const MF::KeyframeBase& inKeyframe, bool inAnimate) override
@@ -553,6 +583,12 @@ public:
     {
         auto component = mComponent.lock();
         return component ? component->FindProject() : nullptr;
+    }
+
+    bool IsInTemporaryCopy() const override
+    {
+        auto component = mComponent.lock();
+        return component && component->IsInTemporaryCopy();
     }
 
     ParamState<T> GetState() const
@@ -633,6 +669,13 @@ Ref<IComponentParam> Make(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> 
 }
 
 } // namespace
+
+Ref<IComponentParam> CopyComponentParam(const Ref<IComponentParam>& inParam, std::weak_ptr<ComponentImpl> inComponent)
+{
+    const auto* copier = dynamic_cast<const ParamCopier*>(inParam.GetObject());
+    ZUM_CONTRACT(copier != nullptr);
+    return copier->CopyUnder(std::move(inComponent));
+}
 
 Ref<IComponentParam> CreateComponentParam(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent)
 {

@@ -1,10 +1,16 @@
 #include "Platform/Project/ModelObjects.h"
 
+#include "Platform/Base/HashValueMixer.h"
 #include "Platform/Core/Messaging.h"
 #include "Platform/Project/BackendLock.h"
+#include "Platform/Project/ProjectMessages.h"
+
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace BE::detail {
@@ -16,16 +22,47 @@ std::shared_ptr<ProjectImpl> FindProjectOf(const std::shared_ptr<UnknownBase>& i
     return nullptr;
 }
 
+bool IsInTemporaryCopyOf(const std::shared_ptr<UnknownBase>& inObject)
+{
+    auto* member = dynamic_cast<const ProjectMember*>(inObject.get());
+    return member && member->IsInTemporaryCopy();
+}
+
+zumcore::utility::Guid NewUniqueID()
+{
+    static std::mutex sMutex;
+    static boost::uuids::random_generator sGenerator;
+    zumcore::utility::Guid id;
+    do
+    {
+        boost::uuids::uuid uuid;
+        {
+            std::lock_guard lock(sMutex);
+            uuid = sGenerator();
+        }
+        static_assert(sizeof(uuid.data) == sizeof(id));
+        std::memcpy(&id, uuid.data, sizeof(id));
+    } while (id.IsNull());
+    return id;
+}
+
 void ExecutorBase::ExecuteAction(InterfaceRef<IAction> inAction, const UndoStepName* inUndoStep,
                                  const UpgradeValidator&, bool inNotify)
 {
-    auto project = FindProject();
-    // An edit of something that left its project has nowhere to go.
-    ZUM_CONTRACT(project != nullptr);
-    project->Execute(std::move(inAction), inUndoStep, inNotify);
+    if (auto project = FindProject())
+        return project->Execute(std::move(inAction), inUndoStep, inNotify);
+    // An edit of something that left its project has nowhere to go; a private copy belongs to no project, so
+    // its edits apply without a history to keep them in.
+    ZUM_CONTRACT(IsInTemporaryCopy());
+    if (!inAction)
+        return;
+    ScopedUpgradeLock lock("BE::IExecutor::ExecuteAction");
+    inAction->Do();
 }
 
 // Project
+
+ProjectImpl::ProjectImpl(WideString inName) : mName(std::move(inName)), mID(NewUniqueID().ToString()) {}
 
 size_t ProjectImpl::GetSequenceCount() const
 {
@@ -187,8 +224,10 @@ MediaInfo ContentImpl::Describe() const
 void* ClipImpl::QueryInterface(const zumcore::utility::Guid& inIID)
 {
     if (mType == kMediaType_Video)
-        return zumcore::classref::AnswerInterfaces<IClip, IVideoClip, IVideoSegments, MF::ITimeTransform>(this, inIID);
-    return zumcore::classref::AnswerInterfaces<IClip, IAudioClip, MF::ITimeTransform>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IClip, IVideoClip, IVideoSegments, MF::ITimeTransform,
+                                                   MF::IHashableTimeTransform>(this, inIID);
+    return zumcore::classref::AnswerInterfaces<IClip, IAudioClip, MF::ITimeTransform, MF::IHashableTimeTransform>(
+        this, inIID);
 }
 
 TickTime ClipImpl::GetOutPoint(bool) const
@@ -288,6 +327,36 @@ TickTime ClipImpl::Inverse(TickTime inTime) const
     return mTiming.mTimelineStart + Scale(played, 1.0 / mTiming.mSpeed);
 }
 
+namespace {
+
+template <class T>
+void Feed(zumcore::utility::HashValueMixerState& ioState, const T& inValue)
+{
+    zumcore::utility::UpdateHashState(ioState, &inValue, sizeof(inValue));
+}
+
+} // namespace
+
+// The timeline start is part of it: at any speed but 1 it moves which media time a timeline time shows.
+zumcore::utility::Guid ClipImpl::GetIdentity() const
+{
+    zumcore::utility::HashValueMixerState state;
+    Feed(state, mTiming.mInPoint.GetTicks());
+    Feed(state, GetOutPoint().GetTicks());
+    Feed(state, mTiming.mSpeed);
+    Feed(state, static_cast<uint8_t>(mTiming.mReversed));
+    Feed(state, mTiming.mTimelineStart.GetTicks());
+    Feed(state, static_cast<uint64_t>(mTiming.mRemap.size()));
+    for (const TimeRemapPoint& point : mTiming.mRemap)
+    {
+        Feed(state, point.mClipTime.GetTicks());
+        Feed(state, point.mMediaTime.GetTicks());
+    }
+    zumcore::utility::Guid identity;
+    zumcore::utility::GetHashResult(state, identity);
+    return identity;
+}
+
 // Components
 
 size_t ComponentChainImpl::GetComponentCount() const
@@ -313,8 +382,149 @@ Ref<IComponent> ComponentChainImpl::FindComponent(const zumcore::utility::Immuta
 
 void ComponentChainImpl::Append(std::shared_ptr<ComponentImpl> inComponent)
 {
+    {
+        std::unique_lock lock(mMutex);
+        mComponents.push_back(inComponent);
+    }
+    AnnounceChange(std::move(inComponent), kComponentChainChange_Added);
+}
+
+int32_t ComponentChainImpl::Remove(const ComponentImpl* inComponent)
+{
     std::unique_lock lock(mMutex);
-    mComponents.push_back(std::move(inComponent));
+    for (size_t index = 0; index < mComponents.size(); ++index)
+        if (mComponents[index].get() == inComponent)
+        {
+            mComponents.erase(mComponents.begin() + static_cast<std::ptrdiff_t>(index));
+            return static_cast<int32_t>(index);
+        }
+    return -1;
+}
+
+void ComponentChainImpl::Insert(std::shared_ptr<ComponentImpl> inComponent, size_t inIndex)
+{
+    std::unique_lock lock(mMutex);
+    mComponents.insert(mComponents.begin() + static_cast<std::ptrdiff_t>(std::min(inIndex, mComponents.size())),
+                       std::move(inComponent));
+}
+
+std::vector<std::shared_ptr<ComponentImpl>> ComponentChainImpl::Components() const
+{
+    std::shared_lock lock(mMutex);
+    return mComponents;
+}
+
+void ComponentChainImpl::AnnounceChange(std::shared_ptr<ComponentImpl> inComponent, ComponentChainChangeKind inKind)
+{
+    auto self = SelfOf(this);
+    mStation.Post(ComponentChainStructureChangedMessage(InterfaceRef<IComponentChain>(self),
+                                                        {{InterfaceRef<IComponent>(std::move(inComponent)), inKind}}));
+}
+
+int32_t ComponentChainImpl::GetComponentIndex(const Ref<IComponent>& inComponent) const
+{
+    const UnknownBase* object = inComponent.GetObject();
+    std::shared_lock lock(mMutex);
+    for (size_t index = 0; index < mComponents.size(); ++index)
+        if (static_cast<const UnknownBase*>(mComponents[index].get()) == object && object)
+            return static_cast<int32_t>(index);
+    return -1;
+}
+
+size_t ComponentChainImpl::GetFirstRemovablePosition() const
+{
+    std::shared_lock lock(mMutex);
+    size_t position = 0;
+    while (position < mComponents.size() && mComponents[position]->IsIntrinsic())
+        ++position;
+    return position;
+}
+
+namespace {
+
+/// Takes a component out of its chain; undo puts it back where it was.
+class RemoveComponentAction final : public IAction
+{
+public:
+    RemoveComponentAction(std::shared_ptr<ComponentChainImpl> inChain, std::shared_ptr<ComponentImpl> inComponent)
+        : mChain(std::move(inChain)), mComponent(std::move(inComponent))
+    {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IAction>(this, inIID);
+    }
+
+    void Do() override
+    {
+        const int32_t index = mChain->Remove(mComponent.get());
+        if (index < 0)
+            return;
+        mIndex = index;
+        mChain->AnnounceChange(mComponent, kComponentChainChange_Removed);
+    }
+
+    void Undo() override
+    {
+        if (!mIndex)
+            return;
+        mChain->Insert(mComponent, static_cast<size_t>(*std::exchange(mIndex, std::nullopt)));
+        mChain->AnnounceChange(mComponent, kComponentChainChange_Added);
+    }
+
+private:
+    const std::shared_ptr<ComponentChainImpl> mChain;
+    const std::shared_ptr<ComponentImpl> mComponent;
+    std::optional<int32_t> mIndex;
+};
+
+/// Switches a component off or on; undo puts back the state it found.
+class SwitchComponentAction final : public IAction
+{
+public:
+    SwitchComponentAction(std::shared_ptr<ComponentImpl> inComponent, bool inOff)
+        : mComponent(std::move(inComponent)), mOff(inOff)
+    {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IAction>(this, inIID);
+    }
+
+    void Do() override { mBefore = mComponent->SetSwitchedOff(mOff); }
+
+    void Undo() override
+    {
+        if (mBefore)
+            mComponent->SetSwitchedOff(*std::exchange(mBefore, std::nullopt));
+    }
+
+private:
+    const std::shared_ptr<ComponentImpl> mComponent;
+    const bool mOff;
+    std::optional<bool> mBefore;
+};
+
+} // namespace
+
+Ref<IAction> ComponentChainImpl::CreateRemoveComponentAction(const Ref<IComponent>& inComponent)
+{
+    auto component = std::dynamic_pointer_cast<ComponentImpl>(inComponent.GetSharedObject());
+    ZUM_CONTRACT(component != nullptr && GetComponentIndex(inComponent) >= 0);
+    return InterfaceRef<IAction>(zumcore::classref::MakeShared<RemoveComponentAction>(SelfOf(this), component));
+}
+
+Ref<IAction> ComponentImpl::CreateSwitchOffAction(bool inOff)
+{
+    return InterfaceRef<IAction>(zumcore::classref::MakeShared<SwitchComponentAction>(SelfOf(this), inOff));
+}
+
+bool ComponentImpl::SetSwitchedOff(bool inOff)
+{
+    const bool before = mSwitchedOff.exchange(inOff);
+    if (before != inOff)
+        mStation.Post(ComponentChangedMessage(InterfaceRef<IComponent>(SelfOf(this))));
+    return before;
 }
 
 int32_t ComponentImpl::GetParamIndex(const Ref<IComponentParam>& inParam) const
@@ -345,6 +555,12 @@ std::shared_ptr<ProjectImpl> ComponentImpl::FindProject() const
 {
     auto chain = mChain.lock();
     return chain ? chain->FindProject() : nullptr;
+}
+
+bool ComponentImpl::IsInTemporaryCopy() const
+{
+    auto chain = mChain.lock();
+    return chain && chain->IsInTemporaryCopy();
 }
 
 // Master clips
@@ -424,21 +640,34 @@ void TrackItemImpl::Finish(const Ref<IMasterClip>& inMasterClip, const ClipPlace
     mChain = zumcore::classref::MakeShared<ComponentChainImpl>(GetWeakReference());
 }
 
+std::shared_ptr<TrackImpl> TrackItemImpl::LockTrack() const
+{
+    std::lock_guard lock(mTrackMutex);
+    return mTrack.lock();
+}
+
+void TrackItemImpl::DetachFromTrack()
+{
+    std::lock_guard lock(mTrackMutex);
+    mTrack.reset();
+}
+
 MediaType TrackItemImpl::GetMediaType() const
 {
-    auto track = mTrack.lock();
+    auto track = LockTrack();
     return track ? track->GetMediaType() : kMediaType_Video;
 }
 
 Ref<ITrack> TrackItemImpl::GetTrack() const
 {
-    return RefOf<ITrack>(mTrack);
+    auto track = LockTrack();
+    return track ? InterfaceRef<ITrack>(std::move(track)) : Ref<ITrack>();
 }
 
 size_t TrackItemImpl::GetTrackIndex() const
 {
     size_t index = 0;
-    if (auto track = mTrack.lock())
+    if (auto track = LockTrack())
         if (auto group = track->LockGroup())
             group->FindIndex(track.get(), index);
     return index;
@@ -446,22 +675,145 @@ size_t TrackItemImpl::GetTrackIndex() const
 
 Ref<ISequence> TrackItemImpl::GetSequence() const
 {
-    if (auto track = mTrack.lock())
+    if (auto track = LockTrack())
         if (auto group = track->LockGroup())
             return group->GetSequence();
     return {};
 }
 
+bool TrackItemImpl::IsInTemporaryCopy() const
+{
+    if (auto track = LockTrack())
+        if (auto group = track->LockGroup())
+            if (auto sequence = group->LockSequence())
+                return sequence->IsTemporary();
+    return false;
+}
+
 std::shared_ptr<ProjectImpl> TrackItemImpl::FindProject() const
 {
-    if (auto track = mTrack.lock())
+    if (auto track = LockTrack())
         if (auto group = track->LockGroup())
             if (auto sequence = group->LockSequence())
                 return sequence->FindProject();
     return nullptr;
 }
 
+bool TrackItemImpl::GetProperty(const zumcore::utility::ImmutableString& inName, SerializeableValueBase& ioValue) const
+{
+    std::lock_guard lock(mPropertyMutex);
+    const auto found = mProperties.find(inName);
+    if (found == mProperties.end())
+        return false;
+    ioValue.Assign(*found->second);
+    return true;
+}
+
+void TrackItemImpl::SetProperty(const zumcore::utility::ImmutableString& inName, const SerializeableValueBase& inValue)
+{
+    RestoreProperty(inName, &inValue);
+}
+
+void TrackItemImpl::ClearProperty(const zumcore::utility::ImmutableString& inName)
+{
+    RestoreProperty(inName, nullptr);
+}
+
+std::unique_ptr<SerializeableValueBase>
+TrackItemImpl::CopyProperty(const zumcore::utility::ImmutableString& inName) const
+{
+    std::lock_guard lock(mPropertyMutex);
+    const auto found = mProperties.find(inName);
+    return found == mProperties.end() ? nullptr : found->second->Clone();
+}
+
+void TrackItemImpl::RestoreProperty(const zumcore::utility::ImmutableString& inName,
+                                    const SerializeableValueBase* inValue)
+{
+    std::unique_ptr<SerializeableValueBase> copy = inValue ? inValue->Clone() : nullptr;
+    std::unique_ptr<SerializeableValueBase> previous;
+    {
+        std::lock_guard lock(mPropertyMutex);
+        auto found = mProperties.find(inName);
+        if (found != mProperties.end())
+        {
+            previous = std::move(found->second);
+            if (copy)
+                found->second = std::move(copy);
+            else
+                mProperties.erase(found);
+        }
+        else if (copy)
+            mProperties.emplace(inName, std::move(copy));
+    }
+}
+
+namespace {
+
+/// Sets a property of a track item; undo puts back what was there, or nothing.
+class SetPropertyAction final : public IAction
+{
+public:
+    SetPropertyAction(std::shared_ptr<TrackItemImpl> inItem, zumcore::utility::ImmutableString inName,
+                      std::unique_ptr<SerializeableValueBase> inValue, bool inNotify)
+        : mItem(std::move(inItem)), mName(std::move(inName)), mValue(std::move(inValue)), mNotify(inNotify)
+    {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IAction>(this, inIID);
+    }
+
+    void Do() override
+    {
+        auto before = mItem->CopyProperty(mName);
+        mItem->RestoreProperty(mName, mValue.get());
+        mBefore = std::move(before);
+        mDone = true;
+        Notify();
+    }
+
+    void Undo() override
+    {
+        if (!std::exchange(mDone, false))
+            return;
+        mItem->RestoreProperty(mName, mBefore.get());
+        mBefore.reset();
+        Notify();
+    }
+
+private:
+    void Notify() const
+    {
+        if (mNotify)
+            if (auto project = mItem->FindProject())
+                project->SetDirty();
+    }
+
+    const std::shared_ptr<TrackItemImpl> mItem;
+    const zumcore::utility::ImmutableString mName;
+    const std::unique_ptr<SerializeableValueBase> mValue;
+    const bool mNotify;
+    std::unique_ptr<SerializeableValueBase> mBefore;
+    bool mDone = false;
+};
+
+} // namespace
+
+Ref<IAction> TrackItemImpl::CreateSetPropertyAction(const zumcore::utility::ImmutableString& inName,
+                                                    const SerializeableValueBase& inValue, bool inNotify)
+{
+    return InterfaceRef<IAction>(
+        zumcore::classref::MakeShared<SetPropertyAction>(SelfOf(this), inName, inValue.Clone(), inNotify));
+}
+
 // Tracks
+
+bool TrackImpl::Remove(const TrackItemImpl* inItem)
+{
+    std::unique_lock lock(mMutex);
+    return std::erase_if(mItems, [&](const auto& inOther) { return inOther.get() == inItem; }) > 0;
+}
 
 size_t TrackImpl::GetTrackItemCount() const
 {
@@ -644,19 +996,69 @@ void SequenceImpl::Finish()
     mAudio = zumcore::classref::MakeShared<TrackGroupImpl>(self, kMediaType_Audio);
 }
 
-SequenceImpl::~SequenceImpl()
+SequenceImpl::SequenceImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, const SequenceFormat& inFormat,
+                           bool inTemporary)
+    : mProject(std::move(inProject)), mName(std::move(inName)), mTemporary(inTemporary), mUniqueID(NewUniqueID()),
+      mFormat(inFormat)
+{}
+
+zumcore::geom::RectT<int32_t> SequenceImpl::GetFrameRect() const
 {
-    if (!mStationName.IsEmpty())
-        zumcore::messaging::DisposeStation(std::string(mStationName.View()));
+    std::lock_guard lock(mFormatMutex);
+    return {0, 0, mFormat.mWidth, mFormat.mHeight};
 }
 
-zumcore::utility::ImmutableString SequenceImpl::GetStationName()
+void SequenceImpl::SetFrameSize(int32_t inWidth, int32_t inHeight)
 {
-    const std::lock_guard lock(mStationMutex);
-    if (mStationName.IsEmpty())
-        mStationName = zumcore::utility::ImmutableString(
-            zumcore::messaging::RegisterUniqueStation(zumcore::messaging::kObserveStation_Weakly));
-    return mStationName;
+    std::lock_guard lock(mFormatMutex);
+    mFormat.mWidth = inWidth;
+    mFormat.mHeight = inHeight;
+}
+
+namespace {
+
+/// Gives a sequence a new frame; undo puts back the one it had.
+class SetFrameRectAction final : public IAction
+{
+public:
+    SetFrameRectAction(std::shared_ptr<SequenceImpl> inSequence, const zumcore::geom::RectT<int32_t>& inFrame)
+        : mSequence(std::move(inSequence)), mFrame(inFrame)
+    {}
+
+    void* QueryInterface(const zumcore::utility::Guid& inIID) override
+    {
+        return zumcore::classref::AnswerInterfaces<IAction>(this, inIID);
+    }
+
+    void Do() override
+    {
+        const auto before = mSequence->GetFrameRect();
+        mSequence->SetFrameSize(mFrame.Width(), mFrame.Height());
+        mBefore = before;
+    }
+
+    void Undo() override
+    {
+        if (mBefore)
+        {
+            const auto before = *std::exchange(mBefore, std::nullopt);
+            mSequence->SetFrameSize(before.Width(), before.Height());
+        }
+    }
+
+private:
+    const std::shared_ptr<SequenceImpl> mSequence;
+    const zumcore::geom::RectT<int32_t> mFrame;
+    std::optional<zumcore::geom::RectT<int32_t>> mBefore;
+};
+
+} // namespace
+
+Ref<IAction> SequenceImpl::CreateSetFrameRectAction(const zumcore::geom::RectT<int32_t>& inFrame)
+{
+    // A frame starts at the origin; an empty or inverted one has no picture.
+    ZUM_CONTRACT(inFrame.left == 0 && inFrame.top == 0 && inFrame.Width() > 0 && inFrame.Height() > 0);
+    return InterfaceRef<IAction>(zumcore::classref::MakeShared<SetFrameRectAction>(SelfOf(this), inFrame));
 }
 
 TickTime SequenceImpl::GetDuration() const

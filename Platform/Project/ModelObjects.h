@@ -5,16 +5,21 @@
 // leaf mutex, held only to copy a value in or out, never while calling another object.
 
 #include "Platform/Project/Action.h"
+#include "Platform/Project/BackendProperties.h"
 #include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/Component.h"
 #include "Platform/Project/GraphicsObjects.h"
 #include "Platform/Project/Notification.h"
 #include "Platform/Project/Project.h"
+#include "Platform/Project/ProjectEditing.h"
+#include "Platform/Project/ProjectMessages.h"
 #include "Platform/Project/ProjectSettings.h"
+#include "Platform/Project/ProjectStations.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/Project/VRVideo.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -42,10 +47,14 @@ class ProjectMember
 public:
     virtual ~ProjectMember() = default;
     virtual std::shared_ptr<ProjectImpl> FindProject() const = 0;
+    /// Whether it is part of a private copy of a sequence, which belongs to no project.
+    virtual bool IsInTemporaryCopy() const { return false; }
 };
 
 /// The project member behind an object of the model; null for objects of other kinds.
 std::shared_ptr<ProjectImpl> FindProjectOf(const std::shared_ptr<UnknownBase>& inObject);
+/// Whether the object is part of a private copy of a sequence; false for objects of other kinds.
+bool IsInTemporaryCopyOf(const std::shared_ptr<UnknownBase>& inObject);
 
 /// IExecutor for any member: the edits go to its project.
 class ExecutorBase : public IExecutor, public virtual ProjectMember
@@ -98,15 +107,21 @@ InterfaceRef<I> RefOf(const std::weak_ptr<C>& inWeak)
     return {};
 }
 
-class ProjectImpl final : public IProject, public IProjectSettings
+class ProjectImpl final : public IProject, public IProjectSettings, public INotification
 {
 public:
-    explicit ProjectImpl(WideString inName) : mName(std::move(inName)) {}
+    explicit ProjectImpl(WideString inName);
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IProject, IProjectSettings>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IProject, IProjectSettings, INotification>(this, inIID);
     }
+    zumcore::utility::ImmutableString GetStationName() override { return mStation.GetName(); }
+    StationHolder& Station() { return mStation; }
+    const std::string& GetID() const { return mID; }
+    /// True the first time only.
+    bool MarkClosed() { return !mClosed.exchange(true); }
+    bool IsClosed() const { return mClosed.load(); }
 
     zummediatypes::TimeDisplay GetVideoTimeDisplay() const override
     {
@@ -154,6 +169,9 @@ private:
     bool Replay(std::vector<Step>& ioFrom, std::vector<Step>& ioTo, bool inUndo);
 
     const WideString mName;
+    const std::string mID;
+    std::atomic<bool> mClosed{false};
+    StationHolder mStation;
     std::atomic<bool> mDirty{false};
     std::atomic<uint64_t> mChangeCount{0};
     std::atomic<int32_t> mTimeDisplayType{zummediatypes::TimeDisplay::kDefaultTypeCode};
@@ -195,7 +213,8 @@ class ClipImpl final : public IClip,
                        public IVideoClip,
                        public IAudioClip,
                        public IVideoSegments,
-                       public MF::ITimeTransform
+                       public MF::ITimeTransform,
+                       public MF::IHashableTimeTransform
 {
 public:
     struct Timing
@@ -240,6 +259,8 @@ public:
 
     TickTime Forward(TickTime inTime) const override;
     TickTime Inverse(TickTime inTime) const override;
+    zumcore::utility::Guid GetIdentity() const override;
+    const Timing& GetTiming() const { return mTiming; }
     /// The content time shown inClipTime after the clip starts.
     TickTime MapFromClipStart(TickTime inClipTime) const;
 
@@ -251,26 +272,46 @@ private:
     const std::weak_ptr<UnknownBase> mMasterClip;
 };
 
-class ComponentChainImpl final : public IComponentChain, public GraphicsChainState, public virtual ProjectMember
+class ComponentChainImpl final : public IComponentChain,
+                                 public IComponentChainActions,
+                                 public INotification,
+                                 public GraphicsChainState,
+                                 public virtual ProjectMember
 {
 public:
     explicit ComponentChainImpl(std::weak_ptr<UnknownBase> inOwner) : mOwner(std::move(inOwner)) {}
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<IComponentChain, IVideoComponentChain, IComponentPinMap,
-                                                   IComponentGroupMap>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IComponentChain, IComponentChainActions, INotification,
+                                                   IVideoComponentChain, IComponentPinMap, IComponentGroupMap>(this,
+                                                                                                               inIID);
     }
+    zumcore::utility::ImmutableString GetStationName() override { return mStation.GetName(); }
+    int32_t GetComponentIndex(const Ref<IComponent>& inComponent) const override;
+    size_t GetFirstRemovablePosition() const override;
+    Ref<IAction> CreateRemoveComponentAction(const Ref<IComponent>& inComponent) override;
     Ref<IComponentOwner> GetOwner() const override { return RefOf<IComponentOwner>(mOwner); }
     size_t GetComponentCount() const override;
     Ref<IComponent> GetComponent(size_t inIndex) const override;
     Ref<IComponent> FindComponent(const zumcore::utility::ImmutableString& inMatchName) const override;
     std::shared_ptr<ProjectImpl> FindProject() const override { return FindProjectOf(mOwner.lock()); }
+    bool IsInTemporaryCopy() const override { return IsInTemporaryCopyOf(mOwner.lock()); }
 
+    /// Appends, and tells the chain's listeners.
     void Append(std::shared_ptr<ComponentImpl> inComponent);
+    /// Takes the component out; its former position, or -1 when it was not in the chain.
+    int32_t Remove(const ComponentImpl* inComponent);
+    /// Puts the component at inIndex (at the end when beyond it).
+    void Insert(std::shared_ptr<ComponentImpl> inComponent, size_t inIndex);
+    /// Posts one change of a component on the chain's station.
+    void AnnounceChange(std::shared_ptr<ComponentImpl> inComponent, ComponentChainChangeKind inKind);
+    /// A snapshot of its components, in order.
+    std::vector<std::shared_ptr<ComponentImpl>> Components() const;
 
 private:
     const std::weak_ptr<UnknownBase> mOwner;
+    StationHolder mStation;
     mutable std::shared_mutex mMutex;
     std::vector<std::shared_ptr<ComponentImpl>> mComponents;
 };
@@ -278,6 +319,8 @@ private:
 class ComponentImpl final : public IComponent,
                             public IVideoFilterComponent,
                             public IVideoClipComponent,
+                            public IComponentSwitch,
+                            public INotification,
                             public GraphicsComponentState,
                             public virtual ProjectMember
 {
@@ -290,10 +333,17 @@ public:
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
         if (mChildClip)
-            return zumcore::classref::AnswerInterfaces<IComponent, IGraphicsComponent, IVideoClipComponent>(this,
-                                                                                                            inIID);
-        return zumcore::classref::AnswerInterfaces<IComponent, IGraphicsComponent, IVideoFilterComponent>(this, inIID);
+            return zumcore::classref::AnswerInterfaces<IComponent, IGraphicsComponent, IVideoClipComponent,
+                                                       IComponentSwitch, INotification>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<IComponent, IGraphicsComponent, IVideoFilterComponent,
+                                                   IComponentSwitch, INotification>(this, inIID);
     }
+    zumcore::utility::ImmutableString GetStationName() override { return mStation.GetName(); }
+    StationHolder& Station() { return mStation; }
+    bool IsSwitchedOff() const override { return mSwitchedOff.load(); }
+    Ref<IAction> CreateSwitchOffAction(bool inOff) override;
+    /// Sets the switch; tells the component's listeners when it changed. Returns the state before.
+    bool SetSwitchedOff(bool inOff);
     Ref<IComponentChain> GetComponentChain() const override { return RefOf<IComponentChain>(mChain); }
     zumcore::utility::ImmutableString GetMatchName() const override { return mMatchName; }
     WideString GetDisplayName() const override { return mDisplayName; }
@@ -308,6 +358,7 @@ public:
     bool IsIntrinsic() const override { return mIntrinsic.load(std::memory_order_relaxed); }
     void SetIntrinsic(bool inIntrinsic) override { mIntrinsic.store(inIntrinsic, std::memory_order_relaxed); }
     std::shared_ptr<ProjectImpl> FindProject() const override;
+    bool IsInTemporaryCopy() const override;
 
     Ref<IChildClip> GetChildClip() const override;
 
@@ -315,9 +366,12 @@ public:
     void SetParams(std::vector<Ref<IComponentParam>> inParams) { mParams = std::move(inParams); }
     /// Only while a clip layer is being made: what it shows.
     void SetChildClip(std::shared_ptr<ChildClipImpl> inChildClip) { mChildClip = std::move(inChildClip); }
+    const std::vector<Ref<IComponentParam>>& Params() const { return mParams; }
 
 private:
     const std::weak_ptr<ComponentChainImpl> mChain;
+    StationHolder mStation;
+    std::atomic<bool> mSwitchedOff{false};
     std::shared_ptr<ChildClipImpl> mChildClip;
     const zumcore::utility::ImmutableString mMatchName;
     const WideString mDisplayName;
@@ -329,6 +383,8 @@ private:
 
 /// A parameter of the value type of inSpec's default, under inComponent.
 Ref<IComponentParam> CreateComponentParam(const ParamSpec& inSpec, std::weak_ptr<ComponentImpl> inComponent);
+/// A copy of one of our parameters as it stands, under another component.
+Ref<IComponentParam> CopyComponentParam(const Ref<IComponentParam>& inParam, std::weak_ptr<ComponentImpl> inComponent);
 
 class MasterClipImpl final : public IMasterClip,
                              public IComponentOwner,
@@ -407,6 +463,8 @@ class TrackItemImpl final : public ITrackItem,
                             public IClipTrackItem,
                             public IVideoClipTrackItem,
                             public IComponentOwner,
+                            public IProperties,
+                            public IPropertyActions,
                             public ExecutorBase
 {
 public:
@@ -414,13 +472,26 @@ public:
         : mTrack(std::move(inTrack)), mStart(inPlacement.mStart), mDuration(inPlacement.mDuration),
           mTimeOffset(inPlacement.mInPoint - inPlacement.mStart)
     {}
+
+    bool GetProperty(const zumcore::utility::ImmutableString& inName, SerializeableValueBase& ioValue) const override;
+    void SetProperty(const zumcore::utility::ImmutableString& inName, const SerializeableValueBase& inValue) override;
+    void ClearProperty(const zumcore::utility::ImmutableString& inName) override;
+    Ref<IAction> CreateSetPropertyAction(const zumcore::utility::ImmutableString& inName,
+                                         const SerializeableValueBase& inValue, bool inNotify) override;
+    /// A copy of the property, null when it is not set.
+    std::unique_ptr<SerializeableValueBase> CopyProperty(const zumcore::utility::ImmutableString& inName) const;
+    /// Sets the property to a copy of inValue, or clears it for null.
+    void RestoreProperty(const zumcore::utility::ImmutableString& inName, const SerializeableValueBase* inValue);
+    /// Forgets its track once it is taken off it.
+    void DetachFromTrack();
+    std::shared_ptr<TrackImpl> LockTrack() const;
     /// Makes the clip and the chain, which need the object's own weak reference.
     void Finish(const Ref<IMasterClip>& inMasterClip, const ClipPlacement& inPlacement);
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
         return zumcore::classref::AnswerInterfaces<ITrackItem, IClipTrackItem, IVideoClipTrackItem, IComponentOwner,
-                                                   IExecutor>(this, inIID);
+                                                   IProperties, IPropertyActions, IExecutor>(this, inIID);
     }
     MediaType GetMediaType() const override;
     TrackItemType GetType() const override { return kTrackItemType_Clip; }
@@ -436,18 +507,23 @@ public:
     Ref<ITrackItem> GetTailTrackItem() const override { return {}; }
     Ref<IComponentChain> GetComponentChain() const override { return InterfaceRef<IComponentChain>(mChain); }
     std::shared_ptr<ProjectImpl> FindProject() const override;
+    bool IsInTemporaryCopy() const override;
 
     bool UsesMasterClipComponents() const override { return mUsesMasterClipComponents; }
     void SetUsesMasterClipComponents(bool inUses) { mUsesMasterClipComponents = inUses; }
 
     /// The object of the master clip it was cut from.
     const UnknownBase* GetMasterClipObject() const { return mChildClip->GetMasterClip().GetObject(); }
+    const std::shared_ptr<ChildClipImpl>& GetChildClipImpl() const { return mChildClip; }
     bool IsDisabled() const { return mDisabled.load(std::memory_order_relaxed); }
     void SetDisabled(bool inDisabled) { mDisabled.store(inDisabled, std::memory_order_relaxed); }
 
 private:
     std::atomic<bool> mDisabled{false};
-    const std::weak_ptr<TrackImpl> mTrack;
+    mutable std::mutex mTrackMutex;
+    std::weak_ptr<TrackImpl> mTrack; ///< under mTrackMutex
+    mutable std::mutex mPropertyMutex;
+    std::map<zumcore::utility::ImmutableString, std::unique_ptr<SerializeableValueBase>> mProperties;
     const TickTime mStart;
     const TickTime mDuration;
     const TickTime mTimeOffset;
@@ -470,7 +546,7 @@ protected:
     virtual std::shared_ptr<SequenceImpl> FindSequence() const = 0;
 };
 
-class TrackImpl final : public ITrack, public IClipTrack, public SequenceSegments
+class TrackImpl final : public ITrack, public IClipTrack, public INotification, public SequenceSegments
 {
 public:
     TrackImpl(std::weak_ptr<TrackGroupImpl> inGroup, int32_t inID, MediaType inType)
@@ -480,8 +556,12 @@ public:
     {
         if (mType != kMediaType_Video && inIID == zumcore::classref::InterfaceID<IVideoSegments>())
             return nullptr;
-        return zumcore::classref::AnswerInterfaces<ITrack, IClipTrack, IVideoSegments>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<ITrack, IClipTrack, IVideoSegments, INotification>(this, inIID);
     }
+    zumcore::utility::ImmutableString GetStationName() override { return mStation.GetName(); }
+    StationHolder& Station() { return mStation; }
+    /// Takes the item off; false when it was not on this track.
+    bool Remove(const TrackItemImpl* inItem);
     int32_t GetID() const override { return mID; }
     MediaType GetMediaType() const override { return mType; }
     Ref<ITrackGroup> GetTrackGroup() const override { return RefOf<ITrackGroup>(mGroup); }
@@ -505,6 +585,7 @@ protected:
 
 private:
     std::atomic<bool> mHidden{false};
+    StationHolder mStation;
     const std::weak_ptr<TrackGroupImpl> mGroup;
     const int32_t mID;
     const MediaType mType;
@@ -562,38 +643,51 @@ class SequenceImpl final : public ISequence,
                            public ITrackItemGroup,
                            public IVideoSegments,
                            public INotification,
+                           public ISequenceActions,
+                           public INode,
+                           public IUniqueSerializeable,
                            public VRVideoHolder,
                            public ExecutorBase
 {
 public:
-    SequenceImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, const SequenceFormat& inFormat)
-        : mProject(std::move(inProject)), mName(std::move(inName)), mFormat(inFormat)
-    {}
-    ~SequenceImpl() override;
+    SequenceImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, const SequenceFormat& inFormat,
+                 bool inTemporary = false);
     /// Makes the track groups, which need the object's own weak reference.
     void Finish();
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override
     {
-        return zumcore::classref::AnswerInterfaces<ISequence, ITrackItemGroup, IVideoSegments, INotification, IVRVideo,
-                                                   IExecutor>(this, inIID);
+        return zumcore::classref::AnswerInterfaces<ISequence, ITrackItemGroup, IVideoSegments, INotification,
+                                                   ISequenceActions, INode, IUniqueSerializeable, IVRVideo, IExecutor>(
+            this, inIID);
     }
+    Ref<IAction> CreateSetFrameRectAction(const zumcore::geom::RectT<int32_t>& inFrame) override;
+    bool IsTemporary() const override { return mTemporary; }
+    zumcore::utility::Guid GetUniqueID() const override { return mUniqueID; }
     WideString GetName() const override { return mName; }
     Ref<IProject> GetProject() const override { return RefOf<IProject>(mProject); }
-    zummediatypes::FrameRate GetFrameRate() const override { return mFormat.mFrameRate; }
-    zumcore::geom::RectT<int32_t> GetFrameRect() const override { return {0, 0, mFormat.mWidth, mFormat.mHeight}; }
-    zummediatypes::PixelAspectRatio GetPixelAspectRatio() const override { return mFormat.mPixelAspectRatio; }
-    zummediatypes::FieldType GetFieldType() const override { return mFormat.mFieldType; }
+    zummediatypes::FrameRate GetFrameRate() const override { return GetFormat().mFrameRate; }
+    zumcore::geom::RectT<int32_t> GetFrameRect() const override;
+    zummediatypes::PixelAspectRatio GetPixelAspectRatio() const override { return GetFormat().mPixelAspectRatio; }
+    zummediatypes::FieldType GetFieldType() const override { return GetFormat().mFieldType; }
     TickTime GetDuration() const override;
     Ref<ITrackGroup> GetTrackGroup(MediaType inType) const override;
     Ref<ITrackItemGroup> GetTrackItemGroup() const override;
     Ref<IMasterClip> GetMasterClip() const override;
-    zumcore::utility::ImmutableString GetFlavor() const override { return mFormat.mFlavor; }
+    zumcore::utility::ImmutableString GetFlavor() const override { return GetFormat().mFlavor; }
     std::vector<Ref<ITrackItem>> GetTrackItems(MediaType inType) const override;
-    zumcore::utility::ImmutableString GetStationName() override;
+    zumcore::utility::ImmutableString GetStationName() override { return mStation.GetName(); }
     std::shared_ptr<ProjectImpl> FindProject() const override { return mProject.lock(); }
+    bool IsInTemporaryCopy() const override { return mTemporary; }
 
-    const SequenceFormat& GetFormat() const { return mFormat; }
+    /// A copy: the frame may change while others read it.
+    SequenceFormat GetFormat() const
+    {
+        std::lock_guard lock(mFormatMutex);
+        return mFormat;
+    }
+    /// Sets the frame's size; the frame always starts at the origin.
+    void SetFrameSize(int32_t inWidth, int32_t inHeight);
     std::shared_ptr<TrackGroupImpl> GetGroupImpl(MediaType inType) const;
     /// Its items of that type, as GetTrackItems orders them.
     std::vector<std::shared_ptr<TrackItemImpl>> ItemImpls(MediaType inType) const;
@@ -605,15 +699,19 @@ public:
 private:
     const std::weak_ptr<ProjectImpl> mProject;
     const WideString mName;
-    const SequenceFormat mFormat;
+    const bool mTemporary;
+    const zumcore::utility::Guid mUniqueID;
+    mutable std::mutex mFormatMutex;
+    SequenceFormat mFormat; ///< under mFormatMutex
     std::shared_ptr<TrackGroupImpl> mVideo;
     std::shared_ptr<TrackGroupImpl> mAudio;
     // Held strongly: the master clip reaches its sequence only through a weak link, so this makes no cycle.
     std::shared_ptr<MasterClipImpl> mMasterClip;
     std::atomic<int32_t> mNextTrackID{1};
-    // Registered when a listener or poster first asks, from any thread.
-    std::mutex mStationMutex;
-    zumcore::utility::ImmutableString mStationName;
+    StationHolder mStation;
 };
+
+/// A new identifier, random, never the null Guid. [any thread]
+zumcore::utility::Guid NewUniqueID();
 
 } // namespace BE::detail

@@ -2,8 +2,12 @@
 
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Importer/Importer.h"
+#include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/Project.h"
+#include "Platform/Project/ProjectEditing.h"
 #include "Platform/Project/ProjectUtils.h"
+#include "Platform/Project/VideoFilter.h"
+#include "Platform/VideoRenderer/VideoRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,20 @@ constexpr uint32_t kOpaque = 255;
 constexpr int kMaxNesting = 16;
 
 thread_local int tNesting = 0;
+thread_local bool tRenderingEffects = false;
+
+/// Marks the thread as rendering effects while it lives: pictures an effect fetches meanwhile show media only.
+class EffectsScope
+{
+public:
+    EffectsScope() : mOuter(std::exchange(tRenderingEffects, true)) {}
+    ~EffectsScope() { tRenderingEffects = mOuter; }
+    EffectsScope(const EffectsScope&) = delete;
+    EffectsScope& operator=(const EffectsScope&) = delete;
+
+private:
+    const bool mOuter;
+};
 
 /// Counts one level of sequences inside sequences on this thread while it lives.
 class NestingScope
@@ -69,7 +87,7 @@ int32_t RenderSource(const BE::Ref<MF::ISource>& inSource, TickTime inTime, VF::
     return result < 0 ? result : kRenderFrameResult_Rendered;
 }
 
-int32_t RenderTracks(const BE::Ref<BE::ISequence>& inSequence, TickTime inTime, int32_t inLastTrack,
+int32_t RenderTracks(const BE::Ref<BE::ISequence>& inSequence, TickTime inTime, int32_t inLastTrack, bool inEffects,
                      VF::FrameRef& outFrame);
 
 /// What a clip plays, at a media time.
@@ -83,7 +101,7 @@ int32_t RenderContent(const BE::Ref<BE::IContent>& inContent, TickTime inTime, V
     if (BE::Ref<BE::ISequenceContent> nested{inContent})
     {
         if (BE::Ref<BE::ISequence> sequence = nested->GetSequence())
-            return RenderTracks(sequence, inTime, kRenderFrameNoTrack, outFrame);
+            return RenderTracks(sequence, inTime, kRenderFrameNoTrack, false, outFrame);
     }
     return kMediaRenderResult_UnknownSource;
 }
@@ -153,8 +171,78 @@ int32_t Place(VF::FrameRef inPicture, const Canvas& inCanvas, BE::FrameFitting i
     return copied < 0 ? copied : kRenderFrameResult_Rendered;
 }
 
-/// One track item's picture at a sequence time, placed in the canvas.
-int32_t RenderItem(const BE::Ref<BE::ITrackItem>& inItem, TickTime inTime, const Canvas& inCanvas,
+/// One effect of a chain, with the parameters it renders with.
+struct ChainedFilter
+{
+    BE::Ref<BE::IVideoFilter> mFilter;
+    BE::ComponentParamVector mParams;
+};
+
+/// The effects of the item's chain that render: those with a filter, in chain order; outHasFilters tells
+/// whether any component has a filter at all, switched off or not.
+std::vector<ChainedFilter> GatherFilters(const BE::Ref<BE::ITrackItem>& inItem, bool& outHasFilters)
+{
+    std::vector<ChainedFilter> filters;
+    outHasFilters = false;
+    BE::Ref<BE::IComponentChain> chain = BE::TrackItemUtils::GetComponentChain(inItem);
+    for (size_t index = 0, count = chain ? chain->GetComponentCount() : 0; index < count; ++index)
+    {
+        BE::Ref<BE::IComponent> component = chain->GetComponent(index);
+        BE::Ref<BE::IVideoFilter> filter = component ? component->GetVideoFilter() : nullptr;
+        if (!filter)
+            continue;
+        outHasFilters = true;
+        if (BE::Ref<BE::IComponentSwitch> switched{component}; switched && switched->IsSwitchedOff())
+            continue;
+        ChainedFilter chained{std::move(filter), {}};
+        for (size_t param = 0, params = component->GetParamCount(); param < params; ++param)
+            chained.mParams.push_back(component->GetParam(param));
+        filters.push_back(std::move(chained));
+    }
+    return filters;
+}
+
+/// Takes the item's picture through its effects. No project lock is held here: effects take it themselves
+/// where they need it.
+int32_t ApplyEffects(const BE::Ref<BE::ITrackItem>& inItem, TickTime inTime, const Canvas& inCanvas,
+                     VF::FrameRef& ioFrame)
+{
+    bool hasFilters = false;
+    const std::vector<ChainedFilter> filters = GatherFilters(inItem, hasFilters);
+    if (!hasFilters)
+        return kRenderFrameResult_Rendered;
+    if (const FilterAnalysisFxn analysis = GetFilterAnalysisFxn())
+        analysis(inItem);
+    if (filters.empty())
+        return kRenderFrameResult_Rendered;
+    BE::Ref<BE::ISequence> sequence = inItem->GetSequence();
+    const zummediatypes::FrameRate frameRate = sequence ? sequence->GetFrameRate() : zummediatypes::FrameRate();
+    const int64_t frameTicks = frameRate.GetTicksPerFrame() > 0 ? frameRate.GetTicksPerFrame() : 1;
+    const int64_t position = (inTime - inItem->GetStart()).GetTicks() / frameTicks;
+    const int64_t duration = inItem->GetDuration().GetTicks() / frameTicks;
+    BE::FilterRenderParameters parameters;
+    parameters.SetWidth(inCanvas.mWidth);
+    parameters.SetHeight(inCanvas.mHeight);
+    parameters.SetPixelAspectRatio(inCanvas.mPixelAspectRatio);
+    if (sequence)
+        parameters.SetFieldType(sequence->GetFieldType());
+    const InterfaceRef<zumcore::classref::UnknownBase> input(CreateTrackItemInputRender(inItem));
+    EffectsScope scope;
+    for (const ChainedFilter& chained : filters)
+    {
+        VF::FrameRef output;
+        const int32_t result = chained.mFilter->RenderFilter(inTime, inTime, frameRate, position, duration, ioFrame, {},
+                                                             input, {}, parameters, chained.mParams, output);
+        if (!BE::IsFilterSuccess(result))
+            return result;
+        if (output)
+            ioFrame = std::move(output);
+    }
+    return kRenderFrameResult_Rendered;
+}
+
+/// One track item's picture at a sequence time, placed in the canvas, through its effects when inEffects.
+int32_t RenderItem(const BE::Ref<BE::ITrackItem>& inItem, TickTime inTime, const Canvas& inCanvas, bool inEffects,
                    VF::FrameRef& outFrame)
 {
     BE::Ref<BE::IClip> clip = BE::TrackItemUtils::GetClip(inItem);
@@ -166,7 +254,11 @@ int32_t RenderItem(const BE::Ref<BE::ITrackItem>& inItem, TickTime inTime, const
     if (result < 0)
         return result;
     BE::Ref<BE::IVideoClip> video(clip);
-    return Place(std::move(picture), inCanvas, video ? video->GetFrameFittingMode() : BE::kFrameFitting_None, outFrame);
+    const int32_t placed =
+        Place(std::move(picture), inCanvas, video ? video->GetFrameFittingMode() : BE::kFrameFitting_None, outFrame);
+    if (placed < 0 || !inEffects || tRenderingEffects)
+        return placed;
+    return ApplyEffects(inItem, inTime, inCanvas, outFrame);
 }
 
 /// Lays inTop over ioBottom, both canvas-sized in the work format with straight alpha.
@@ -198,7 +290,7 @@ void Composite(const VF::FrameRef& inTop, const VF::FrameRef& ioBottom)
 }
 
 /// The video tracks of a sequence from track 0 up to inLastTrack (all for kRenderFrameNoTrack), composited.
-int32_t RenderTracks(const BE::Ref<BE::ISequence>& inSequence, TickTime inTime, int32_t inLastTrack,
+int32_t RenderTracks(const BE::Ref<BE::ISequence>& inSequence, TickTime inTime, int32_t inLastTrack, bool inEffects,
                      VF::FrameRef& outFrame)
 {
     NestingScope nesting;
@@ -217,7 +309,7 @@ int32_t RenderTracks(const BE::Ref<BE::ISequence>& inSequence, TickTime inTime, 
         if (!item)
             continue;
         VF::FrameRef layer;
-        const int32_t rendered = RenderItem(item, inTime, canvas, layer);
+        const int32_t rendered = RenderItem(item, inTime, canvas, inEffects, layer);
         if (rendered < 0)
             return rendered;
         if (result)
@@ -235,12 +327,13 @@ int32_t RenderTracks(const BE::Ref<BE::ISequence>& inSequence, TickTime inTime, 
 int32_t RenderPicture(const RenderFrameRequest& inRequest, VF::FrameRef& outFrame)
 {
     const auto& source = inRequest.source;
+    const bool effects = inRequest.mode == kMediaRenderMode_Program;
     if (BE::Ref<BE::ISequence> sequence{source})
-        return RenderTracks(sequence, inRequest.time, inRequest.trackIndex, outFrame);
+        return RenderTracks(sequence, inRequest.time, inRequest.trackIndex, effects, outFrame);
     if (BE::Ref<BE::ITrackGroup> group{source})
     {
         BE::Ref<BE::ISequence> sequence = group->GetSequence();
-        return sequence ? RenderTracks(sequence, inRequest.time, inRequest.trackIndex, outFrame)
+        return sequence ? RenderTracks(sequence, inRequest.time, inRequest.trackIndex, effects, outFrame)
                         : kMediaRenderResult_UnknownSource;
     }
     if (BE::Ref<BE::ITrack> track{source})
@@ -250,13 +343,13 @@ int32_t RenderPicture(const RenderFrameRequest& inRequest, VF::FrameRef& outFram
         if (!sequence)
             return kMediaRenderResult_UnknownSource;
         BE::Ref<BE::ITrackItem> item = track->GetTrackItemAt(inRequest.time);
-        return item ? RenderItem(item, inRequest.time, CanvasOf(sequence), outFrame)
+        return item ? RenderItem(item, inRequest.time, CanvasOf(sequence), effects, outFrame)
                     : BlankFrame(CanvasOf(sequence), outFrame);
     }
     if (BE::Ref<BE::ITrackItem> item{source})
     {
         BE::Ref<BE::ISequence> sequence = item->GetSequence();
-        return sequence ? RenderItem(item, inRequest.time, CanvasOf(sequence), outFrame)
+        return sequence ? RenderItem(item, inRequest.time, CanvasOf(sequence), effects, outFrame)
                         : kMediaRenderResult_UnknownSource;
     }
     if (BE::Ref<BE::IClip> clip{source})

@@ -10,8 +10,12 @@
 // the item's time offset, so in and out points, speed and reverse hold; clips of nested sequences show that
 // sequence. The picture is fitted into the sequence frame as the clip's fitting mode says, cut to the request's
 // source rectangle, then scaled to the output rectangle and converted to the first accepted pixel format.
-// Items of the project model carry no picture of their own beyond their media, so effects are not applied here:
-// callers that render effects apply them to these pictures.
+// A request of mode kMediaRenderMode_Program shows the program: each track item's picture goes through the
+// effects of its chain, in order, skipping those switched off (IComponentSwitch) and components without a
+// filter; the installed analysis function (VideoRenderer.h) first sees each such item, without any lock held.
+// Requests of other modes (an effect's fetch of a layer, a preview, a set-up frame) and every request made
+// while effects are being rendered on the thread show media only, so an effect that fetches a picture never
+// renders itself again.
 
 #include "Platform/VideoRenderer/RenderFrame.h"
 #include "Platform/VideoRenderer/SubTreeRender.h"
@@ -21,6 +25,9 @@ struct ITrackItem;
 } // namespace BE
 
 namespace ML {
+
+/// The request mode (RenderFrameRequest::mode) that applies the effects of track items.
+inline constexpr int32_t kMediaRenderMode_Program = 1;
 
 /// Results of the media renderer besides kRenderFrameResult_Rendered.
 enum : int32_t
