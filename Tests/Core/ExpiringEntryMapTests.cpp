@@ -39,7 +39,12 @@ class ExpiringEntryMapTest : public ::testing::Test
 {
 protected:
     ExpiringEntryMapTest() { HighPrecisionTime::Freeze(); }
-    ~ExpiringEntryMapTest() override { HighPrecisionTime::Unfreeze(); }
+    ~ExpiringEntryMapTest() override
+    {
+        // Timer runs still waiting on the clock hold the loop; let them fall due, on maps that are gone.
+        Pass(1h);
+        HighPrecisionTime::Unfreeze();
+    }
 
     std::shared_ptr<RecordingMap> MakeMap(uint32_t inMinimumKept = 0, uint32_t inMaxAge = kMaxAge)
     {
