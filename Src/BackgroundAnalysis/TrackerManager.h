@@ -23,6 +23,10 @@ class TrackerManager;
 
 /// The manager; made on first use, empty after Shutdown until the next start-up makes one. [any thread]
 std::shared_ptr<TrackerManager> GetTrackerManager();
+/// The manager, made anew when a shut-down let the last one go. [module start-up]
+std::shared_ptr<TrackerManager> GetOrCreateTrackerManager();
+/// Lets the manager go; GetTrackerManager is empty until the next start-up. [module shut-down]
+void ReleaseTrackerManager();
 
 class TrackerManager : public zumcore::messaging::Listener, public std::enable_shared_from_this<TrackerManager>
 {

@@ -11,6 +11,7 @@
 #include "Platform/Graphics/TextEngine.h"
 #include "Platform/Importer/Importer.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
+#include "Src/BackgroundAnalysis/BackgroundAnalysis.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
 #include "Src/Graphics/GraphicsTransformOperatorFactory.h"
@@ -50,6 +51,7 @@ ModuleState& State()
 void StartFromScratch()
 {
     RegisterModuleClasses();
+    BackgroundAnalysis::Initialize();
     // A failure of either is not the start's: the module runs without what failed, and the next start from
     // scratch tries again.
     static_cast<void>(RegisterFXKOTASuites());
@@ -75,6 +77,7 @@ void StartFromScratch()
 /// What only the last stop does.
 void StopCompletely()
 {
+    BackgroundAnalysis::Shutdown();
     UnregisterIntrinsicVideoFilterFactory();
     static_cast<void>(DisposeFX40Tables());
     zumcore::messaging::DisposeStation(kNotifierStationName);
