@@ -36,6 +36,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -86,7 +87,13 @@ public:
                 MLFeatureWrappers::PersonSelection::EncoderResult result;
                 for (const TickTime time : inTimes)
                 {
-                    if (mFailEncoding)
+                    if (mHoldEncodings)
+                    {
+                        auto pair = zumcore::async::MakeFuturePromisePair<Params>();
+                        mHeld.emplace_back(time, std::move(pair.mPromise));
+                        result.emplace_back(time, pair.mFuture);
+                    }
+                    else if (mFailEncoding)
                     {
                         auto pair = zumcore::async::MakeFuturePromisePair<Params>();
                         pair.mPromise.SetException(std::make_exception_ptr(std::runtime_error("no frame")));
@@ -97,6 +104,8 @@ public:
                         result.emplace_back(time, zumcore::async::MakeReadyFuture(Params{time.GetTicks(), {}}));
                     }
                 }
+                if (mHoldEncodings)
+                    mEncoderCalled.SetValue();
                 return result;
             },
             [this](const std::vector<Params>& inParams) {
@@ -114,8 +123,21 @@ public:
             }};
     }
 
+    /// Completes the encodings held back.
+    void ReleaseHeld()
+    {
+        std::lock_guard lock(mMutex);
+        for (auto& [time, promise] : mHeld)
+            promise.SetValue(Params{time.GetTicks(), {}});
+        mHeld.clear();
+    }
+
     std::mutex mMutex;
     bool mFailEncoding = false;
+    /// Encodings stay pending until ReleaseHeld; the promise hears when the model was asked.
+    bool mHoldEncodings = false;
+    zumcore::async::Promise<void> mEncoderCalled;
+    std::vector<std::pair<TickTime, zumcore::async::Promise<Params>>> mHeld;
     std::vector<EncoderCall> mEncoderCalls;
     std::vector<std::vector<TickTime>> mDecoderCalls;
 };
@@ -428,6 +450,33 @@ TEST_F(PersonSelection, ChangesAfterTheEffectDropTheEncodingsAndRebuildTheCopy)
     RunAction(BE::Ref<BE::IComponentChainActions>(BE::TrackItemUtils::GetComponentChain(mItem))
                   ->CreateRemoveComponentAction(Own()));
     EXPECT_FALSE(Tracker());
+}
+
+TEST_F(PersonSelection, ARequestWhoseCopyIsReplacedWhileItWaitsCachesNothingOfIt)
+{
+    RenderAsking(kClipStartFrame + 20); // makes the tracker
+    ASSERT_EQ(DecodeResult(), KX_Err_NONE);
+
+    mModel.mHoldEncodings = true;
+    auto called = zumcore::async::MakeFuturePromisePair<void>();
+    mModel.mEncoderCalled = called.mPromise;
+    std::thread render([&] { RenderAsking(kClipStartFrame + 35); });
+    ASSERT_TRUE(zumcore::async::WaitForUntypedUntil(called.mFuture,
+                                                    std::chrono::steady_clock::now() + std::chrono::hours(1), true));
+    // While the request waits for its frames, an effect after the selection changes and the copy is rebuilt.
+    EditParamOf(mComponents[3], 2.0);
+    mModel.ReleaseHeld();
+    render.join();
+    EXPECT_EQ(EncodeResult(), KX_Err_GENERIC) << "its selection belongs to the old copy";
+    EXPECT_EQ(DecodeResult(), KX_Err_GENERIC);
+
+    // Nothing of the old copy was kept: the next request encodes all its frames anew.
+    mModel.mHoldEncodings = false;
+    const size_t calls = mModel.mEncoderCalls.size();
+    RenderAsking(kClipStartFrame + 35);
+    ASSERT_EQ(mModel.mEncoderCalls.size(), calls + 1);
+    EXPECT_EQ(mModel.mEncoderCalls.back().mTimes.size(), 20u);
+    EXPECT_EQ(DecodeResult(), KX_Err_NONE);
 }
 
 TEST(PersonSelectionLayout, TheSelectionIsWrittenRowByRowFromTheLastRow)
