@@ -177,8 +177,15 @@ void FXVideoFilterFactory::AddModule(InterfaceRef<IPluginModule> inModule)
 
 void FXVideoFilterFactory::TerminateModules()
 {
+    // Listed while they terminate, so that the suites a plug-in calls at set-down still find its module.
     for (const ModulePtr& module : Snapshot())
         module->Terminate();
+    // A terminated module has lost its parameter definitions: were it still found, a later start-up's scan would
+    // add modules behind it and instances would be made from the old one, without parameters.
+    std::unique_lock lock(mMutex);
+    mModules.clear();
+    mByIndex.clear();
+    mByMatchName.clear();
 }
 
 FXVideoFilterFactory::ModulePtr FXVideoFilterFactory::MakeModule(InterfaceRef<IPlugin> inPlugin,

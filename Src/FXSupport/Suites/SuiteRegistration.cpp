@@ -8,6 +8,7 @@
 #include "Src/FXSupport/Suites/AnalysisHostSuites.h"
 #include "Src/FXSupport/Suites/ColorMatchingSuite.h"
 #include "Src/FXSupport/Suites/EffectSuites.h"
+#include "Src/FXSupport/Suites/FaceDetectionSuite.h"
 #include "Src/FXSupport/Suites/GeneralPluginSuites.h"
 #include "Src/FXSupport/Suites/GraphicAnimationSuites.h"
 #include "Src/FXSupport/Suites/MaskingSuite.h"
@@ -84,6 +85,7 @@ const SuiteRegistration kMasterSuites[] = {
     {kTalvioPrivateRelativeTransformSuite, 1, &kRelativeTransformSuite1},
     {kTalvioPrivateColorMatchingSuite, 1, &kColorMatchingSuite1},
     {kTalvioPrivatePersonSelectionSuite, 1, &kPersonSelectionSuite1},
+    {kTalvioPrivateFaceDetectionSuite, 1, &kFaceDetectionSuite1},
 };
 
 // The registrars a run calls after the master's own suites, in this order.
