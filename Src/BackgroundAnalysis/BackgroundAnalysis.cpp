@@ -1,11 +1,16 @@
 #include "Src/BackgroundAnalysis/BackgroundAnalysis.h"
 
 #include "API/Inc/Filter/BackgroundAnalysis.h"
+#include "Platform/Frames/ColorSpaceUtils.h"
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/ProjectEditing.h"
 #include "Platform/Project/VideoFilter.h"
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
+#include "Src/BackgroundAnalysis/AutoReframe/AutoReframeTracker.h"
+#include "Src/BackgroundAnalysis/AutoTone/AutoToneWriters.h"
+#include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
+#include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneTracker.h"
 #include "Src/BackgroundAnalysis/TrackItemTracker.h"
 #include "Src/BackgroundAnalysis/TrackerManager.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -59,8 +64,25 @@ void StartMonitoringComponent(const InterfaceRef<BE::IComponent>& inComponent)
     const std::shared_ptr<TrackerManager> manager = GetTrackerManager();
     if (!manager)
         return;
-    // The trackers of the two analysis effects come with their features.
-    static_cast<void>(filter);
+    // An analysis effect without its instance fails here: only the instance knows its track item.
+    const zumcore::utility::ImmutableString matchName = inComponent->GetMatchName();
+    std::shared_ptr<TrackItemTracker> tracker;
+    InterfaceRef<BE::ITrackItem> trackItem;
+    if (matchName == kMatchnameAutoReframe)
+    {
+        trackItem = filter->GetTrackItem();
+        tracker = std::make_shared<AutoReframe::AutoReframeTracker>(
+            trackItem, InterfaceRef<zumcore::classref::UnknownBase>(filter), inComponent);
+    }
+    else if (matchName == kMatchnameSevrin && MF::ColorSpaceUtils::IsSemanticAutoToneEnabled())
+    {
+        trackItem = filter->GetTrackItem();
+        tracker = std::make_shared<SemanticAutoTone::SemanticAutoToneTracker>(
+            trackItem, InterfaceRef<zumcore::classref::UnknownBase>(filter), inComponent);
+    }
+    // A tracker that cannot start, or one for a component that has one, is simply dropped.
+    if (tracker)
+        static_cast<void>(manager->AddTracker(trackItem, inComponent, std::move(tracker)));
 }
 
 } // namespace ML::BackgroundAnalysis
@@ -88,11 +110,21 @@ void StopMonitoringTrackItemForBackgroundAnalysisIfNeeded(const InterfaceRef<BE:
     }
 }
 
-void NotifyComponentParamsChanged(const InterfaceRef<BE::IMasterClip>&, zummediatypes::TickTime,
-                                  const InterfaceRef<BE::IComponent>&,
-                                  const std::vector<InterfaceRef<BE::IComponentParam>>&)
+void NotifyComponentParamsChanged(const InterfaceRef<BE::IMasterClip>& inMasterClip, zummediatypes::TickTime inTime,
+                                  const InterfaceRef<BE::IComponent>& inComponent,
+                                  const std::vector<InterfaceRef<BE::IComponentParam>>& inParams)
 {
-    // The auto tone feature answers the colour effect's auto button.
+    const BE::ComponentParamList params(inParams.begin(), inParams.end());
+    if (inComponent && inComponent->GetMatchName() == kMatchnameSevrin &&
+        SemanticAutoTone::IsAutoButtonActivated(inComponent, params))
+    {
+        auto analyzer = std::make_shared<SemanticAutoTone::SemanticAutoToneAnalyzer>(nullptr);
+        const auto result =
+            analyzer->StartAnalysis(inComponent, SemanticAutoTone::AutoToneTarget(inMasterClip), inTime);
+        // Nobody waits for the analysis: its future keeps the analyzer until it has written its result.
+        result.KeepAlive(analyzer);
+    }
+    SemanticAutoTone::NotifyAutoToneActiveChanged(inComponent, params);
 }
 
 } // namespace ML

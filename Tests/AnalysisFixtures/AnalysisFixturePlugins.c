@@ -210,7 +210,24 @@ static KX_Err Answer(int32_t command, KX_InData* in_data, KX_ParamDef** params, 
 
 AFX_ENTRY(MotionMain, kMotionParams)
 AFX_ENTRY(AutoReframeMain, kAutoReframeParams)
-AFX_ENTRY(SevrinMain, kSevrinParams)
+/* Sevrin asks to refresh its controls, and counts the refreshes, so that tests see when the host asks for one. */
+static int32_t sSevrinParamsUIUpdates = 0;
+
+AFX_EXPORT int32_t AFX_SevrinParamsUIUpdateCount(void)
+{
+    return sSevrinParamsUIUpdates;
+}
+
+AFX_EXPORT KX_Err SevrinMain(int32_t command, KX_InData* in_data, KX_OutData* out_data, KX_ParamDef** params,
+                             KX_LayerDef* output, void* extra)
+{
+    (void)extra;
+    if (command == KX_Cmd_GLOBAL_SETUP && out_data != 0)
+        out_data->out_flags |= KX_OutFlag_UPDATE_PARAMS_UI_AFTER_DIALOG;
+    if (command == KX_Cmd_UPDATE_PARAMS_UI)
+        ++sSevrinParamsUIUpdates;
+    return Answer(command, in_data, params, output, kSevrinParams, COUNT(kSevrinParams));
+}
 
 /* ---- Person selection: encode and decode at the time the test names, while rendering ----------------------- */
 

@@ -31,6 +31,8 @@ AFX_EXPORT void AFX_PersonSelectionSetRequest(int64_t time, int32_t decode);
 AFX_EXPORT int32_t AFX_PersonSelectionRecordCount(void);
 AFX_EXPORT const AFX_PersonSelectionRecord* AFX_PersonSelectionRecordAt(int32_t index);
 AFX_EXPORT void AFX_PersonSelectionReset(void);
+/* How often the host asked Sevrin to refresh its controls, over the library's life. */
+AFX_EXPORT int32_t AFX_SevrinParamsUIUpdateCount(void);
 
 enum
 {

@@ -16,6 +16,7 @@
 #include "Src/FXSupport/Suites/PersonSelectionSuite.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/PrivateEffectSuite.h"
+#include "Src/FXSupport/Suites/SharedDataSuites.h"
 #include "Src/FXSupport/Suites/SourceSettingsSuite.h"
 #include "Src/FXSupport/Suites/StreamLabelSuite.h"
 #include "Src/FXSupport/Suites/TrackingSuite.h"
@@ -78,6 +79,7 @@ const SuiteRegistration kMasterSuites[] = {
     {kKXMediaRenderingSuite, 1, &kMediaRenderingSuite1},
     {kKXMediaRenderingSuite, 2, &kMediaRenderingSuite1},
     {kKXFileRegistrationSuite, 1, &kFileRegistrationSuite1},
+    {kTalvioPrivateAutoReframeAnalysisSuite, 2, &kAutoReframeAnalysisSuite2},
     {kTalvioPrivateTrackingSuite, 1, &kTrackingSuite1},
     {kTalvioPrivateTrackingSuite, 2, &kTrackingSuite1},
     {kTalvioPrivateMaskingSuite, 1, &kMaskingSuite1},
@@ -90,6 +92,7 @@ const SuiteRegistration kMasterSuites[] = {
 
 // The registrars a run calls after the master's own suites, in this order.
 constexpr Registrar kLateRegistrars[] = {
+    &RegisterOpaqueEffectDataSuite,
     &RegisterEffectStreamLabelSuite,
 };
 
