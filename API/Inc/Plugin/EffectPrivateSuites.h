@@ -105,6 +105,19 @@ typedef struct KX_TrackingSuite1
 KX_CHECK_SIZE(KX_TrackingSuite1, 16);
 KX_CHECK_OFFSET(KX_TrackingSuite1, tracking_progress, 8);
 
+/* "Talvio Private Person Selection Suite" 1. do_encoding runs the person-selection model over the frames around
+ * `time` (ticks, on the clip's timeline) of the effect's clip and starts the selection for that time; it blocks
+ * until the nearest frames are done. do_decoding waits for that selection and writes it into `selection`: rows
+ * times columns 32-bit values, row by row, the model's last row first. The suite is told no buffer size: the
+ * plug-in and the model agree on it. `unused` has no effect. */
+typedef struct KX_PersonSelectionSuite1
+{
+    KX_Err (*do_encoding)(KX_ProgressInfo effect_ref, int64_t time);
+    KX_Err (*do_decoding)(KX_ProgressInfo effect_ref, int64_t time, int32_t unused, int32_t* selection);
+} KX_PersonSelectionSuite1;
+KX_CHECK_SIZE(KX_PersonSelectionSuite1, 16);
+KX_CHECK_OFFSET(KX_PersonSelectionSuite1, do_decoding, 8);
+
 KX_EXTERN_C_END
 
 #endif

@@ -13,6 +13,7 @@
 #include "Src/FXSupport/Suites/GraphicAnimationSuites.h"
 #include "Src/FXSupport/Suites/MaskingSuite.h"
 #include "Src/FXSupport/Suites/MediaFileSuites.h"
+#include "Src/FXSupport/Suites/PersonSelectionSuite.h"
 #include "Src/FXSupport/Suites/PixelFormatSuites.h"
 #include "Src/FXSupport/Suites/PrivateEffectSuite.h"
 #include "Src/FXSupport/Suites/SharedDataSuites.h"
@@ -85,6 +86,7 @@ const SuiteRegistration kMasterSuites[] = {
     {kTalvioPrivateGraphicAnimationSuite, 1, &kGraphicAnimationSuite1},
     {kTalvioPrivateRelativeTransformSuite, 1, &kRelativeTransformSuite1},
     {kTalvioPrivateColorMatchingSuite, 1, &kColorMatchingSuite1},
+    {kTalvioPrivatePersonSelectionSuite, 1, &kPersonSelectionSuite1},
     {kTalvioPrivateFaceDetectionSuite, 1, &kFaceDetectionSuite1},
 };
 
