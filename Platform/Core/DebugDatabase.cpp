@@ -35,8 +35,13 @@ namespace {
 
 constexpr int kDefaultPrecision = 17;
 
-// Reads a leading number as the C library's strtod does in the "C" locale, where plain digits are concerned:
-// leading white space and a sign are skipped, trailing text is ignored, and no number at all reads as 0.0.
+bool StartsWithSign(std::string_view inText)
+{
+    return !inText.empty() && (inText.front() == '+' || inText.front() == '-');
+}
+
+// Reads a leading number as the C library's strtod does in the "C" locale: leading white space and one sign are
+// skipped, a "0x" prefix starts a hexadecimal number, trailing text is ignored, and no number at all reads as 0.0.
 double ParseLeadingDouble(std::string_view inText)
 {
     size_t start = inText.find_first_not_of(" \t\n\v\f\r");
@@ -44,13 +49,26 @@ double ParseLeadingDouble(std::string_view inText)
         return 0.0;
     inText.remove_prefix(start);
     bool negative = false;
-    if (!inText.empty() && (inText.front() == '+' || inText.front() == '-'))
+    if (StartsWithSign(inText))
     {
         negative = inText.front() == '-';
         inText.remove_prefix(1);
     }
+    // The parser below would take a second sign as its own, and knows no "0x" prefix.
+    if (StartsWithSign(inText))
+        return 0.0;
+    std::chars_format format = std::chars_format::general;
+    if (inText.size() > 2 && inText[0] == '0' && (inText[1] == 'x' || inText[1] == 'X') &&
+        !StartsWithSign(inText.substr(2)))
+    {
+        format = std::chars_format::hex;
+        inText.remove_prefix(2);
+    }
     double value = 0.0;
-    auto [end, error] = std::from_chars(inText.data(), inText.data() + inText.size(), value);
+    auto [end, error] = std::from_chars(inText.data(), inText.data() + inText.size(), value, format);
+    // "0x" without hexadecimal digits is the number 0 followed by text.
+    if (error == std::errc::invalid_argument && format == std::chars_format::hex)
+        return 0.0;
     // A number beyond the range of a double is no use as a setting either.
     if (error != std::errc())
         return 0.0;

@@ -187,7 +187,21 @@ TEST(DebugDatabase, DoubleEntriesReadWithoutTheLocale)
         const char* mText;
         double mExpected;
     };
-    const Case cases[] = {{"2.25", 2.25}, {" -3e2", -300.0}, {"+0.5s", 0.5}, {"abc", 0.0}, {"", 0.0}, {"1e999", 0.0}};
+    const Case cases[] = {{"2.25", 2.25},
+                          {" -3e2", -300.0},
+                          {"+0.5s", 0.5},
+                          {"abc", 0.0},
+                          {"", 0.0},
+                          {"1e999", 0.0},
+                          // One sign only; a second one is text, as is a sign after "0x".
+                          {"--5", 0.0},
+                          {"+-5", 0.0},
+                          {"-+5", 0.0},
+                          {"0x-5", 0.0},
+                          {"0x1.8p1", 3.0},
+                          {"-0X10", -16.0},
+                          {"0xg", 0.0},
+                          {".5", 0.5}};
     for (const Case& c : cases)
     {
         database.SetEntry("Test.Double.Set", c.mText);
