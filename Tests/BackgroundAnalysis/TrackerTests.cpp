@@ -397,6 +397,33 @@ TEST_F(TrackerTest, SwitchingTheEffectOffCancelsTheJobAndShowsDisabledUntilItIsS
     EXPECT_TRUE(OnlyRow().mStatus.empty());
 }
 
+TEST_F(TrackerTest, AnItemOnOfflineMediaGetsNoJobAndItsRowShowsFull)
+{
+    BE::MediaInfo info = BE::VideoMediaInfo(u"missing.mov", 64, 36, kRate, Frames(50));
+    info.mOffline = true;
+    auto master = BE::CreateMasterClip(mProject, u"Missing", BE::CreateMedia(info));
+    BE::SequenceBuilder builder(mProject, u"Offline", BE::SequenceFormat{});
+    builder.AddVideoTracks(1);
+    auto item = builder.AddClip(0, master, {.mStart = {}, .mInPoint = {}, .mDuration = Frames(10)});
+    auto component = BE::AddComponent(item, kTestMatchName, u"Test Analysis", {BE::ParamSpec::Of(u"Amount", 1.0)});
+    auto effect = ML::FXVideoFilter::Create();
+    auto tracker =
+        std::make_shared<TestTracker>(item, InterfaceRef<zumcore::classref::UnknownBase>(effect), component, mLog);
+    ASSERT_TRUE(GetTrackerManager()->AddTracker(item, component, tracker));
+
+    EXPECT_EQ(tracker->JobCount(), 0u);
+    EXPECT_EQ(effect->GetEffectReference().GetBackgroundProgressState(), kProgressStateNone);
+    EXPECT_FLOAT_EQ(tracker->GetCompletionAmount(), 1.0f);
+    // Analysis is wanted, only the media is missing: a full row that does not say disabled.
+    const auto row = OnlyRow();
+    EXPECT_FLOAT_EQ(row.mAmount, 1.0f);
+    EXPECT_TRUE(row.mStatus.empty());
+    // Not even a forced restart has anything to read.
+    tracker->RestartAnalysis(true);
+    EXPECT_EQ(tracker->JobCount(), 0u);
+    EXPECT_EQ(effect->GetEffectReference().GetBackgroundProgressState(), kProgressStateNone);
+}
+
 TEST_F(TrackerTest, TheRowMovesOnlyForRealChangesAndADismissedRowStaysGone)
 {
     auto tracker = Track();
