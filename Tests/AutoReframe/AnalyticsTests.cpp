@@ -106,6 +106,16 @@ TEST(AutoReframeAnalytics, NamesOutsideTheTablesAreEmpty)
     }
 }
 
+TEST(AutoReframeAnalytics, ScaleAndDurationKeepTheirDigits)
+{
+    // Twelve significant digits for the scale (of the float's exact value), seventeen for the duration.
+    ML::AutoReframe::ScopedAnalytics record;
+    record.AddContentScale(1.7778f);
+    record.AddContentDuration(TickTime(254016000000 / 3));
+    EXPECT_EQ(FieldText(record.GetEvent(), "content_scale"), "1.77779996395");
+    EXPECT_EQ(FieldText(record.GetEvent(), "content_duration_sec"), "0.33333333333333331");
+}
+
 TEST(AutoReframeAnalytics, OverwriteEventHasNoFields)
 {
     SentEvents sent;

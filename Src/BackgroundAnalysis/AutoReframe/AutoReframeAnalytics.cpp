@@ -3,6 +3,7 @@
 #include "Platform/Core/Clock.h"
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -39,11 +40,12 @@ std::string NameAt(const std::array<std::string_view, N>& inNames, int32_t inInd
     return std::string(inNames[static_cast<size_t>(inIndex)]);
 }
 
+// As printf's "%1.*lg" in the C locale: the application may have set a locale with a decimal comma.
 std::string FormatDouble(double inValue, int inDigits)
 {
-    char text[kMaxNumberText + 1] = {};
-    std::snprintf(text, sizeof text, "%1.*lg", inDigits, inValue);
-    return text;
+    char text[kMaxNumberText];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, inValue, std::chars_format::general, inDigits);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 template <class... Args>

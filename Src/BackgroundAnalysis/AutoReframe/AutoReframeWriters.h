@@ -1,6 +1,6 @@
 #pragma once
-// Writing reframing results into a track item's Auto Reframe effect. The Add... writers only add actions to the
-// caller's compound action, expect the caller to hold the upgrade lock and skip what the item lacks (the effect,
+// Writing reframing results into a track item's Auto Reframe effect. The writers that take a compound action only
+// add actions to it, expect the caller to hold the upgrade lock and skip what the item lacks (the effect,
 // the parameter, a parameter of the expected type); WriteScale and WriteAutoReframeResults build and run their
 // own compound action, without undo, under the upgrade lock.
 //
