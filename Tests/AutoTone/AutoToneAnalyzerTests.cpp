@@ -4,6 +4,7 @@
 #include "AutoTone/AutoToneFixture.h"
 
 #include "API/Inc/Filter/BackgroundAnalysis.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Core/Trace.h"
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
 
@@ -253,10 +254,13 @@ TEST_F(AutoToneAnalyzer, CompletionIsTracedWhenTheCategoryAsksForIt)
         if (inRecord.mCategory == "AutoTone")
             lines.emplace_back(inRecord.mText);
     });
+    // The provider takes two and a half seconds on the platform clock.
+    zumcore::utility::HighPrecisionTime::Freeze();
     auto analyse = [&](size_t inCall) {
         auto analyzer = std::make_shared<SemanticAutoToneAnalyzer>(nullptr);
         static_cast<void>(
             analyzer->StartAnalysis(mProject.component, AutoToneTarget(mProject.trackItem), std::nullopt));
+        zumcore::utility::HighPrecisionTime::Advance(std::chrono::milliseconds(2500));
         ProviderScript::Get().TakeCall(inCall).promise.SetValue(Corrections(0.0f, 100.0f));
         mExecutor->RunPending();
     };
@@ -267,11 +271,10 @@ TEST_F(AutoToneAnalyzer, CompletionIsTracedWhenTheCategoryAsksForIt)
     analyse(1);
     zumcore::debug::SetTraceLevel("AutoTone", zumcore::debug::kTraceLevel_Off);
     zumcore::debug::SetTraceSink(std::move(previous));
+    zumcore::utility::HighPrecisionTime::Unfreeze();
 
     ASSERT_EQ(lines.size(), 1u);
-    const std::string prefix = "Auto Tone Analysis for clip completed in ";
-    EXPECT_EQ(lines[0].substr(0, prefix.size()), prefix);
-    EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "s\r\n");
+    EXPECT_EQ(lines[0], "Auto Tone Analysis for clip completed in 2.5s\r\n");
 }
 
 } // namespace

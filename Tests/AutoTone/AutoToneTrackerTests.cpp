@@ -115,8 +115,9 @@ TEST_F(AutoToneTracking, NothingRunsUntilTheButtonIsPressed)
     BE::ExecuteActionWithoutUndo(BE::Ref<BE::IExecutor>(mClip->mItem), InterfaceRef<BE::IAction>(action), true);
     PumpMain();
     PressAutoButton(false);
-    mTracker->Refresh();
+    mTracker->RestartAnalysis(false);
     EXPECT_EQ(ProviderCalls(), 0u);
+    EXPECT_EQ(ProgressState(), kProgressStateNone);
 }
 
 TEST_F(AutoToneTracking, PressAnalysesTheClipAndTheTrackerFollows)
@@ -138,8 +139,8 @@ TEST_F(AutoToneTracking, PressAnalysesTheClipAndTheTrackerFollows)
     // The written active flag came back as a change, and the effect refreshed its controls.
     EXPECT_GT(Call<int32_t (*)()>("AFX_SevrinParamsUIUpdateCount")(), refreshesBefore);
 
-    // The hash never decides: a refresh after the analysis runs nothing.
-    mTracker->Refresh();
+    // The hash never decides: a restart that is not forced runs nothing, and keeps the result.
+    mTracker->RestartAnalysis(false);
     EXPECT_EQ(ProviderCalls(), 1u);
     EXPECT_EQ(ProgressState(), kProgressStateAnalyzed);
 }

@@ -176,10 +176,9 @@ void UpdateAutoToneAnalyticsData(const InterfaceRef<BE::IComponent>& inComponent
     MF::Keyframe<MF::BinaryData> stored;
     param->GetStaticValue(stored);
     const MF::BinaryData& bytes = stored.GetValue();
-    // An effect that never recorded anything stores no bytes; that is the default record.
-    BE::Analytics::AutoToneAnalyticsData record;
-    if (bytes.GetSize() != 0)
-        record = BE::Analytics::GetAutoToneAnalyticsDataFromSerializedJSON(bytes.GetData(), bytes.GetSize());
+    // An effect that never recorded anything stores no bytes, which read as the default record.
+    BE::Analytics::AutoToneAnalyticsData record =
+        BE::Analytics::GetAutoToneAnalyticsDataFromSerializedJSON(bytes.GetData(), bytes.GetSize());
 
     record.mTemperature = inKeyframes.mTemperature.GetValue();
     record.mTint = inKeyframes.mTint.GetValue();

@@ -1,10 +1,10 @@
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalyzer.h"
 
 #include "Platform/Base/Errors.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Core/Trace.h"
 #include "Src/BackgroundAnalysis/ProviderRegistry.h"
 
-#include <chrono>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -18,15 +18,16 @@ namespace {
 constexpr std::string_view kTraceCategory = "AutoTone";
 constexpr int32_t kTimingTraceLevel = 7;
 constexpr double kTicksPerSecond = 1e7;
+constexpr uint64_t kNanosPerTick = 100;
 
 constexpr const char* kNoProviderText = "AutoToneAPIProvider implementation class wasn't registered";
 constexpr const char* kNoExecutorText = "SemanticAutoToneAnalyzer:: Failed to start analysis";
 
-/// The system clock in 100 ns ticks.
-int64_t SystemTicksNow()
+/// The platform clock in 100 ns ticks. It never goes back, so a measured time is never negative.
+int64_t TicksNow()
 {
-    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
-    return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
+    using zumcore::utility::HighPrecisionTime;
+    return int64_t(HighPrecisionTime::ConvertToNanos(HighPrecisionTime::GetCurrentTimeStamp()) / kNanosPerTick);
 }
 
 /// Whether the timing trace is on; asked again only after the trace settings changed.
@@ -71,7 +72,7 @@ SemanticAutoToneAnalyzer::StartAnalysis(const InterfaceRef<BE::IComponent>& inCo
     zumcore::async::Future<AutoToneKeyframes> result;
     std::string message;
     const auto provider = GetAutoToneAPIProvider();
-    mStartTicks.store(SystemTicksNow());
+    mStartTicks.store(TicksNow());
     if (!provider)
     {
         message += kNoProviderText;
@@ -139,8 +140,8 @@ AutoToneKeyframes SemanticAutoToneAnalyzer::OnAnalysisComplete(const InterfaceRe
     {
         std::ostringstream line;
         line.imbue(std::locale::classic());
-        line << "Auto Tone Analysis for clip completed in "
-             << double(SystemTicksNow() - mStartTicks.load()) / kTicksPerSecond << "s\r\n";
+        line << "Auto Tone Analysis for clip completed in " << double(TicksNow() - mStartTicks.load()) / kTicksPerSecond
+             << "s\r\n";
         zumcore::debug::Trace(kTraceCategory, kTimingTraceLevel, line.str());
     }
     return inKeyframes;

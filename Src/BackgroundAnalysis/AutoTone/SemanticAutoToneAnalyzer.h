@@ -50,7 +50,7 @@ private:
                        const zumcore::classref::InterfaceRef<BE::IExecutor>& inExecutor, float inProgress);
 
     const std::function<void(float)> mProgressCallback;
-    /// System time of the last start, in 100 ns ticks.
+    /// Platform clock at the last start, in 100 ns ticks.
     std::atomic<int64_t> mStartTicks{0};
 };
 
