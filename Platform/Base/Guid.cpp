@@ -2,8 +2,12 @@
 
 #include "Platform/Base/Errors.h"
 
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid.hpp>
+
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace zumcore::utility {
 
@@ -69,6 +73,25 @@ std::string Guid::ToString() const
     std::snprintf(text, sizeof text, "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", mData1, mData2, mData3,
                   mData4[0], mData4[1], mData4[2], mData4[3], mData4[4], mData4[5], mData4[6], mData4[7]);
     return text;
+}
+
+Guid Guid::CreateUnique()
+{
+    // The generator keeps state that is not safe to share between threads.
+    static std::mutex sMutex;
+    static boost::uuids::random_generator sGenerator;
+    Guid id;
+    do
+    {
+        boost::uuids::uuid uuid;
+        {
+            std::lock_guard lock(sMutex);
+            uuid = sGenerator();
+        }
+        static_assert(sizeof(uuid.data) == sizeof(id));
+        std::memcpy(&id, uuid.data, sizeof(id));
+    } while (id.IsNull());
+    return id;
 }
 
 } // namespace zumcore::utility

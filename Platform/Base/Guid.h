@@ -27,6 +27,10 @@ struct Guid
     /// Like Parse, but a malformed text is an input-contract violation. [any thread]
     static Guid FromString(std::string_view inText);
 
+    /// A new random identifier, never the null Guid: two made in this run or any other do not meet.
+    /// [any thread]
+    static Guid CreateUnique();
+
     /// The braced lower-case form, "{1747e402-08b2-4a3a-939c-85d6dbb0c12b}". [any thread]
     std::string ToString() const;
 

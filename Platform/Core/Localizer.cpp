@@ -86,6 +86,12 @@ std::u16string ReplacePlaceholders(std::u16string_view inText, std::initializer_
 
 } // namespace
 
+utility::WideString Localizer::GetWide(std::string_view inKey)
+{
+    const std::u16string text = Get(inKey);
+    return utility::WideString(text.begin(), text.end());
+}
+
 std::u16string Localizer::Get(std::string_view inKey)
 {
     if (!inKey.starts_with(kKeyPrefix))

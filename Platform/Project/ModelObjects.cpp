@@ -5,9 +5,6 @@
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/ProjectMessages.h"
 
-#include <boost/uuid/random_generator.hpp>
-#include <boost/uuid/uuid.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -28,24 +25,6 @@ bool IsInTemporaryCopyOf(const std::shared_ptr<UnknownBase>& inObject)
     return member && member->IsInTemporaryCopy();
 }
 
-zumcore::utility::Guid NewUniqueID()
-{
-    static std::mutex sMutex;
-    static boost::uuids::random_generator sGenerator;
-    zumcore::utility::Guid id;
-    do
-    {
-        boost::uuids::uuid uuid;
-        {
-            std::lock_guard lock(sMutex);
-            uuid = sGenerator();
-        }
-        static_assert(sizeof(uuid.data) == sizeof(id));
-        std::memcpy(&id, uuid.data, sizeof(id));
-    } while (id.IsNull());
-    return id;
-}
-
 void ExecutorBase::ExecuteAction(InterfaceRef<IAction> inAction, const UndoStepName* inUndoStep,
                                  const UpgradeValidator&, bool inNotify)
 {
@@ -62,7 +41,9 @@ void ExecutorBase::ExecuteAction(InterfaceRef<IAction> inAction, const UndoStepN
 
 // Project
 
-ProjectImpl::ProjectImpl(WideString inName) : mName(std::move(inName)), mID(NewUniqueID().ToString()) {}
+ProjectImpl::ProjectImpl(WideString inName)
+    : mName(std::move(inName)), mID(zumcore::utility::Guid::CreateUnique().ToString())
+{}
 
 size_t ProjectImpl::GetSequenceCount() const
 {
@@ -998,8 +979,8 @@ void SequenceImpl::Finish()
 
 SequenceImpl::SequenceImpl(std::weak_ptr<ProjectImpl> inProject, WideString inName, const SequenceFormat& inFormat,
                            bool inTemporary)
-    : mProject(std::move(inProject)), mName(std::move(inName)), mTemporary(inTemporary), mUniqueID(NewUniqueID()),
-      mFormat(inFormat)
+    : mProject(std::move(inProject)), mName(std::move(inName)), mTemporary(inTemporary),
+      mUniqueID(zumcore::utility::Guid::CreateUnique()), mFormat(inFormat)
 {}
 
 zumcore::geom::RectT<int32_t> SequenceImpl::GetFrameRect() const

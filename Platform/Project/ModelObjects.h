@@ -711,7 +711,4 @@ private:
     StationHolder mStation;
 };
 
-/// A new identifier, random, never the null Guid. [any thread]
-zumcore::utility::Guid NewUniqueID();
-
 } // namespace BE::detail

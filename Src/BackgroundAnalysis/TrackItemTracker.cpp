@@ -58,10 +58,7 @@ void FeedDouble(zumcore::utility::Murmur3MixerState& ioState, double inValue)
 
 const WideString& TrackingDisabledText()
 {
-    static const WideString sText = [] {
-        std::u16string text = zumcore::config::Localizer::Get(kTrackingDisabledKey);
-        return WideString(text.begin(), text.end());
-    }();
+    static const WideString sText = zumcore::config::Localizer::GetWide(kTrackingDisabledKey);
     return sText;
 }
 

@@ -94,8 +94,7 @@ zumcore::utility::ImmutableString FXCapsuleFilter::GetMatchName()
 
 zumcore::utility::WideString FXCapsuleFilter::GetDisplayName()
 {
-    const std::u16string text = zumcore::config::Localizer::Get(kDisplayNameKey);
-    return zumcore::utility::WideString(text.begin(), text.end());
+    return zumcore::config::Localizer::GetWide(kDisplayNameKey);
 }
 
 zumcore::utility::ImmutableString FXCapsuleFilter::GetCategory()

@@ -12,9 +12,6 @@
 #include "Src/BackgroundAnalysis/AutoReframe/AutoReframeFraming.h"
 #include "Src/BackgroundAnalysis/AutoReframe/AutoReframeJob.h"
 
-#include <boost/uuid/random_generator.hpp>
-#include <boost/uuid/uuid.hpp>
-
 #include <cstring>
 
 namespace ML::AutoReframe {
@@ -34,22 +31,6 @@ static_assert(sizeof(kStateHashTag) == 41);
 
 constexpr bool kSwitchOff = true;
 constexpr bool kSwitchOn = false;
-
-zumcore::utility::WideString ToWide(const std::u16string& inText)
-{
-    return zumcore::utility::WideString(inText.begin(), inText.end());
-}
-
-Guid NewJobID()
-{
-    // One generator per thread: it is not safe to share, and seeding it is not cheap.
-    thread_local boost::uuids::random_generator tGenerator;
-    const boost::uuids::uuid uuid = tGenerator();
-    Guid id;
-    static_assert(sizeof(id) == boost::uuids::uuid::static_size());
-    std::memcpy(&id, uuid.data, sizeof id);
-    return id;
-}
 
 bool IsSwitchedOff(const InterfaceRef<BE::IComponent>& inComponent)
 {
@@ -112,7 +93,7 @@ AutoReframeTracker::AutoReframeTracker(InterfaceRef<BE::ITrackItem> inTrackItem,
                                        const InterfaceRef<zumcore::classref::UnknownBase>& inEffectInstance,
                                        InterfaceRef<BE::IComponent> inComponent)
     : TrackItemTracker(std::move(inTrackItem), inEffectInstance, std::move(inComponent), kMatchnameAutoReframe,
-                       ToWide(zumcore::config::Localizer::Get(kAutoReframeLocID)))
+                       zumcore::config::Localizer::GetWide(kAutoReframeLocID))
 {
     const BE::ScopedReadLock readLock("ML::AutoReframe::AutoReframeTracker::AutoReframeTracker");
     mPreset = SelectMotionPreset(GetMotionPreset(mComponent, readLock));
@@ -154,7 +135,7 @@ bool AutoReframeTracker::StartTracking()
 std::shared_ptr<BackgroundAnalysis::AnalysisJob> AutoReframeTracker::CreateAnalysisJob(Guid& ioJobID,
                                                                                        const ReadLockHolder& inReadLock)
 {
-    ioJobID = NewJobID();
+    ioJobID = Guid::CreateUnique();
     const std::shared_ptr<AutoReframeTracker> self = std::static_pointer_cast<AutoReframeTracker>(shared_from_this());
     zumcore::threads::ScopedLock lock(mMutex, "ML::AutoReframe::AutoReframeTracker::CreateAnalysisJob");
 
@@ -372,11 +353,10 @@ void AutoReframeTracker::CopyPositionToUserPosition()
     zumcore::threads::CallAsync(
         mAnalysisExecutor,
         [action, sequence] {
-            const std::u16string name = zumcore::config::Localizer::Get(kEditKeyframesName);
             BE::ExecuteAction(
                 InterfaceRef<BE::IExecutor>(sequence), InterfaceRef<BE::IAction>(action),
                 zumcore::utility::WideString(std::begin(kEditKeyframesKey), std::end(kEditKeyframesKey) - 1),
-                ToWide(name), BE::UpgradeValidator{});
+                zumcore::config::Localizer::GetWide(kEditKeyframesName), BE::UpgradeValidator{});
         },
         zumcore::threads::kDefaultPriority);
 }

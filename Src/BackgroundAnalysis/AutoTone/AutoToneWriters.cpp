@@ -68,11 +68,6 @@ InterfaceRef<BE::IComponentParam> RequireParam(const InterfaceRef<BE::IComponent
     return param;
 }
 
-zumcore::utility::WideString ToWide(const std::u16string& inText)
-{
-    return zumcore::utility::WideString(inText.begin(), inText.end());
-}
-
 } // namespace
 
 AutoToneKeyframes MakeAutoToneKeyframes(const MLUtils::AutoToneParams& inParams)
@@ -149,7 +144,7 @@ void WriteAutoToneKeyframes(const InterfaceRef<BE::IComponent>& inComponent,
     if (!action->IsEmpty() && inExecutor)
     {
         BE::ExecuteAction(inExecutor, InterfaceRef<BE::IAction>(action), zumcore::utility::WidenAscii(kAutoToneUndoKey),
-                          ToWide(zumcore::config::Localizer::Get(kAutoToneUndoNameLocID)), BE::UpgradeValidator());
+                          zumcore::config::Localizer::GetWide(kAutoToneUndoNameLocID), BE::UpgradeValidator());
     }
 }
 

@@ -5,9 +5,6 @@
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Src/BackgroundAnalysis/AutoTone/SemanticAutoToneAnalysisJob.h"
 
-#include <boost/uuid/random_generator.hpp>
-#include <boost/uuid/uuid.hpp>
-
 #include <cstring>
 #include <mutex>
 
@@ -16,37 +13,11 @@ namespace ML::SemanticAutoTone {
 using zumcore::classref::InterfaceRef;
 using zumcore::utility::Guid;
 
-namespace {
-
-/// A random identifier, so that a late report of an older job never matches a
-/// newer one.
-Guid CreateUniqueGuid()
-{
-    static std::mutex sMutex;
-    static boost::uuids::random_generator sGenerator;
-    boost::uuids::uuid uuid;
-    {
-        std::lock_guard lock(sMutex);
-        uuid = sGenerator();
-    }
-    Guid id;
-    static_assert(sizeof(id) == sizeof(uuid.data));
-    std::memcpy(&id, uuid.data, sizeof(id));
-    return id;
-}
-
-zumcore::utility::WideString DisplayName()
-{
-    const std::u16string text = zumcore::config::Localizer::Get(kSevrinColorAutoColorLocID);
-    return zumcore::utility::WideString(text.begin(), text.end());
-}
-
-} // namespace
-
 SemanticAutoToneTracker::SemanticAutoToneTracker(InterfaceRef<BE::ITrackItem> inTrackItem,
                                                  InterfaceRef<zumcore::classref::UnknownBase> inEffectInstance,
                                                  const InterfaceRef<BE::IComponent>& inComponent)
-    : TrackItemTracker(std::move(inTrackItem), inEffectInstance, inComponent, kMatchnameSevrin, DisplayName())
+    : TrackItemTracker(std::move(inTrackItem), inEffectInstance, inComponent, kMatchnameSevrin,
+                       zumcore::config::Localizer::GetWide(kSevrinColorAutoColorLocID))
 {}
 
 SemanticAutoToneTracker::~SemanticAutoToneTracker() = default;
@@ -61,7 +32,7 @@ bool SemanticAutoToneTracker::ShouldTrackWithoutProxyProject()
 std::shared_ptr<BackgroundAnalysis::AnalysisJob>
 SemanticAutoToneTracker::CreateAnalysisJob(Guid& ioJobID, const ReadLockHolder& /*inReadLock*/)
 {
-    ioJobID = CreateUniqueGuid();
+    ioJobID = Guid::CreateUnique();
     const Guid jobID = ioJobID;
     const std::weak_ptr<SemanticAutoToneTracker> weakSelf =
         std::static_pointer_cast<SemanticAutoToneTracker>(shared_from_this());
