@@ -157,7 +157,6 @@ private:
         kInsertOrOverwrite,
         kClear,
         kExpireEntries,
-        kScheduleTimer,
         kOperationCount,
     };
 
@@ -166,7 +165,7 @@ private:
     {
         static const std::string kSites[kOperationCount] = {
             Qualified("Find"),  Qualified("Insert"),        Qualified("InsertOrOverwrite"),
-            Qualified("Clear"), Qualified("ExpireEntries"), Qualified("ScheduleTimer"),
+            Qualified("Clear"), Qualified("ExpireEntries"),
         };
         return kSites[inOperation];
     }

@@ -452,6 +452,26 @@ TEST_F(PersonSelection, ChangesAfterTheEffectDropTheEncodingsAndRebuildTheCopy)
     EXPECT_FALSE(Tracker());
 }
 
+TEST_F(PersonSelection, ARestartDropsTheEncodingsButKeepsTheSelections)
+{
+    for (const bool force : {false, true})
+    {
+        RenderAsking(kClipStartFrame + 3);
+        const auto tracker = Tracker();
+        ASSERT_TRUE(tracker);
+        ML::PersonSelection::EncoderStampRef encoding;
+        ML::PersonSelection::DecoderStampRef selection;
+        ASSERT_TRUE(tracker->FindEncoderStamp(Frames(3), encoding));
+        ASSERT_TRUE(tracker->FindDecoderStamp(Frames(3), selection));
+
+        tracker->RestartAnalysis(force);
+        EXPECT_FALSE(tracker->FindEncoderStamp(Frames(3), encoding)) << force;
+        ML::PersonSelection::DecoderStampRef kept;
+        ASSERT_TRUE(tracker->FindDecoderStamp(Frames(3), kept)) << force;
+        EXPECT_EQ(kept, selection) << force;
+    }
+}
+
 TEST_F(PersonSelection, ARequestWhoseCopyIsReplacedWhileItWaitsCachesNothingOfIt)
 {
     RenderAsking(kClipStartFrame + 20); // makes the tracker

@@ -5,7 +5,6 @@
 
 #include "Platform/Base/FloatToInt.h"
 #include "Platform/Base/Geometry.h"
-#include "Platform/Core/Localizer.h"
 #include "Platform/Project/Media.h"
 #include "Platform/Project/ProjectEditing.h"
 #include "Platform/Project/ProjectUtils.h"
@@ -25,13 +24,6 @@ InterfaceRef<BE::IComponentChain> ChainOf(const InterfaceRef<zumcore::classref::
 {
     const InterfaceRef<BE::IComponentOwner> owner(inOwner);
     return owner ? owner->GetComponentChain() : InterfaceRef<BE::IComponentChain>();
-}
-
-/// A key's text, in the string type the project model takes.
-zumcore::utility::WideString Localized(const char* inKey)
-{
-    const std::u16string text = zumcore::config::Localizer::Get(inKey);
-    return zumcore::utility::WideString(text.begin(), text.end());
 }
 
 } // namespace

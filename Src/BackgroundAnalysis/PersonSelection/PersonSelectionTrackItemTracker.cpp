@@ -29,6 +29,7 @@ constexpr const char* kInsertDecoderSite =
     "ML::PersonSelection::PersonSelectionTrackItemTracker::InsertDecoderStampFrom";
 constexpr const char* kTrackedSite = "ML::PersonSelection::PersonSelectionTrackItemTracker::GetTrackedComponent";
 constexpr const char* kRestartSite = "ML::PersonSelection::PersonSelectionTrackItemTracker::RestartAnalysis";
+constexpr const char* kListenedSite = "ML::PersonSelection::PersonSelectionTrackItemTracker::ListenedComponents";
 
 InterfaceRef<UnknownBase> AsUnknown(const InterfaceRef<FXVideoFilter>& inInstance)
 {
@@ -55,14 +56,13 @@ int64_t IndexInChain(const InterfaceRef<BE::IComponentChain>& inChain, const Int
     return -1;
 }
 
-/// A key's text, in the string type the project model takes.
-zumcore::utility::WideString Localized(const char* inKey)
+} // namespace
+
+zumcore::utility::WideString PersonSelectionTrackItemTracker::Localized(const char* inKey)
 {
     const std::u16string text = zumcore::config::Localizer::Get(inKey);
     return zumcore::utility::WideString(text.begin(), text.end());
 }
-
-} // namespace
 
 PersonSelectionTrackItemTracker::PersonSelectionTrackItemTracker(InterfaceRef<BE::ITrackItem> inTrackItem,
                                                                  const InterfaceRef<FXVideoFilter>& inEffectInstance,
@@ -194,7 +194,16 @@ void PersonSelectionTrackItemTracker::StorePrivateCopy(InterfaceRef<BE::ISequenc
 
 void PersonSelectionTrackItemTracker::OnEncoderInputChanged()
 {
-    UpdatePrivateSequence();
+    try
+    {
+        UpdatePrivateSequence();
+    }
+    catch (...)
+    {
+        // The input changed even when the copy could not follow: what was encoded before must go all the same.
+        RestartAnalysis(false);
+        throw;
+    }
     RestartAnalysis(false);
 }
 
@@ -246,8 +255,14 @@ void PersonSelectionTrackItemTracker::FindPersonSelectionComponent()
 bool PersonSelectionTrackItemTracker::ListenTo(const InterfaceRef<BE::IComponent>& inComponent)
 {
     const std::string station = StationOf(inComponent);
-    if (station.empty() || !mListenedComponents.insert(inComponent).second)
+    if (station.empty())
         return false;
+    {
+        // The start on a render thread and the chain handler on the message thread both change the set.
+        zumcore::threads::ScopedLock lock(mTrackerMutex, kListenedSite);
+        if (!mListenedComponents.insert(inComponent).second)
+            return false;
+    }
     zumcore::messaging::AddListener(station,
                                     std::weak_ptr<zumcore::messaging::Listener>(
                                         std::static_pointer_cast<PersonSelectionTrackItemTracker>(shared_from_this())));
@@ -256,8 +271,11 @@ bool PersonSelectionTrackItemTracker::ListenTo(const InterfaceRef<BE::IComponent
 
 bool PersonSelectionTrackItemTracker::StopListeningTo(const InterfaceRef<BE::IComponent>& inComponent)
 {
-    if (mListenedComponents.erase(inComponent) == 0)
-        return false;
+    {
+        zumcore::threads::ScopedLock lock(mTrackerMutex, kListenedSite);
+        if (mListenedComponents.erase(inComponent) == 0)
+            return false;
+    }
     zumcore::messaging::RemoveListener(
         StationOf(inComponent), std::weak_ptr<zumcore::messaging::Listener>(
                                     std::static_pointer_cast<PersonSelectionTrackItemTracker>(shared_from_this())));
