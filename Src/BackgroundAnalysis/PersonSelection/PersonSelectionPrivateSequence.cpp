@@ -5,6 +5,7 @@
 
 #include "Platform/Base/FloatToInt.h"
 #include "Platform/Base/Geometry.h"
+#include "Platform/Core/Localizer.h"
 #include "Platform/Project/Media.h"
 #include "Platform/Project/ProjectEditing.h"
 #include "Platform/Project/ProjectUtils.h"
@@ -81,7 +82,8 @@ void PersonSelectionTrackItemTracker::ApplySequenceFrameRect(const InterfaceRef<
     const InterfaceRef<BE::ISequenceActions> actions(inSequence);
     compound->AddAction(actions->CreateSetFrameRectAction(frame));
     BE::ExecuteAction(InterfaceRef<BE::IExecutor>(inSequence), InterfaceRef<BE::IAction>(compound),
-                      kApplyFrameRectActionName, Localized(kApplyFrameRectText), BE::UpgradeValidator());
+                      kApplyFrameRectActionName, zumcore::config::Localizer::GetWide(kApplyFrameRectText),
+                      BE::UpgradeValidator());
 }
 
 void PersonSelectionTrackItemTracker::TrimPrivateComponentChain(const BE::UpgradeValidator& inValidator,

@@ -58,17 +58,11 @@ int64_t IndexInChain(const InterfaceRef<BE::IComponentChain>& inChain, const Int
 
 } // namespace
 
-zumcore::utility::WideString PersonSelectionTrackItemTracker::Localized(const char* inKey)
-{
-    const std::u16string text = zumcore::config::Localizer::Get(inKey);
-    return zumcore::utility::WideString(text.begin(), text.end());
-}
-
 PersonSelectionTrackItemTracker::PersonSelectionTrackItemTracker(InterfaceRef<BE::ITrackItem> inTrackItem,
                                                                  const InterfaceRef<FXVideoFilter>& inEffectInstance,
                                                                  InterfaceRef<BE::IComponent> inComponent)
     : TrackItemTracker(std::move(inTrackItem), AsUnknown(inEffectInstance), std::move(inComponent),
-                       kMatchnameSubjectSelectMask, Localized(kSubjectSelectMaskLocID)),
+                       kMatchnameSubjectSelectMask, zumcore::config::Localizer::GetWide(kSubjectSelectMaskLocID)),
       mEncoderCache(EncoderStampCache::Create(kStampMaxAgeSeconds, kStampCheckIntervalSeconds, kStampMinimumKept, {})),
       mDecoderCache(DecoderStampCache::Create(kStampMaxAgeSeconds, kStampCheckIntervalSeconds, kStampMinimumKept, {}))
 {}

@@ -125,8 +125,6 @@ private:
     };
     using ComponentSet = std::unordered_set<zumcore::classref::InterfaceRef<BE::IComponent>, ObjectHash, ObjectEqual>;
 
-    /// A key's text, in the string type the project model takes.
-    static zumcore::utility::WideString Localized(const char* inKey);
     zumcore::classref::InterfaceRef<BE::IComponent> GetTrackedComponent();
     /// Whether inComponent is the tracked component, or the one the tracker was made for.
     bool IsOwnComponent(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent);
