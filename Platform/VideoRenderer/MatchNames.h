@@ -28,6 +28,11 @@ extern const zumcore::utility::ImmutableString kMatchnameAutoReframe;
 extern const zumcore::utility::ImmutableString kMatchnameSubjectSelectMask;
 extern const zumcore::utility::ImmutableString kZatimMatchName;
 
+// Localisation keys of the analysis effects' names, as the progress panel shows them.
+inline constexpr const char* kAutoReframeLocID = "$$$/Pellmark/VTRL/AutoReframe/ProgressCategoryName=Auto Reframe";
+inline constexpr const char* kSevrinColorAutoColorLocID = "$$$/Pellmark/MediaLayer/Vantrel/Sevrin/AutoColor=Auto Color";
+inline constexpr const char* kSubjectSelectMaskLocID = "$$$/Talvio/SubjectSelectMask/Name=Subject Select Mask";
+
 // Effects for spherical video, which the renderer renders outside the usual exclusions.
 extern const zumcore::utility::ImmutableString kMatchnameVRChromaLeaks;
 extern const zumcore::utility::ImmutableString kMatchnameVRChromaticAberration;

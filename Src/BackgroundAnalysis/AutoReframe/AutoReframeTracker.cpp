@@ -16,7 +16,6 @@
 
 namespace ML::AutoReframe {
 
-const char* const kAutoReframeLocID = "$$$/Pellmark/VTRL/AutoReframe/ProgressCategoryName=Auto Reframe";
 
 namespace {
 

@@ -15,9 +15,6 @@
 
 namespace ML::AutoReframe {
 
-/// The localisation key of the feature's name in the progress panel.
-extern const char* const kAutoReframeLocID;
-
 /// The preset tuning values by preset index: slow, default, fast.
 inline constexpr std::array<MotionPresetValues, 3> kMotionPresets = {{
     {{0.05f, 0.05f, 0.01f, 0.01f}},

@@ -5,13 +5,6 @@
 
 #include "Src/BackgroundAnalysis/TrackItemTracker.h"
 
-namespace ML {
-
-/// The tracker's name in the progress panel.
-inline constexpr const char* kSevrinColorAutoColorLocID = "$$$/Pellmark/MediaLayer/Vantrel/Sevrin/AutoColor=Auto Color";
-
-} // namespace ML
-
 namespace ML::SemanticAutoTone {
 
 class SemanticAutoToneTracker final : public BackgroundAnalysis::TrackItemTracker

@@ -17,7 +17,6 @@ using zumcore::classref::UnknownBase;
 using zummediatypes::TickTime;
 
 // The name the tracker's progress row would carry; it shows none, since it runs no analysis.
-constexpr const char* kSubjectSelectMaskLocID = "$$$/Talvio/SubjectSelectMask/Name=Subject Select Mask";
 
 // The tracker lock's sites.
 constexpr const char* kStoreCopySite = "ML::PersonSelection::PersonSelectionTrackItemTracker::StorePrivateCopy";
