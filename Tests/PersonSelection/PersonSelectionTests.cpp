@@ -4,6 +4,7 @@
 // sequence that the model reads are checked against what the rules give.
 
 #include "API/Inc/Plugin/EffectPrivateSuites.h"
+#include "Platform/Base/Logging.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/Messaging.h"
 #include "Platform/Frames/VideoFrame.h"
@@ -84,6 +85,8 @@ public:
             [this](const InterfaceRef<BE::IVideoSegments>& inFootage, const std::vector<TickTime>& inTimes) {
                 std::lock_guard lock(mMutex);
                 mEncoderCalls.push_back({inFootage, inTimes});
+                if (mThrowEncoding)
+                    throw std::runtime_error("model not loaded");
                 MLFeatureWrappers::PersonSelection::EncoderResult result;
                 for (const TickTime time : inTimes)
                 {
@@ -114,6 +117,12 @@ public:
                 for (const Params& params : inParams)
                     times.push_back(TickTime(params.mFrameTime));
                 mDecoderCalls.push_back(times);
+                if (mFailDecoding)
+                {
+                    auto pair = zumcore::async::MakeFuturePromisePair<Selection>();
+                    pair.mPromise.SetException(std::make_exception_ptr(std::runtime_error("no selection")));
+                    return pair.mFuture;
+                }
                 // Stored column by column.
                 Selection selection;
                 selection.mRows = 2;
@@ -134,6 +143,8 @@ public:
 
     std::mutex mMutex;
     bool mFailEncoding = false;
+    bool mThrowEncoding = false;
+    bool mFailDecoding = false;
     /// Encodings stay pending until ReleaseHeld; the promise hears when the model was asked.
     bool mHoldEncodings = false;
     zumcore::async::Promise<void> mEncoderCalled;
@@ -382,8 +393,27 @@ TEST_F(PersonSelection, FailuresWriteNothingIntoThePluginsBuffer)
     EXPECT_EQ(mModel.mDecoderCalls.size(), 1u);
     EXPECT_EQ(SelectionBuffer(1), std::vector<int32_t>{kUntouched});
 
-    // With background analysis shut down there is no tracker to ask; a second start-up serves again.
+    // A selection that fails.
     mModel.mFailEncoding = false;
+    mModel.mFailDecoding = true;
+    RenderAsking(kClipStartFrame + 8);
+    EXPECT_EQ(EncodeResult(), KX_Err_NONE);
+    EXPECT_EQ(DecodeResult(), KX_Err_GENERIC);
+    EXPECT_EQ(SelectionBuffer(1), std::vector<int32_t>{kUntouched});
+
+    // A model that throws: the suite catches it and logs it under its own name.
+    mModel.mFailDecoding = false;
+    mModel.mThrowEncoding = true;
+    std::vector<std::string> places;
+    auto previousSink = zumcore::logging::SetExceptionSink(
+        [&](const zumcore::logging::ExceptionReport& inReport) { places.push_back(inReport.mPlace); });
+    RenderAsking(kClipStartFrame + 25);
+    zumcore::logging::SetExceptionSink(std::move(previousSink));
+    EXPECT_EQ(EncodeResult(), KX_Err_GENERIC);
+    EXPECT_EQ(places, std::vector<std::string>{"ML::FXKOTA_DoEncoding"});
+    mModel.mThrowEncoding = false;
+
+    // With background analysis shut down there is no tracker to ask; a second start-up serves again.
     ML::BackgroundAnalysis::Shutdown();
     RenderAsking(kClipStartFrame + 4);
     EXPECT_EQ(EncodeResult(), KX_Err_GENERIC);

@@ -31,8 +31,6 @@ constexpr size_t kEncoderSampleCount = 20;
 // The frames a selection is made from: 2 either side.
 constexpr int64_t kDecoderFramesBefore = 2;
 constexpr size_t kDecoderSampleCount = 5;
-// The plug-in asked for a result and is prepared to wait for it; a day stands for "as long as it takes".
-constexpr std::chrono::nanoseconds kEncodingWait{86400000000000};
 
 /// What a request works on: the effect instance, its track item and the component that hosts it.
 struct Target
@@ -193,7 +191,7 @@ int DoEncoding(KX_ProgressInfo inEffectRef, long long inTime)
     }
     const zumcore::async::Future<std::vector<MLUtils::PersonSelectionEncoderParams>> combined =
         zumcore::async::AllOf(std::move(waited));
-    zumcore::async::WaitForUntypedUntil(combined, std::chrono::steady_clock::now() + kEncodingWait, true);
+    zumcore::async::WaitForUntypedUntil(combined, std::chrono::steady_clock::now() + kResultWait, true);
     if (zumcore::config::ExtractResultFromException(combined.GetException()) < 0)
         return KX_Err_GENERIC;
 

@@ -16,6 +16,7 @@
 #include "Platform/Project/Component.h"
 #include "Platform/Project/Project.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,9 +30,14 @@ class PersonSelectionTrackItemTracker;
 
 namespace ML::PersonSelectionManager {
 
+/// How long a request waits for the model. The plug-in asked for a result and is prepared to wait for it; a day
+/// stands for "as long as it takes".
+inline constexpr std::chrono::nanoseconds kResultWait{86400000000000};
+
 /// Encodes the frames around inTime that are not cached yet, waits until the five nearest are done and starts
 /// the selection for inTime in the background. 0, also when the effect is on no track item or in no chain;
-/// KX_Err_GENERIC when the wait fails, or when background analysis is not running. [plug-in thread]
+/// KX_Err_GENERIC when the wait fails, when the private copy was replaced while it waited, or when background
+/// analysis is not running. [plug-in thread]
 int DoEncoding(KX_ProgressInfo inEffectRef, long long inTime);
 
 /// The selection started for inTime by an encode request; empty when none is cached for exactly that time, or

@@ -9,13 +9,6 @@
 
 namespace ML {
 
-namespace {
-
-// The plug-in asked for a result and is prepared to wait for it; a day stands for "as long as it takes".
-constexpr std::chrono::nanoseconds kDecodingWait{86400000000000};
-
-} // namespace
-
 std::optional<std::vector<int32_t>>
 PersonSelectionToPluginLayout(const MLUtils::PersonSelectionDecoderParams& inSelection)
 {
@@ -58,7 +51,8 @@ KX_Err FXKOTA_DoDecoding(KX_ProgressInfo inEffectRef, int64_t inTime, int32_t in
             selection.GetExecutor(), [](const MLUtils::PersonSelectionDecoderParams& inSelection) {
                 return PersonSelectionToPluginLayout(inSelection);
             });
-        zumcore::async::WaitForUntypedUntil(layout, std::chrono::steady_clock::now() + kDecodingWait, true);
+        zumcore::async::WaitForUntypedUntil(
+            layout, std::chrono::steady_clock::now() + PersonSelectionManager::kResultWait, true);
         if (zumcore::config::ExtractResultFromException(layout.GetException()) < 0)
             return KX_Err_GENERIC;
 
