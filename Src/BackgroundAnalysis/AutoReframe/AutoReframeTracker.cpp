@@ -16,7 +16,6 @@
 
 namespace ML::AutoReframe {
 
-
 namespace {
 
 using zumcore::classref::InterfaceRef;
