@@ -1,7 +1,7 @@
 // A clip reframed from start to end through the module: monitoring a landscape clip in a portrait sequence asks
-// the provider once, the effect shows pending, analysing and analysed, the results become keyframes, scale and a
-// stored hash, Motion is switched off, and watching the clip again asks nothing. A job that was replaced before
-// its provider answered writes nothing.
+// the provider once, the effect shows analysing and then analysed (pending is set and replaced within the call
+// that starts tracking), the results become keyframes, scale and a stored hash, Motion is switched off, and watching
+// the clip again asks nothing. A job that was replaced before its provider answered writes nothing.
 //
 // The provider answers through futures of the test's main thread, so that every step happens when the test pumps.
 
