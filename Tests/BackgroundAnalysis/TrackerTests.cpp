@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -109,6 +110,8 @@ public:
                                              std::string(1, char('A' + mJobs.size())), mLog);
         ioJobID = job->GetJobID();
         mJobs.push_back(job);
+        if (mEffectStateProbe)
+            mStatesAtJobCreation.push_back(mEffectStateProbe());
         return job;
     }
 
@@ -161,6 +164,9 @@ public:
     }
 
     bool mForceOnParams = false;
+    /// Read when a job is made: what the effect shows just before the job starts.
+    std::function<uint8_t()> mEffectStateProbe;
+    std::vector<uint8_t> mStatesAtJobCreation;
 
 private:
     const std::shared_ptr<JobLog> mLog;
@@ -250,6 +256,7 @@ protected:
     {
         auto tracker = std::make_shared<TestTracker>(mTrackItem, InterfaceRef<zumcore::classref::UnknownBase>(mEffect),
                                                      mComponent, mLog, inWithoutProject);
+        tracker->mEffectStateProbe = [this] { return EffectState(); };
         EXPECT_TRUE(GetTrackerManager()->AddTracker(mTrackItem, mComponent, tracker));
         return tracker;
     }
@@ -292,6 +299,8 @@ TEST_F(TrackerTest, AnalysisRunsOnceAndItsHashMakesTheNextLookFindNothingToDo)
     auto tracker = Track();
     ASSERT_EQ(tracker->JobCount(), 1u);
     EXPECT_EQ(mLog->Events(), std::vector<std::string>{"start A"});
+    // Pending while tracking starts, analysing once the job is made.
+    EXPECT_EQ(tracker->mStatesAtJobCreation, std::vector<uint8_t>{kProgressStatePending});
     EXPECT_EQ(EffectState(), kProgressStateAnalyzing);
     EXPECT_EQ(tracker->GetCompletionAmount(), 0.0f);
     // The row names the sequence, the clip and its span on the sequence, from 1 s for 10 frames at 25 fps.
