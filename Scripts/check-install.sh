@@ -25,16 +25,18 @@ if grep -rlF -e "$root" -e "$build" "$prefix/lib/cmake" >&2; then
     fail "the package points into the source or build tree"
 fi
 
-"$prefix/bin/vantrel-host" --state "$work/state" list | grep -qx 'FX.Sample Gain' ||
+"$prefix/bin/vantrel-host" --state "$work/state" list | grep -x 'FX.Sample Gain' >/dev/null ||
     fail "the installed host does not find the installed samples"
 
 # The plug-in, as the page builds it: a copy of a sample beside the page's CMakeLists.txt.
 plugin=$work/invert
 mkdir "$plugin"
 cp "$root/Plugins/Invert.c" "$root/Plugins/Invert.tarl.json" "$plugin/"
+# shellcheck disable=SC2016 # the backticks are the page's, not the shell's
 sed -n '/^```cmake$/,/^```$/{/^```/d;p}' "$root/Docs/WritingAPlugin.md" >"$plugin/CMakeLists.txt"
 grep -q 'find_package(Vantrel' "$plugin/CMakeLists.txt" || fail "Docs/WritingAPlugin.md shows no CMakeLists.txt"
-quiet cmake -S "$plugin" -B "$plugin/build" -DCMAKE_PREFIX_PATH="$prefix"
+# Without Boost, as on a plug-in author's machine: a C plug-in needs only the C headers.
+quiet cmake -S "$plugin" -B "$plugin/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_DISABLE_FIND_PACKAGE_Boost=ON
 quiet cmake --build "$plugin/build"
 
 quiet "$build/bin/vantrel-democlip" "$work/clip.mp4" 1
@@ -43,7 +45,8 @@ quiet "$build/bin/vantrel-democlip" "$work/clip.mp4" 1
     fail "the installed host failed to render through the plug-in (exit $?)"
 shopt -s nullglob
 frames=("$work"/frame*.png)
-[ ${#frames[@]} -eq 3 ] && [ -s "${frames[0]}" ] || fail "the render wrote ${#frames[@]} frames, not 3"
+[ ${#frames[@]} -eq 3 ] || fail "the render wrote ${#frames[@]} frames, not 3"
+[ -s "${frames[0]}" ] || fail "the render wrote an empty ${frames[0]}"
 
 # An application embedding the module: every public header must compile from the install alone.
 app=$work/app

@@ -60,6 +60,7 @@ endforeach()
 # Plug-ins include these by their bare names ("EffectInData.h"), as the samples do.
 add_library(VantrelPlugin INTERFACE)
 target_include_directories(VantrelPlugin INTERFACE $<INSTALL_INTERFACE:${VANTREL_INSTALL_INCLUDEDIR}/API/Inc/Plugin>)
+target_compile_features(VantrelPlugin INTERFACE c_std_11)
 set_target_properties(VantrelPlugin PROPERTIES EXPORT_NAME Plugin)
 
 target_include_directories(VantrelPlatform PUBLIC $<INSTALL_INTERFACE:${VANTREL_INSTALL_INCLUDEDIR}>)
