@@ -1,14 +1,16 @@
 # What `cmake --install` lays out under the prefix:
-#   bin/vantrel-host, lib/libVantrel.so, lib/libVantrelPlatform.so,
-#   include/vantrel/   the public headers, in the same folders as in the source tree, so their includes hold as they are,
+#   bin/vantrel-host, lib/libVantrel.so, lib/libVantrelPlatform.so, plugins/ (the samples),
+#   include/vantrel/   the public headers, in their source-tree folders, so that their includes hold as they are,
 #   lib/cmake/Vantrel/ the package: Vantrel::Plugin (C headers only), Vantrel::Platform, Vantrel::Vantrel.
-# The host finds the module as lib/libVantrel.so beside its own bin/, as in the build folder.
+# The host finds the module as lib/libVantrel.so and the samples in plugins/ beside its own bin/, as in the build
+# folder; so these folders are fixed, whatever the system's conventions for a prefix would be.
 
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(VANTREL_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/vantrel)
-set(VANTREL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vantrel)
+set(VANTREL_INSTALL_BINDIR bin)
+set(VANTREL_INSTALL_LIBDIR lib)
+set(VANTREL_INSTALL_INCLUDEDIR include/vantrel)
+set(VANTREL_INSTALL_CMAKEDIR ${VANTREL_INSTALL_LIBDIR}/cmake/Vantrel)
 
 # The headers that plug-ins and embedding applications include, whole folders.
 set(VANTREL_PUBLIC_HEADER_FOLDERS API/Inc/Plugin API/Inc/Filter API/Inc/Support API/Inc/Keyframe)
@@ -68,11 +70,11 @@ target_include_directories(VantrelPlatform PUBLIC $<INSTALL_INTERFACE:${VANTREL_
 target_link_libraries(Vantrel INTERFACE VantrelPlatform)
 set_target_properties(VantrelPlatform PROPERTIES EXPORT_NAME Platform INSTALL_RPATH "$ORIGIN")
 set_target_properties(Vantrel PROPERTIES INSTALL_RPATH "$ORIGIN")
-set_target_properties(vantrel-host PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+set_target_properties(vantrel-host PROPERTIES INSTALL_RPATH "$ORIGIN/../${VANTREL_INSTALL_LIBDIR}")
 
-install(TARGETS vantrel-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-install(TARGETS VantrelPlatform Vantrel EXPORT VantrelTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-                                                                       COMPONENT Runtime)
+install(TARGETS vantrel-host RUNTIME DESTINATION ${VANTREL_INSTALL_BINDIR} COMPONENT Runtime)
+install(TARGETS VantrelPlatform Vantrel EXPORT VantrelTargets
+        LIBRARY DESTINATION ${VANTREL_INSTALL_LIBDIR} COMPONENT Runtime)
 install(TARGETS VantrelPlugin EXPORT VantrelPluginTargets)
 
 # Plug-in authors need nothing but a C compiler, so their targets load apart from the C++ ones, which need Boost.
