@@ -45,7 +45,7 @@ constexpr int64_t kClipFrames = 100;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizers slow every command down many times over; a tenth of the storm still crosses every path.
-constexpr int64_t kTotalCommands = 1'000;
+constexpr int64_t kTotalCommands = 10'000;
 #else
 constexpr int64_t kTotalCommands = 10'000;
 #endif
@@ -53,6 +53,9 @@ constexpr int kThreads = 8;
 constexpr int64_t kCommandsPerThread = kTotalCommands / kThreads;
 /// Far beyond the storm's run time, even under the sanitizers: only a hang reaches it.
 constexpr std::chrono::seconds kHangLimit{120};
+constexpr uint64_t kSeedStep = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kWarmUpSeed = 0x5DEECE66Dull;
+constexpr int64_t kWarmUpCommands = 200;
 constexpr int kRendersPerLife = 4;
 constexpr int kSharedRendersPerLife = 2;
 /// Every this many lives an instance flattens its sequence data before its renders.
@@ -151,9 +154,6 @@ protected:
     void SetUp() override
     {
         StartRendering("vantrel-chaos");
-        mHandles = ML::Memory::GetLiveHandleCount();
-        mFrameBlocks = VF::FramePool::GetLiveBlockCount();
-        mInstanceIDs = ML::GetInstanceIDMapEntryCount();
 
         mLibraryPath = mPlugins / "chaos.so";
         std::filesystem::copy_file(kChaosPlugin, mLibraryPath);
@@ -263,15 +263,17 @@ protected:
             ++ioTally.mWrongPictures;
     }
 
-    /// One thread's share of the storm: whole lives of instances of its own, and renders through the shared one.
-    ThreadTally Storm(uint64_t inSeed, ML::FXVideoFilter& inShared)
+    /// One thread's share of the storm: whole lives of instances of its own, and renders through the shared one
+    /// when there is one.
+    ThreadTally Storm(uint64_t inSeed, int64_t inCommands, ML::FXVideoFilter* inShared)
     {
         Call<void (*)(uint64_t)>("TestSeedThread")(inSeed);
         auto threadCommands = Call<int64_t (*)()>("TestThreadCommandCount");
         const FrameRef source = MakeSource();
         ThreadTally tally;
         int64_t frame = 0;
-        while (threadCommands() < kCommandsPerThread)
+        const int64_t end = threadCommands() + inCommands;
+        while (threadCommands() < end)
         {
             ++tally.mLives;
             Life life = StartLife(tally.mLives % 2 == 0);
@@ -287,11 +289,24 @@ protected:
                     RenderOnce(*life.mFilter, frame++, source, tally);
             }
             EndLife(life);
-            for (int r = 0; r < kSharedRendersPerLife; ++r)
-                RenderOnce(inShared, frame++, source, tally);
+            for (int r = 0; inShared && r < kSharedRendersPerLife; ++r)
+                RenderOnce(*inShared, frame++, source, tally);
         }
         Call<void (*)(uint64_t)>("TestSeedThread")(0);
         return tally;
+    }
+
+    /// What the host holds now. A short storm on this thread goes first, so that what the host makes once, on its
+    /// first failure or crash, is made.
+    void CountWhatTheHostHolds()
+    {
+        Storm(kWarmUpSeed, kWarmUpCommands, nullptr);
+        mMainThread->RunPending();
+        mHandles = ML::Memory::GetLiveHandleCount() - static_cast<size_t>(Call<int64_t (*)()>("TestHeldHandles")());
+        mFrameBlocks = VF::FramePool::GetLiveBlockCount();
+        mInstanceIDs = ML::GetInstanceIDMapEntryCount();
+        mRecycledBlocks = zumcore::allocator::MemoryRecycler::GetLiveBlockCount();
+        Call<void (*)()>("TestReset")();
     }
 
     /// Renders the picture through the instance and expects the exact inversion.
@@ -308,6 +323,7 @@ protected:
     size_t mHandles = 0;
     int64_t mFrameBlocks = 0;
     size_t mInstanceIDs = 0;
+    int64_t mRecycledBlocks = 0;
     std::filesystem::path mLibraryPath;
     void* mLibrary = nullptr;
     InterfaceRef<ML::IPlugin> mPlugin;
@@ -321,6 +337,7 @@ private:
 
 TEST_F(ChaosHardening, HostOutlivesAnEffectThatFailsThrowsAndFaultsEverywhere)
 {
+    ASSERT_NO_FATAL_FAILURE(CountWhatTheHostHolds());
     // The shared instance starts calm, on this thread, so that every storm thread finds it set up.
     Life shared = StartLife(true);
     ASSERT_TRUE(shared.mFilter);
@@ -331,7 +348,7 @@ TEST_F(ChaosHardening, HostOutlivesAnEffectThatFailsThrowsAndFaultsEverywhere)
     for (int t = 0; t < kThreads; ++t)
     {
         std::packaged_task<ThreadTally()> task([this, t, &shared] {
-            return Storm(0x9E3779B97F4A7C15ull * static_cast<uint64_t>(t + 1), *shared.mFilter);
+            return Storm(kSeedStep * static_cast<uint64_t>(t + 1), kCommandsPerThread, shared.mFilter.Get());
         });
         done.push_back(task.get_future());
         threads.emplace_back(std::move(task));
@@ -367,12 +384,18 @@ TEST_F(ChaosHardening, HostOutlivesAnEffectThatFailsThrowsAndFaultsEverywhere)
     for (const int32_t command : kLifeCommands)
         for (int32_t outcome = kOutcome_Normal; outcome < kOutcomeCount; ++outcome)
             EXPECT_GT(tally(command, outcome), 0) << "command " << command << ", outcome " << outcome;
+    // Flattened instances were flattened, and set up again for their next render.
+    EXPECT_GT(tally(KX_Cmd_SEQUENCE_FLATTEN, kOutcome_Normal), 0);
+    EXPECT_GT(tally(KX_Cmd_SEQUENCE_RESETUP, kOutcome_Normal), 0);
 
     // After the storm the shared instance renders as before, and so does a new one.
     ExpectRendersExactly(*shared.mFilter);
-    const std::weak_ptr<zumcore::classref::UnknownBase> sharedObject = shared.mFilter.GetWeakReference();
-    EndLife(shared);
-    EXPECT_TRUE(sharedObject.expired()) << "the shared instance outlived its last owner";
+    {
+        // The weak reference goes before the counts: it keeps the object's memory, which came in one block.
+        const std::weak_ptr<zumcore::classref::UnknownBase> sharedObject = shared.mFilter.GetWeakReference();
+        EndLife(shared);
+        EXPECT_TRUE(sharedObject.expired()) << "the shared instance outlived its last owner";
+    }
     {
         Life fresh = StartLife(false);
         ASSERT_TRUE(fresh.mFilter);
@@ -386,6 +409,7 @@ TEST_F(ChaosHardening, HostOutlivesAnEffectThatFailsThrowsAndFaultsEverywhere)
               mHandles + static_cast<size_t>(Call<int64_t (*)()>("TestHeldHandles")()));
     EXPECT_EQ(VF::FramePool::GetLiveBlockCount(), mFrameBlocks);
     EXPECT_EQ(ML::GetInstanceIDMapEntryCount(), mInstanceIDs);
+    EXPECT_EQ(zumcore::allocator::MemoryRecycler::GetLiveBlockCount(), mRecycledBlocks);
 }
 
 } // namespace
