@@ -43,12 +43,8 @@ constexpr int32_t kHeight = 6;
 constexpr int32_t kChannels = 4;
 constexpr int64_t kClipFrames = 100;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers slow every command down many times over; a tenth of the storm still crosses every path.
+/// The whole storm runs under the sanitizers too: frames are small, so it takes a few seconds at most.
 constexpr int64_t kTotalCommands = 10'000;
-#else
-constexpr int64_t kTotalCommands = 10'000;
-#endif
 constexpr int kThreads = 8;
 constexpr int64_t kCommandsPerThread = kTotalCommands / kThreads;
 /// Far beyond the storm's run time, even under the sanitizers: only a hang reaches it.
