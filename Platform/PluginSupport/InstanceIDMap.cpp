@@ -51,6 +51,12 @@ public:
         mObjects.erase(found);
     }
 
+    size_t Size()
+    {
+        std::shared_lock lock(mMutex);
+        return mObjects.size();
+    }
+
 private:
     static constexpr size_t kMinimumSweepSize = 64;
 
@@ -99,6 +105,18 @@ void RemoveIDFromInstanceIDMap(int32_t inID) noexcept
     }
     catch (...)
     {}
+}
+
+size_t GetInstanceIDMapEntryCount() noexcept
+{
+    try
+    {
+        return Map().Size();
+    }
+    catch (...)
+    {
+        return 0;
+    }
 }
 
 } // namespace ML

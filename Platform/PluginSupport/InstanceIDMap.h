@@ -5,6 +5,7 @@
 
 #include "API/Inc/Support/InterfaceRef.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ML {
@@ -18,5 +19,8 @@ zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> GetRefFromCallba
 
 /// Forgets the ID; an unknown ID is ignored. [any thread]
 void RemoveIDFromInstanceIDMap(int32_t inID) noexcept;
+
+/// IDs registered now, dead or alive; for leak checks. [any thread]
+size_t GetInstanceIDMapEntryCount() noexcept;
 
 } // namespace ML
