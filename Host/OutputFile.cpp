@@ -241,8 +241,8 @@ bool OutputWritesOver(OutputKind inKind, const std::filesystem::path& inOutput, 
                std::filesystem::equivalent(inFile, ML::UnfinishedPathOf(inOutput), ignored);
     case OutputKind::kPNGSeries:
     {
-        // Pictures of the series are named only once they are written, so the file is matched by name: as given,
-        // and after its links are followed.
+        // The series' pictures need not exist yet, so the file is matched by name: as given, and after its links
+        // are followed.
         const std::regex picture(SeriesPicturePattern(inOutput.filename().string()));
         const std::filesystem::path folder = inOutput.parent_path().empty() ? "." : inOutput.parent_path();
         const auto matches = [&](const std::filesystem::path& inName) {
