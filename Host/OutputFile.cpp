@@ -18,8 +18,6 @@ namespace {
 
 using FrameRef = zumcore::classref::InterfaceRef<MF::IVideoFrame>;
 
-/// Where a picture lies until the series is complete.
-constexpr const char* kPartialSuffix = ".partial";
 constexpr int kBytesPerPixel = 4;
 /// Channel positions of 8-bit BGRA.
 constexpr int kBlue = 0;
@@ -108,8 +106,7 @@ public:
         if (avcodec_send_frame(mCodec, mFrame) < 0 || avcodec_receive_packet(mCodec, mPacket) < 0)
             return Fail("a frame could not be encoded", outError);
         const std::filesystem::path target = NameOf(mNextNumber++);
-        std::filesystem::path partial = target;
-        partial += kPartialSuffix;
+        const std::filesystem::path partial = ML::UnfinishedPathOf(target);
         mPartials.push_back(partial);
         const bool written = WriteWhole(partial, mPacket->data, static_cast<size_t>(mPacket->size));
         av_packet_unref(mPacket);
@@ -193,6 +190,29 @@ private:
     std::vector<std::filesystem::path> mPartials;
 };
 
+/// The text as a regular expression that matches only itself.
+std::string Literally(const std::string& inText)
+{
+    static const std::regex kSpecial(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(inText, kSpecial, R"(\$&)");
+}
+
+/// A pattern for every name a series' name pattern gives, finished or not: each "%0Nd" matches a number.
+std::string SeriesPicturePattern(const std::string& inNamePattern)
+{
+    static const std::regex kNumber(R"(%0?[0-9]*d)");
+    std::string pattern;
+    auto literalStart = inNamePattern.cbegin();
+    for (std::sregex_iterator number(inNamePattern.begin(), inNamePattern.end(), kNumber), end; number != end; ++number)
+    {
+        pattern += Literally(std::string(literalStart, inNamePattern.cbegin() + number->position()));
+        pattern += "[ 0-9]+";
+        literalStart = inNamePattern.cbegin() + number->position() + number->length();
+    }
+    pattern += Literally(std::string(literalStart, inNamePattern.cend()));
+    return pattern + "(" + Literally(ML::UnfinishedPathOf("").string()) + ")?";
+}
+
 } // namespace
 
 OutputKind OutputKindOf(const std::filesystem::path& inPath)
@@ -207,6 +227,36 @@ OutputKind OutputKindOf(const std::filesystem::path& inPath)
     if (extension == ".png" && std::regex_match(inPath.string(), kSeries))
         return OutputKind::kPNGSeries;
     return OutputKind::kNone;
+}
+
+bool OutputWritesOver(OutputKind inKind, const std::filesystem::path& inOutput, const std::filesystem::path& inFile)
+{
+    std::error_code ignored;
+    switch (inKind)
+    {
+    case OutputKind::kMP4:
+    case OutputKind::kMKV:
+        // equivalent() compares the files themselves, so other spellings and links of the same file count too.
+        return std::filesystem::equivalent(inFile, inOutput, ignored) ||
+               std::filesystem::equivalent(inFile, ML::UnfinishedPathOf(inOutput), ignored);
+    case OutputKind::kPNGSeries:
+    {
+        // The series' pictures need not exist yet, so the file is matched by name: as given, and after its links
+        // are followed.
+        const std::regex picture(SeriesPicturePattern(inOutput.filename().string()));
+        const std::filesystem::path folder = inOutput.parent_path().empty() ? "." : inOutput.parent_path();
+        const auto matches = [&](const std::filesystem::path& inName) {
+            const std::filesystem::path nameFolder = inName.parent_path().empty() ? "." : inName.parent_path();
+            return std::regex_match(inName.filename().string(), picture) &&
+                   std::filesystem::equivalent(nameFolder, folder, ignored);
+        };
+        const std::filesystem::path resolved = std::filesystem::canonical(inFile, ignored);
+        return matches(inFile) || (!resolved.empty() && matches(resolved));
+    }
+    case OutputKind::kNone:
+    case OutputKind::kDiscard: break;
+    }
+    return false;
 }
 
 std::unique_ptr<FrameOutput> OpenOutput(OutputKind inKind, const std::filesystem::path& inPath, int32_t inWidth,

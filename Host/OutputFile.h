@@ -37,6 +37,10 @@ enum class OutputKind
 /// The kind a name asks for; kNone when it names no kind the host writes. [any thread]
 OutputKind OutputKindOf(const std::filesystem::path& inPath);
 
+/// True when writing the output would replace or truncate inFile: the same file under any name or link, a picture
+/// of the series, or the name the output lies under until it is complete. [any thread]
+bool OutputWritesOver(OutputKind inKind, const std::filesystem::path& inOutput, const std::filesystem::path& inFile);
+
 /// Opens an output of the kind for frames of the size and duration; empty, with one line in outError, when it
 /// cannot be started. [one thread at a time]
 std::unique_ptr<FrameOutput> OpenOutput(OutputKind inKind, const std::filesystem::path& inPath, int32_t inWidth,

@@ -509,6 +509,12 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     // Watch from the first plug-in call on: the sequence set-up happens when the effects are attached.
     FailureWatch watch;
     std::string error;
+    const OutputKind kind = inOptions.mDiscard ? OutputKind::kDiscard : OutputKindOf(inOptions.mOutput);
+    for (const std::filesystem::path& read : {inOptions.mInput, inOptions.mSecondInput})
+        if (!read.empty() && OutputWritesOver(kind, inOptions.mOutput, read))
+            return Fail(outErrors,
+                        inOptions.mOutput.string() + ": the output would overwrite the input " + read.string(),
+                        kExit_Usage);
     OpenedInput input;
     if (!OpenInput(inOptions.mInput, input, error))
         return Fail(outErrors, error, kExit_Failure);
@@ -549,7 +555,6 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     if (watch.HasFailed())
         return Fail(outErrors, watch.FirstFailure(), kExit_Failure);
 
-    const OutputKind kind = inOptions.mDiscard ? OutputKind::kDiscard : OutputKindOf(inOptions.mOutput);
     std::unique_ptr<FrameOutput> output =
         OpenOutput(kind, inOptions.mOutput, input.mWidth, input.mHeight, input.mFrameDuration, error);
     if (!output)

@@ -158,8 +158,7 @@ int32_t VideoFileWriter::Open(const std::filesystem::path& inPath, const VideoFi
     if (!state.mScaler)
         return kWriterResult_UnsupportedFormat;
 
-    state.mPartialPath = inPath;
-    state.mPartialPath += kPartialSuffix;
+    state.mPartialPath = UnfinishedPathOf(inPath);
     if (avio_open(&state.mFormat->pb, state.mPartialPath.c_str(), AVIO_FLAG_WRITE) < 0)
     {
         state.mPartialPath.clear();
@@ -191,6 +190,13 @@ int32_t VideoFileWriter::WriteFrame(const zumcore::classref::InterfaceRef<MF::IV
     sws_scale(state.mScaler, source, sourceStrides, 0, bounds.Height(), state.mFrame->data, state.mFrame->linesize);
     state.mFrame->pts = state.mNextPts++;
     return state.Encode(state.mFrame);
+}
+
+std::filesystem::path UnfinishedPathOf(const std::filesystem::path& inPath)
+{
+    std::filesystem::path partial = inPath;
+    partial += kPartialSuffix;
+    return partial;
 }
 
 int32_t VideoFileWriter::Finish()

@@ -65,6 +65,9 @@ private:
     std::unique_ptr<State> mState;
 };
 
+/// The temporary name a file lies under until it is complete. [any thread]
+std::filesystem::path UnfinishedPathOf(const std::filesystem::path& inPath);
+
 /// A line for the user about a writer result, without the file's name; "" for success. [any thread]
 const char* DescribeWriterResult(int32_t inResult);
 

@@ -5,12 +5,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace hosttests {
 
@@ -40,6 +46,39 @@ inline std::string ReadFile(const fs::path& inPath)
 inline std::string Quoted(const fs::path& inPath)
 {
     return "'" + inPath.string() + "'";
+}
+
+/// Starts the host with inWords after its name, this process's environment with inSettings ("NAME=VALUE") put
+/// over it, and its standard error going to inErrors; -1 when it cannot start. The caller waits for it.
+inline pid_t StartHost(std::vector<std::string> inWords, std::vector<std::string> inSettings, const fs::path& inErrors)
+{
+    for (char** variable = environ; *variable; ++variable)
+    {
+        const std::string_view setting(*variable);
+        const std::string_view name = setting.substr(0, setting.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& own : inSettings)
+            replaced = replaced || own.starts_with(name);
+        if (!replaced)
+            inSettings.emplace_back(setting);
+    }
+    inWords.insert(inWords.begin(), kHost.string());
+    const auto pointers = [](std::vector<std::string>& inTexts) {
+        std::vector<char*> list;
+        for (std::string& text : inTexts)
+            list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> arguments = pointers(inWords);
+    std::vector<char*> environment = pointers(inSettings);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, inErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, kHost.c_str(), &files, nullptr, arguments.data(), environment.data());
+    posix_spawn_file_actions_destroy(&files);
+    return spawned == 0 ? child : -1;
 }
 
 /// A state folder of the test's own, removed afterwards.

@@ -180,4 +180,51 @@ TEST_F(RenderTest, EachFailureGivesOneLineItsExitCodeAndNoOutput)
     }
 }
 
+// However it is named, an input is never written over, not even under the name an output lies under until it is
+// complete.
+TEST_F(RenderTest, AnOutputThatWouldWriteOverAnInputIsRefused)
+{
+    const std::string original = ReadFile(mInput);
+    fs::create_symlink(mInput, mOutputs / "link.mkv");
+    fs::create_hard_link(mInput, mOutputs / "hard.mkv");
+    fs::copy_file(mInput, mOutputs / "next.mkv.partial");
+    fs::copy_file(mInput, mOutputs / "f007.png");
+    fs::create_symlink(mOutputs / "f007.png", mState / "picture.png");
+    const std::string second = " --to " + Quoted(mOutputs / "hard.mkv") + " --transition 'FX.Sample Dissolve'";
+    struct Case
+    {
+        fs::path mInput;
+        fs::path mOutput;
+        std::string mMore;
+    };
+    const Case cases[] = {
+        {mInput, mInput, ""},
+        {mInput, mOutputs / ".." / "." / "input.mkv", ""},
+        {mOutputs / "link.mkv", mInput, ""},
+        {mInput, mOutputs / "link.mkv", ""},
+        {mInput, mOutputs / "hard.mkv", ""},
+        {mOutputs / "next.mkv.partial", mOutputs / "next.mkv", ""},
+        {mOutputs / "f007.png", mOutputs / "f%03d.png", ""},
+        {mState / "picture.png", mOutputs / "f%03d.png", ""},
+        {mInput, mOutputs / "hard.mkv", second},
+        {mOutputs / "f007.png", mOutputs / "hard.mkv", second},
+    };
+    const std::vector<std::string> before = Outputs();
+    for (const Case& testCase : cases)
+    {
+        const std::string arguments =
+            "render " + Quoted(testCase.mInput) + " -o " + Quoted(testCase.mOutput) + testCase.mMore;
+        const HostRun run = RunHost(arguments);
+        EXPECT_EQ(run.mExitCode, 2) << arguments << ": " << run.mErrors;
+        EXPECT_NE(run.mErrors.find(testCase.mOutput.string() + ": the output would overwrite the input "),
+                  std::string::npos)
+            << arguments << ": " << run.mErrors;
+        EXPECT_EQ(std::count(run.mErrors.begin(), run.mErrors.end(), '\n'), 1) << run.mErrors;
+    }
+    EXPECT_EQ(ReadFile(mInput), original);
+    EXPECT_EQ(Outputs(), before);
+    for (const char* copy : {"next.mkv.partial", "f007.png"})
+        EXPECT_EQ(ReadFile(mOutputs / copy), original) << copy;
+}
+
 } // namespace
