@@ -10,6 +10,7 @@
 #include "Platform/Graphics/GraphicsTransform.h"
 #include "Platform/Graphics/TextEngine.h"
 #include "Platform/Importer/Importer.h"
+#include "Platform/System/Debugger.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/BackgroundAnalysis/BackgroundAnalysis.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
@@ -33,6 +34,14 @@ const std::string kNotifierStationName = "ML.VideoFilterNotifierStation";
 
 struct ModuleState
 {
+    // Unloaded while still started: someone's start was never matched by a stop. Worth a look in the debugger;
+    // nobody else is told.
+    ~ModuleState()
+    {
+        if (mStartCount != 0 && zumcore::debug::IsDebuggerAttached())
+            zumcore::debug::BreakIntoDebugger();
+    }
+
     zumcore::threads::RecursiveMutex mLock;
     uint32_t mStartCount = 0;
     /// Cleared for good by PreInitializeOverride; the text engine's start reads it.

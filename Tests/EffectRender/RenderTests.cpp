@@ -15,12 +15,14 @@
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Support/PluginReports.h"
+#include "Support/UtilityCallbackBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -623,6 +625,33 @@ TEST_F(EffectRender, PluginThatDrawsOntoTheBackgroundHandsItBack)
         ExpectInverted(out);
         Call<void (*)(KX_LayerDef * (*)(KX_ProgressInfo))>("TestSetBackgroundHook")(nullptr);
     }
+}
+
+TEST_F(EffectRender, ThePluginFindsEveryUtilityCallbackInItsSlotAtEitherQuality)
+{
+    Start(0, 0, {});
+    Call<void (*)(int32_t)>("TestKeepRenderBlock")(1);
+    const FrameRef source = MakeSource(zummediatypes::kPixelFormat_BGRA_4444_8u, zummediatypes::kFieldType_Progressive);
+    // Draft first, so that a best render after it must switch the slots back and not merely keep a new record's.
+    for (const bool best : {false, true, false})
+    {
+        SCOPED_TRACE(best ? "best" : "draft");
+        BE::FilterRenderParameters request = Request(zummediatypes::kFieldType_Progressive);
+        request.SetQuality(best ? zummediatypes::kRenderQuality_High : ML::kFXRenderQuality_Low);
+        FrameRef out;
+        ASSERT_EQ(Render(source, request, out), ML::FXVideoFilter::kResult_Success);
+        KX_UtilCallbacks block;
+        std::memset(&block, 0xA5, sizeof(block));
+        Call<void (*)(KX_UtilCallbacks*)>("TestRenderBlock")(&block);
+        const auto expected = VantrelTest::ExpectedUtilityCallbacks(best);
+        for (size_t offset = 0; offset < sizeof(KX_UtilCallbacks); offset += sizeof(KX_AnyFunction))
+        {
+            const auto wanted = expected.find(offset);
+            EXPECT_EQ(VantrelTest::SlotAt(block, offset), wanted == expected.end() ? nullptr : wanted->second)
+                << "slot at " << offset;
+        }
+    }
+    Call<void (*)(int32_t)>("TestKeepRenderBlock")(0);
 }
 
 } // namespace

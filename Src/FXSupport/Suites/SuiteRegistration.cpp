@@ -86,8 +86,8 @@ const SuiteRegistration kMasterSuites[] = {
     {kTalvioPrivateGraphicAnimationSuite, 1, &kGraphicAnimationSuite1},
     {kTalvioPrivateRelativeTransformSuite, 1, &kRelativeTransformSuite1},
     {kTalvioPrivateColorMatchingSuite, 1, &kColorMatchingSuite1},
-    {kTalvioPrivatePersonSelectionSuite, 1, &kPersonSelectionSuite1},
     {kTalvioPrivateFaceDetectionSuite, 1, &kFaceDetectionSuite1},
+    {kTalvioPrivatePersonSelectionSuite, 1, &kPersonSelectionSuite1},
 };
 
 // The registrars a run calls after the master's own suites, in this order.

@@ -71,6 +71,19 @@ void TestClearLog(void)
     __atomic_store_n(&sLogCount, 0, __ATOMIC_SEQ_CST);
 }
 
+/* The utility callback block as the last render command found it, kept only when asked for: renders on several
+ * threads would race on it. */
+static int32_t sKeepRenderBlock;
+static KX_UtilCallbacks sRenderBlock;
+void TestKeepRenderBlock(int32_t inKeep)
+{
+    __atomic_store_n(&sKeepRenderBlock, inKeep, __ATOMIC_SEQ_CST);
+}
+void TestRenderBlock(KX_UtilCallbacks* outBlock)
+{
+    memcpy(outBlock, &sRenderBlock, sizeof(sRenderBlock));
+}
+
 static void Log(int32_t inCommand, const struct KX_InData* inData)
 {
     const int32_t index = __atomic_fetch_add(&sLogCount, 1, __ATOMIC_SEQ_CST);
@@ -139,6 +152,8 @@ EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outData, str
         return KX_Err_NONE;
     case KX_Cmd_DO_DIALOG: outData->out_flags |= KX_OutFlag_RERENDER; return KX_Err_NONE;
     case KX_Cmd_RENDER:
+        if (__atomic_load_n(&sKeepRenderBlock, __ATOMIC_SEQ_CST) && inData->utils)
+            memcpy(&sRenderBlock, inData->utils, sizeof(sRenderBlock));
         if (!inParams || !inParams[0] || !inOutput || !inParams[0]->u.layer.data || !inOutput->data)
             return KX_Err_BAD_ARGUMENT;
         {
