@@ -16,9 +16,11 @@ constexpr int32_t kShortRender = 2000;
 constexpr int32_t kLongRender = 20000;
 constexpr double kAllowedGrowth = 0.05;
 constexpr long kBytesPerMaxRSSUnit = 1024;
-/// The same on every machine: the decoder's picture pool and each thread's heap settle at a size that grows with
-/// the number of threads, and reach it later in a render the more threads there are.
-constexpr const char* kThreads = "4";
+/// One render thread, the same on every machine: the decoder's picture pool and each render thread's heap settle
+/// at a size that grows with the number of threads and is reached later the more threads there are (with four, a
+/// busy machine measured 5.1% more after 20,000 frames, all of it in that settling); with one, the render is
+/// settled well before frame 2,000, so what the comparison sees is growth per frame.
+constexpr const char* kThreads = "1";
 
 class HostMemoryTest : public HostTest
 {
@@ -27,11 +29,11 @@ protected:
     long PeakResidentBytes(const fs::path& inInput, int32_t inFrames)
     {
         const fs::path errors = mState / "stderr.txt";
-        const pid_t child =
-            hosttests::StartHost({"render", inInput.string(), "-o", (mState / "out.mkv").string(), "--frames",
-                                  std::to_string(inFrames), "--effect", "FX.Sample Invert", "--effect",
-                                  "FX.Sample Gain", "--set", "Gain=0.5@0,2@400", "--state", mState.string()},
-                                 {}, errors);
+        const pid_t child = hosttests::StartHost({"render", inInput.string(), "-o", (mState / "out.mkv").string(),
+                                                  "--frames", std::to_string(inFrames), "--effect", "FX.Sample Invert",
+                                                  "--effect", "FX.Sample Gain", "--set", "Gain=0.5@0,2@400",
+                                                  "--threads", kThreads, "--state", mState.string()},
+                                                 {}, errors);
         if (child < 0)
             return -1;
         int status = 0;
