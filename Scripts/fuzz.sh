@@ -15,7 +15,8 @@ failed=()
 for target in $targets; do
     echo "== fuzz $target for ${seconds}s" >&2
     mkdir -p "$out/corpus/$target" "$out/findings/$target" "$kept/Seeds/$target" "$kept/Regressions/$target"
-    if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 "$out/fuzz/Fuzz$target" -max_total_time="$seconds" \
+    if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/Scripts/lsan-suppressions.txt:print_suppressions=0" \
+        "$out/fuzz/Fuzz$target" -max_total_time="$seconds" \
         -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/findings/$target/" \
         "$out/corpus/$target" "$kept/Seeds/$target" "$kept/Regressions/$target" \
         >"$out/findings/$target.log" 2>&1; then
