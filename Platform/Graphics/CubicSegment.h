@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace zumcore::graphics {
@@ -23,7 +24,9 @@ inline std::optional<size_t> SegmentEnd(size_t inCount, bool inClosed, uint32_t 
     return inClosed ? std::optional<size_t>(0) : std::nullopt;
 }
 
-/// The place inT along a segment; outside 0 to 1 the nearest end. Empty for a position that is not a number.
+/// The place inT along a segment; outside 0 to 1 the nearest end. Empty for a position that is not a number, and
+/// for a place that a float cannot hold, as when handles near the float's limits sum beyond it: a point written
+/// there could not be read back.
 inline std::optional<geom::PointT<float>> CubicPointAt(geom::PointT<float> inStart, geom::PointT<float> inStartHandle,
                                                        geom::PointT<float> inEndHandle, geom::PointT<float> inEnd,
                                                        float inT)
@@ -33,10 +36,14 @@ inline std::optional<geom::PointT<float>> CubicPointAt(geom::PointT<float> inSta
     const double u = std::clamp(static_cast<double>(inT), 0.0, 1.0);
     const double v = 1.0 - u;
     const auto axis = [&](double inA, double inB, double inC, double inD) {
-        return static_cast<float>(v * v * v * inA + 3.0 * v * v * u * inB + 3.0 * v * u * u * inC + u * u * u * inD);
+        return v * v * v * inA + 3.0 * v * v * u * inB + 3.0 * v * u * u * inC + u * u * u * inD;
     };
-    return geom::PointT<float>{axis(inStart.x, inStartHandle.x, inEndHandle.x, inEnd.x),
-                               axis(inStart.y, inStartHandle.y, inEndHandle.y, inEnd.y)};
+    const double x = axis(inStart.x, inStartHandle.x, inEndHandle.x, inEnd.x);
+    const double y = axis(inStart.y, inStartHandle.y, inEndHandle.y, inEnd.y);
+    const auto fits = [](double inValue) { return std::abs(inValue) <= std::numeric_limits<float>::max(); };
+    if (!fits(x) || !fits(y)) // also false for a NaN
+        return std::nullopt;
+    return geom::PointT<float>{static_cast<float>(x), static_cast<float>(y)};
 }
 
 } // namespace zumcore::graphics

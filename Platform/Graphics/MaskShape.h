@@ -68,7 +68,8 @@ public:
 
     void AddPoint(const MaskPoint& inPoint) { mPoints.push_back(inPoint); }
     /// Splits the segment that starts at point inIndex with a corner inPosition (0 to 1) along it, which
-    /// becomes point inIndex + 1; false, nothing changed, when no segment starts there.
+    /// becomes point inIndex + 1; false, nothing changed, when no segment starts there or the place lies beyond
+    /// what a float holds.
     bool AddIntermediatePoint(uint32_t inIndex, float inPosition);
     /// False, nothing changed, for an index that names no point.
     bool DeletePoint(uint32_t inIndex);

@@ -22,7 +22,8 @@ public:
     /// Appends a corner vertex at inPoint, joined to the last by a straight line.
     void AddLinePoint(zumcore::geom::PointT<float> inPoint);
     /// Splits the segment that starts at vertex inIndex with a corner vertex inPosition (0 to 1) along its curve,
-    /// which becomes vertex inIndex + 1; false, nothing changed, when no segment starts there.
+    /// which becomes vertex inIndex + 1; false, nothing changed, when no segment starts there or the place lies
+    /// beyond what a float holds.
     bool AddIntermediatePoint(uint32_t inIndex, float inPosition);
     /// Removes vertex inIndex; false, nothing changed, for an index that names no vertex.
     bool DeletePoint(uint32_t inIndex);

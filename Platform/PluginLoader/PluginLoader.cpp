@@ -101,7 +101,7 @@ json KeyToJson(const RegistryKey& inKey)
 {
     json values = json::object();
     for (const auto& [name, value] : inKey.GetValues())
-        std::visit([&](const auto& inValue) { values[name] = inValue; }, value);
+        std::visit([&values, &name = name](const auto& inValue) { values[name] = inValue; }, value);
     return values;
 }
 

@@ -3,9 +3,11 @@
 
 #include "Platform/Capsule/CapsuleJSON.h"
 #include "Src/Capsule/CapsuleJSONValues.h"
+#include "Src/Capsule/CapsuleParamTypes.h"
 #include "Src/Capsule/CapsuleText.h"
 #include "Src/Capsule/FXCapsuleFilter.h"
 
+#include <boost/variant/get.hpp>
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -34,6 +36,41 @@ duolan::CapsuleParams ReadOlderForm(const JSONValue& inWhole)
     if (value->is_null())
         throw std::runtime_error("JSON not well-formed");
     return zumcore::serialization::JSONConvert<duolan::CapsuleParams>(*value);
+}
+
+/// A parameter of the template always holds the properties that the filter's queries read, of the types they
+/// read; one restored without them would make the first query throw into the project, so it is damaged state.
+void CheckQueriedProperties(const duolan::CapsuleParams& inParams, const zumcore::geom::RectT<int>& inFrameRect)
+{
+    using namespace duolan;
+    using zumcore::utility::WideString;
+    for (const CapsuleParam& param : inParams.GetParams())
+    {
+        try
+        {
+            static_cast<void>(Capsule::GetHostDefault(param, Capsule::FrameSizeOf(inFrameRect)));
+            const CapsuleParamType type = param.GetType();
+            if (type == kCapsuleParamType_Checkbox ||
+                Capsule::GetCapsuleTypeInfo(type).mValueKind != Capsule::kNoValueKind)
+                static_cast<void>(param.GetProperty<WideString>(kCapsuleParamProperty_Description));
+            if (type == kCapsuleParamType_Number)
+            {
+                static_cast<void>(param.GetProperty<double>(kCapsuleParamProperty_Minimum));
+                static_cast<void>(param.GetProperty<double>(kCapsuleParamProperty_Maximum));
+                static_cast<void>(param.GetProperty<int>(kCapsuleParamProperty_Precision));
+            }
+            if (type == kCapsuleParamType_Menu)
+                static_cast<void>(param.GetProperty<std::vector<WideString>>(kCapsuleParamProperty_MenuItems));
+        }
+        catch (const std::out_of_range&)
+        {
+            throw duolan::exCapsuleFormat("a capsule parameter lacks a property");
+        }
+        catch (const boost::bad_get&)
+        {
+            throw duolan::exCapsuleFormat("a capsule parameter holds a property of another type");
+        }
+    }
 }
 
 } // namespace
@@ -66,6 +103,8 @@ int32_t FXCapsuleFilter::SetPrivateInstanceData(const MF::BinaryData& inData)
     if (const JSONValue* value = GetVariantInObject(state, kKeyFrameSize))
         frameRect = Capsule::DecodeRect(value);
 
+    if (params)
+        CheckQueriedProperties(*params, frameRect.value_or(mFrameRect));
     if (params)
         mCapsuleParams = std::move(*params);
     if (frameRect)

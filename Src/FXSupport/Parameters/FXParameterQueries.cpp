@@ -143,8 +143,8 @@ std::optional<HostRange> FixedRange(const KX_ParamDef& inParam)
     case KX_Param_BUTTON: return HostRange(false, true);
     case KX_Param_COLOR: return HostRange(uint64_t{0}, std::numeric_limits<uint64_t>::max());
     case KX_Param_POINT:
-        return HostRange(MF::PointValue(-kLargestDouble, -kLargestDouble),
-                         MF::PointValue(kLargestDouble, kLargestDouble));
+        return HostRange(MF::PointValue{-kLargestDouble, -kLargestDouble},
+                         MF::PointValue{kLargestDouble, kLargestDouble});
     case KX_Param_POPUP: return HostRange(int32_t{0}, static_cast<int32_t>(inParam.u.popup.num_choices) - 1);
     case KX_Param_NO_DATA:
     case KX_Param_GROUP_START:
@@ -244,8 +244,8 @@ std::optional<HostValue> DefaultHostValue(const KX_ParamDef& inParam, const FXPa
         return BE::ConvertValueToColorParameter(color.alpha, color.red, color.green, color.blue);
     }
     case KX_Param_POINT:
-        return MF::PointValue(static_cast<double>(FixedPoint::ToFloat(u.point.x_default)) / kPercent,
-                              static_cast<double>(FixedPoint::ToFloat(u.point.y_default)) / kPercent);
+        return MF::PointValue{static_cast<double>(FixedPoint::ToFloat(u.point.x_default)) / kPercent,
+                              static_cast<double>(FixedPoint::ToFloat(u.point.y_default)) / kPercent};
     case KX_Param_POPUP: return static_cast<int32_t>(u.popup.default_value - 1);
     case KX_Param_NO_DATA:
     case KX_Param_GROUP_START:

@@ -78,7 +78,7 @@ KX_Err FXKOTA_RenderFrameFromFile(KX_ProgressInfo inEffectRef, const char* inPat
         const std::optional<TickTime> time = TicksOf(*inTime);
         if (!time)
             return KX_Err_BAD_ARGUMENT;
-        const zumcore::geom::RectT<int> area(0, 0, ioWorld->width, ioWorld->height);
+        const zumcore::geom::RectT<int> area{0, 0, ioWorld->width, ioWorld->height};
         InterfaceRef<MF::IVideoFrame> rendered;
         if (RenderFrameFromFile(MF::CodePageMultiByteToUTF16(inPath), *time, area, ratio, rendered) < 0 || !rendered)
             return KX_Err_BAD_ARGUMENT;

@@ -67,8 +67,8 @@ std::optional<BinaryKeyframe> CompleteKeyframe(const KX_TrackingTime* inTime, KX
     return MakeKeyframe(*ticks, bytes.GetData(), bytes.GetSize());
 }
 
-/// The records of a progress handle in order; empty when one does not lie wholly in the bytes or has a time
-/// that cannot be converted.
+} // namespace
+
 std::optional<BinaryKeyframeVector> ParseProgressRecords(const uint8_t* inData, size_t inSize)
 {
     BinaryKeyframeVector keyframes;
@@ -91,6 +91,8 @@ std::optional<BinaryKeyframeVector> ParseProgressRecords(const uint8_t* inData, 
     }
     return keyframes;
 }
+
+namespace {
 
 bool Post(const TrackingTarget& inTarget, const zumcore::messaging::Message& inMessage)
 {

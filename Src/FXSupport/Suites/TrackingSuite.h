@@ -4,6 +4,7 @@
 // listeners decide what to do with the keyframes.
 
 #include "API/Inc/Plugin/EffectPrivateSuites.h"
+#include "Platform/Project/FilterMessages.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,10 @@ namespace ML {
 /// The tick time of value / scale seconds, truncated toward zero; empty for a zero scale or a time that 64-bit
 /// ticks cannot hold. [any thread]
 std::optional<int64_t> TrackingTimeToTicks(const KX_TrackingTime& inTime);
+
+/// The keyframes of the records in a progress handle's bytes, in order; empty when a record does not lie wholly in
+/// the bytes or has a time that cannot be converted. [any thread]
+std::optional<BinaryKeyframeVector> ParseProgressRecords(const uint8_t* inData, size_t inSize);
 
 /// Posts the two keyframes a tracker ends with. A missing handle gives a keyframe at time 0 with no bytes.
 /// KX_Err_BAD_ARGUMENT for an invalid reference, an instance that is gone, or a time that cannot be converted;
