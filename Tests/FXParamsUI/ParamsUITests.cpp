@@ -367,13 +367,12 @@ TEST_F(ParamsUI, UpdateUIRetriesFromTheQueueWhileTheInstanceIsBusy)
 {
     Start();
     (*Effect().GetUpdateUIList())[Host(kSize)].Mark(ML::VideoFilterUpdateUI::kChange_Name);
-    std::thread holder;
     {
         std::mutex mutex;
         std::condition_variable changed;
         bool held = false;
         bool release = false;
-        holder = std::thread([&] {
+        std::thread holder([&] {
             mFilter->GetEffectMutex()->Lock();
             {
                 std::unique_lock lock(mutex);
@@ -390,8 +389,10 @@ TEST_F(ParamsUI, UpdateUIRetriesFromTheQueueWhileTheInstanceIsBusy)
         EXPECT_TRUE(mListener->mMessages.empty()) << "never waits for the instance";
         release = true;
         changed.notify_all();
+        // The holder still reads the flag and the mutex as it wakes: they must outlive it.
+        lock.unlock();
+        holder.join();
     }
-    holder.join();
     PumpQueue();
     ASSERT_EQ(mListener->mMessages.size(), 1u);
     EXPECT_EQ(mListener->mMessages[0].GetUpdates()->size(), 1u);
