@@ -8,6 +8,8 @@
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
+#include <utility>
+
 namespace ML {
 
 /// The factory is asked for first, so that without one (after shut-down) every such call fails as a caught
@@ -23,6 +25,13 @@ KX_Err ModuleWideHostCall(const char (&inName)[N], KX_ProgressInfo inEffectRef, 
             return KX_Err_BAD_ARGUMENT;
         return hostcall_detail::ResultOf(inBody, factory->FindModuleByIndex(effect->GetModuleID()));
     });
+}
+
+/// As above, for a function whose pointer arguments may all be null.
+template <size_t N, class Body>
+KX_Err ModuleWideHostCall(const char (&inName)[N], KX_ProgressInfo inEffectRef, Body&& inBody)
+{
+    return ModuleWideHostCall(inName, inEffectRef, RequiredArgs(true), std::forward<Body>(inBody));
 }
 
 } // namespace ML

@@ -4,31 +4,13 @@
 #include "Platform/PluginSupport/SDKPixelFormat.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Suites/HostCall.h"
-#include "Src/Module/FXVideoFilterFactory.h"
-#include "Src/Module/FXVideoFilterModule.h"
+#include "Src/FXSupport/Suites/ModuleWideCall.h"
 
 namespace ML {
 
 namespace {
 
 using ModuleRef = zumcore::classref::InterfaceRef<FXVideoFilterModule>;
-
-/// A declaration for the whole effect type: the factory is asked for first, so that without one (after shut-down)
-/// every declaration fails, then the reference is checked, then inBody gets the module of the effect's type, empty
-/// when that is gone.
-template <size_t N, class Body>
-KX_Err ModuleWideCall(const char (&inName)[N], KX_ProgressInfo inEffectRef, Body&& inBody)
-{
-    return GuardedCall(inName, KX_Err(KX_Err_GENERIC), [&]() -> KX_Err {
-        // Throws when there is none.
-        const zumcore::classref::InterfaceRef<FXVideoFilterFactory> factory = FXVideoFilterFactory::Instance();
-        const FXEffectReference* effect = hostcall_detail::CheckEffectRef(inEffectRef);
-        if (!effect)
-            return KX_Err_BAD_ARGUMENT;
-        inBody(factory->FindModuleByIndex(effect->GetModuleID()));
-        return KX_Err_NONE;
-    });
-}
 
 KX_Err FromFrameLibrary(int32_t inResult)
 {
@@ -56,7 +38,7 @@ void SetTransitionParam(const ModuleRef& inModule, TransitionParam inWhich, int3
 
 KX_Err FXKOTA_AddSupportedPixelFormat(KX_ProgressInfo inEffectRef, uint32_t inPixelFormat)
 {
-    return ModuleWideCall("ML::FXKOTA_AddSupportedPixelFormat", inEffectRef, [&](const ModuleRef& inModule) {
+    return ModuleWideHostCall("ML::FXKOTA_AddSupportedPixelFormat", inEffectRef, [&](const ModuleRef& inModule) {
         // A declaration that cannot be kept must not pass as kept: a missing module throws here.
         inModule->AddSupportedPixelFormat(MF::SDKToBEPixelFormat(inPixelFormat));
     });
@@ -64,7 +46,7 @@ KX_Err FXKOTA_AddSupportedPixelFormat(KX_ProgressInfo inEffectRef, uint32_t inPi
 
 KX_Err FXKOTA_ClearSupportedPixelFormats(KX_ProgressInfo inEffectRef)
 {
-    return ModuleWideCall("ML::FXKOTA_ClearSupportedPixelFormats", inEffectRef, [&](const ModuleRef& inModule) {
+    return ModuleWideHostCall("ML::FXKOTA_ClearSupportedPixelFormats", inEffectRef, [&](const ModuleRef& inModule) {
         if (inModule)
             inModule->ClearSupportedPixelFormats();
     });
@@ -112,11 +94,13 @@ KX_Err FXKOTA_ConvertColorToPixelFormattedData(uint32_t inPixelFormat, float inA
 KX_Err FXKOTA_AddSupportedBackgroundTransferMode(KX_ProgressInfo inEffectRef, int32_t inTransferMode,
                                                  uint32_t inPixelFormat)
 {
-    return ModuleWideCall("ML::FXKOTA_AddSupportedBackgroundTransferMode", inEffectRef, [&](const ModuleRef& inModule) {
-        // A negative mode reads as a large one, which the module refuses like any mode out of range.
-        inModule->AddSupportedBackgroundTransferMode(static_cast<uint32_t>(inTransferMode),
-                                                     MF::SDKToBEPixelFormat(inPixelFormat));
-    });
+    return ModuleWideHostCall("ML::FXKOTA_AddSupportedBackgroundTransferMode", inEffectRef,
+                              [&](const ModuleRef& inModule) {
+                                  // A negative mode reads as a large one, which the module refuses like any mode out of
+                                  // range.
+                                  inModule->AddSupportedBackgroundTransferMode(static_cast<uint32_t>(inTransferMode),
+                                                                               MF::SDKToBEPixelFormat(inPixelFormat));
+                              });
 }
 
 KX_Err FXKOTA_GetBackgroundFrame(KX_ProgressInfo inEffectRef, KX_LayerDef** outWorld, int32_t* outTransferMode)
@@ -130,21 +114,21 @@ KX_Err FXKOTA_GetBackgroundFrame(KX_ProgressInfo inEffectRef, KX_LayerDef** outW
 
 KX_Err FXKOTA_RegisterTransitionInputParam(KX_ProgressInfo inEffectRef, int32_t inParamIndex)
 {
-    return ModuleWideCall("ML::FXKOTA_RegisterTransitionInputParam", inEffectRef, [&](const ModuleRef& inModule) {
+    return ModuleWideHostCall("ML::FXKOTA_RegisterTransitionInputParam", inEffectRef, [&](const ModuleRef& inModule) {
         SetTransitionParam(inModule, TransitionParam::Input, inParamIndex);
     });
 }
 
 KX_Err FXKOTA_RegisterTransitionStartParam(KX_ProgressInfo inEffectRef, int32_t inParamIndex)
 {
-    return ModuleWideCall("ML::FXKOTA_RegisterTransitionStartParam", inEffectRef, [&](const ModuleRef& inModule) {
+    return ModuleWideHostCall("ML::FXKOTA_RegisterTransitionStartParam", inEffectRef, [&](const ModuleRef& inModule) {
         SetTransitionParam(inModule, TransitionParam::Start, inParamIndex);
     });
 }
 
 KX_Err FXKOTA_RegisterTransitionEndParam(KX_ProgressInfo inEffectRef, int32_t inParamIndex)
 {
-    return ModuleWideCall("ML::FXKOTA_RegisterTransitionEndParam", inEffectRef, [&](const ModuleRef& inModule) {
+    return ModuleWideHostCall("ML::FXKOTA_RegisterTransitionEndParam", inEffectRef, [&](const ModuleRef& inModule) {
         SetTransitionParam(inModule, TransitionParam::End, inParamIndex);
     });
 }

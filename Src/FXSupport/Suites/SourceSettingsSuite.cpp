@@ -110,7 +110,7 @@ KX_Err FXKOTA_PerformSourceSettingsCommand(KX_ProgressInfo inEffectRef, void* io
 
 KX_Err FXKOTA_SetIsSourceSettingsEffect(KX_ProgressInfo inEffectRef, KX_Boolean inIsSourceSettings)
 {
-    return ModuleWideHostCall("ML::FXKOTA_SetIsSourceSettingsEffect", inEffectRef, RequiredArgs(true),
+    return ModuleWideHostCall("ML::FXKOTA_SetIsSourceSettingsEffect", inEffectRef,
                               [&](const InterfaceRef<FXVideoFilterModule>& inModule) {
                                   if (inModule)
                                       inModule->SetIsSourceSettingsEffect(inIsSourceSettings != 0);

@@ -22,7 +22,7 @@ KX_Err SDKCallback_AddStreamLabel(KX_ProgressInfo inEffectRef, const char* inLab
 KX_Err SDKCallback_KX_ClearStreamLabels(KX_ProgressInfo inEffectRef)
 {
     return ModuleWideHostCall("ML::`anonymous-namespace'::SDKCallback_KX_ClearStreamLabels", inEffectRef,
-                              RequiredArgs(true), [&](const ModuleRef& inModule) { inModule->ClearStreamLabels(); });
+                              [&](const ModuleRef& inModule) { inModule->ClearStreamLabels(); });
 }
 
 KX_Err SDKCallback_CurrentRenderMatchesStreamLabel(KX_ProgressInfo inEffectRef, const char* inLabel,
