@@ -32,8 +32,6 @@ namespace {
 
 using zumcore::classref::InterfaceRef;
 
-constexpr int32_t kRegistrationFailed = 1;
-
 /// The older theme's colour behind panels and lists.
 constexpr uint32_t kOldThemeListBackgroundColorID = 5000064;
 constexpr int32_t kMainFontIndex = 0;
@@ -384,7 +382,7 @@ int32_t RegisterFXEffectSuites()
         {kFXVREffectsVideoAttributesSuite, 1, &kVRVideoAttributesSuite1},
         {kPellmarkBackgroundProgressSuite, 1, &kBackgroundProgressSuite1},
     };
-    return RegisterSuites(suites) == 0 ? 0 : kRegistrationFailed;
+    return RegisterSuiteGroup(suites);
 }
 
 } // namespace ML

@@ -1,6 +1,7 @@
 #include "Src/FXSupport/Suites/GeneralPluginSuites.h"
 
 #include "Platform/PluginSupport/InstanceIDMap.h"
+#include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/ProjectSettings.h"
 #include "Platform/System/Processor.h"
@@ -10,8 +11,6 @@
 namespace ML {
 
 namespace {
-
-constexpr int32_t kRegistrationFailed = 1;
 
 KX_Err FXKOTA_RefreshAllWindows()
 {
@@ -87,9 +86,11 @@ constexpr uint8_t kModeTimecode = 0;
 constexpr uint8_t kModeFrames = 1;
 
 constexpr TimeDisplayEntry kTimeDisplays[] = {
-    {100, kModeTimecode, 24, 0}, {101, kModeTimecode, 25, 0}, {102, kModeTimecode, 30, 0},
-    {105, kModeTimecode, 50, 0}, {106, kModeTimecode, 60, 0}, {107, kModeTimecode, 60, 1},
-    {108, kModeTimecode, 60, 1}, {109, kModeFrames, 0, 0},    {110, kModeTimecode, 24, 0},
+    {BE::kTimeDisplay_24, kModeTimecode, 24, 0},        {BE::kTimeDisplay_25, kModeTimecode, 25, 0},
+    {BE::kTimeDisplay_30, kModeTimecode, 30, 0},        {BE::kTimeDisplay_50, kModeTimecode, 50, 0},
+    {BE::kTimeDisplay_60, kModeTimecode, 60, 0},        {BE::kTimeDisplay_60Drop, kModeTimecode, 60, 1},
+    {BE::kTimeDisplay_60NonDrop, kModeTimecode, 60, 1}, {BE::kTimeDisplay_Frames, kModeFrames, 0, 0},
+    {BE::kTimeDisplay_23976, kModeTimecode, 24, 0},
 };
 // Every other display, the 29.97 and 59.94 ones among them, reads as drop-frame 30.
 constexpr TimeDisplayEntry kOtherTimeDisplay = {0, kModeTimecode, 30, 1};
@@ -114,11 +115,6 @@ const SuiteRegistration kFXGPSuites[] = {
 const SuiteRegistration kCPUDataSuites[] = {
     {kFXCPUDataSuite, 1, &kCPUDataSuite1},
 };
-
-int32_t RegisterAll(std::span<const SuiteRegistration> inSuites)
-{
-    return RegisterSuites(inSuites) == 0 ? 0 : kRegistrationFailed;
-}
 
 } // namespace
 
@@ -182,17 +178,17 @@ KX_Err FXKOTA_FXGP_GetProjectTimeDisplay(uint64_t inProject, KX_FXGPTimeDisplay*
 
 int32_t RegisterFXAdvSuites()
 {
-    return RegisterAll(kFXAdvSuites);
+    return RegisterSuiteGroup(kFXAdvSuites);
 }
 
 int32_t RegisterFXGPSuites()
 {
-    return RegisterAll(kFXGPSuites);
+    return RegisterSuiteGroup(kFXGPSuites);
 }
 
 int32_t RegisterCPUDataSuite()
 {
-    return RegisterAll(kCPUDataSuites);
+    return RegisterSuiteGroup(kCPUDataSuites);
 }
 
 } // namespace ML

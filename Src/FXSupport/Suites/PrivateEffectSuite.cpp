@@ -23,7 +23,6 @@ namespace {
 
 using zumcore::classref::InterfaceRef;
 
-constexpr int32_t kRegistrationFailed = 1;
 constexpr std::string_view kLocalizationKeyPrefix = "$$$";
 constexpr std::string_view kVerificationCategory = "tlSuiteVerificationFailed";
 constexpr std::string_view kErrorEntry = "error";
@@ -202,7 +201,7 @@ const KX_PrivateEffectSuite3 kPrivateEffectSuite = {
 
 int32_t RegisterPrivateEffectSuite()
 {
-    return RegisterSuites(kPrivateEffectSuites) == 0 ? 0 : kRegistrationFailed;
+    return RegisterSuiteGroup(kPrivateEffectSuites);
 }
 
 } // namespace ML

@@ -27,9 +27,6 @@ namespace ML {
 
 namespace {
 
-// What the registrars answer when a registration failed.
-constexpr int32_t kRegistrationFailed = 1;
-
 // Read and written only by the master registration, on the main thread under the module lock.
 bool sSuitesRegistered = false;
 
@@ -120,9 +117,14 @@ int32_t RegisterSuites(std::span<const SuiteRegistration> inSuites)
     return 0;
 }
 
+int32_t RegisterSuiteGroup(std::span<const SuiteRegistration> inSuites)
+{
+    return RegisterSuites(inSuites) == 0 ? 0 : kRegistrationFailed;
+}
+
 int32_t RegisterUtilityCallbackSuites()
 {
-    return RegisterSuites(kUtilityCallbackSuites) == 0 ? 0 : kRegistrationFailed;
+    return RegisterSuiteGroup(kUtilityCallbackSuites);
 }
 
 int32_t RegisterFXKOTASuites()

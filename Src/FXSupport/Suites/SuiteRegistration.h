@@ -18,6 +18,13 @@ struct SuiteRegistration
 /// result. What was registered before it stays registered. [main thread]
 int32_t RegisterSuites(std::span<const SuiteRegistration> inSuites);
 
+/// What a registrar answers when one of its registrations was refused.
+inline constexpr int32_t kRegistrationFailed = 1;
+
+/// A registrar's group of suites, registered as RegisterSuites does; any refusal answers kRegistrationFailed.
+/// [main thread]
+int32_t RegisterSuiteGroup(std::span<const SuiteRegistration> inSuites);
+
 /// The suites of the utility callbacks; 0, or 1 at the first failed registration. [main thread]
 int32_t RegisterUtilityCallbackSuites();
 
