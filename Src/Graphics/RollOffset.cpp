@@ -49,7 +49,10 @@ TickTime ConvertToFilterTime(const TickTime& inParamTime, InterfaceRef<BE::ITrac
     InterfaceRef<BE::IClipTrackItem> clipItem(inTrackItem);
     if (!clipItem)
         return inParamTime;
-    return clipItem->GetChildClip()->GetClip()->GetTimeTransform()->Inverse(inParamTime);
+    // The reverse of ConvertToClipTime: out of the media time, back onto the timeline, then from the item's start.
+    const TickTime timelineTime =
+        clipItem->GetChildClip()->GetClip()->GetTimeTransform()->Inverse(inParamTime - inTrackItem->GetTimeOffset());
+    return timelineTime - inTrackItem->GetStart();
 }
 
 int32_t GetRollOffsetAtFilterTime(const TickTime& inFilterTime, InterfaceRef<BE::ITrackItem> inTrackItem,

@@ -123,6 +123,33 @@ TEST_F(Credits, StartBelowTheFrameAndEndAboveIt)
     }
 }
 
+TEST_F(Credits, AnItemLaterInTheSequenceAndIntoItsMediaRollsOnItsOwnClock)
+{
+    // Keyframe times of an item that starts 4 s into the sequence and 10 s into its media begin at 10 s; the
+    // roll's progress counts from the item's first frame all the same.
+    Graphic graphic({.mStart = Seconds(4), .mInPoint = Seconds(10), .mFrameRate = k25});
+    graphic.AddText(1, graphicsfixtures::TextOf(u"Credit line"), {});
+    BE::GraphicsRoll roll;
+    roll.mRolls = true;
+    roll.mSettings.preRoll = Seconds(1);
+    roll.mSettings.postRoll = Seconds(1);
+    graphic.Roll(roll);
+    const InterfaceRef<BE::IGraphicsTransform> transform = GFU::GetGraphicsTransform(graphic.Item(), false);
+    const InterfaceRef<BE::IGraphicsRollTransform> view(transform);
+    ASSERT_TRUE(view && view->IsRolling());
+
+    for (double second : {0.0, 1.0, 3.3, 5.0, 8.96, 10.0})
+    {
+        const TickTime paramTime = GFU::ConvertToClipTime(Seconds(4 + second), graphic.Item());
+        EXPECT_EQ(GFU::ConvertToFilterTime(paramTime, graphic.Item()), Seconds(second)) << second;
+        EXPECT_EQ(GFU::GetRollOffsetAtParamTime(paramTime, graphic.Item(), transform),
+                  view->GetRollOffsetPixels(paramTime))
+            << second;
+        EXPECT_FLOAT_EQ(GFU::GetRollPercentageAtParamTime(paramTime, graphic.Item()), view->GetRollProgress(paramTime))
+            << second;
+    }
+}
+
 TEST_F(Credits, ContentThatStaysOnScreenStopsWithItsBottomOnTheFrameBottom)
 {
     BE::GraphicsRollSettings settings;
