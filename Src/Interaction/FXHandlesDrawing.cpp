@@ -2,8 +2,9 @@
 // handles and the anchor's snap indicator, and motion paths as a dot per frame with a mark per keyframe and its
 // Bezier tangents.
 //
-// Every drawing call acquires the suites for itself and leaves the surface as it found it: the state is saved
-// before anything is drawn, every pen, brush and path made for the call is released, the state is restored.
+// Every drawing call leaves the surface as it found it: the state is saved before anything is drawn, every pen,
+// brush and path made for the call is released, the state is restored. The box acquires the suites for its
+// call; a motion path acquires them once for all its points, which are hundreds a drawing.
 // A missing suite, or a drawing that hands out no supplier or surface, draws nothing.
 
 #include "API/Inc/Keyframe/KeyframeCache.h"
@@ -110,12 +111,12 @@ PK_ColorRGBA HandleFillColor()
     return zumui::skins::utilities::GetSliderThumbFillColor(zumui::ui::GetDefaultThemeProvider());
 }
 
-/// One drawing call on a drawing reference: the suites, the supplier and the surface, the surface's state saved
-/// for the call, and the pens, brushes and paths it makes, all released when it ends.
+/// One drawing call on a drawing reference through suites the caller holds: the supplier and the surface, the
+/// surface's state saved for the call, and the pens, brushes and paths it makes, all released when it ends.
 class DrawingCall
 {
 public:
-    DrawingCall(PK_DrawingRef inDrawing, int32_t inSurfaceVersion) : mSuites(inSurfaceVersion)
+    DrawingCall(PK_DrawingRef inDrawing, const DrawingSuites& inSuites) : mSuites(inSuites)
     {
         if (!mSuites.IsComplete() || !inDrawing)
             return;
@@ -180,7 +181,7 @@ private:
         return inResult == kPKErr_None ? inObject : nullptr;
     }
 
-    DrawingSuites mSuites;
+    const DrawingSuites& mSuites;
     PK_SupplierRef mSupplier = nullptr;
     PK_SurfaceRef mSurface = nullptr;
     bool mStateSaved = false;
@@ -258,9 +259,11 @@ void AddTangentMark(const PK_PathSuite1& inPath, PK_PathRef ioPath, ScreenPoint 
     AddLines(inPath, ioPath, {{x - 2, y}, {x + 1, y + 3}});
 }
 
-/// What stays the same for every point of one path: where its points are placed, and the pen's colour.
+/// What stays the same for every point of one path: the suites, where its points are placed, and the pen's
+/// colour.
 struct PathDrawing
 {
+    const DrawingSuites& mSuites;
     PK_DrawingRef mDrawing;
     std::optional<FXRect> mMonitorFrame; ///< for Motion's position; a layer's points go through the layer
     PK_ColorRGBA mColor;
@@ -279,7 +282,7 @@ void DrawPathPoint(const PathDrawing& inPath, const FXEffectReference& inEffect,
                    const KX_FloatMatrix3& inLayerToSequence, bool inIsKeyframe, bool inIsFirst, bool inIsLast)
 {
     const ScreenPoint at = inPath.Place(inEffect, inKeyframe.GetValue(), inLayerToSequence);
-    DrawingCall call(inPath.mDrawing, kPKSurfaceSuiteVersion1);
+    DrawingCall call(inPath.mDrawing, inPath.mSuites);
     if (!call.IsReady())
         return;
     call.Surface().SetAntiAliasPolicy(call.GetSurface(), kPKPolicy_Best);
@@ -356,7 +359,8 @@ void FXHandles::DrawTransformBox(const TickTime& inTime, PK_DrawingRef inDrawing
     handles[6] = Midpoint(handles[1], handles[2]);
     handles[7] = Midpoint(handles[3], handles[2]);
 
-    DrawingCall call(inDrawing, kPKSurfaceSuiteVersion2);
+    const DrawingSuites suites(kPKSurfaceSuiteVersion2);
+    DrawingCall call(inDrawing, suites);
     if (!call.IsReady())
         return;
     const BoxPolicies policies = GetBoxPolicies();
@@ -405,7 +409,10 @@ void FXHandles::DrawMotionPath(const TickTime& inTime, const InterfaceRef<BE::IC
     // Motion's path lies in the frame, which needs no matrix; a layer's lies in the layer as it stands at each
     // time.
     const FXEffectKinds kinds = mOwner.GetEffectKinds();
-    PathDrawing path{inDrawing, std::nullopt, InteractiveColor()};
+    const DrawingSuites suites(kPKSurfaceSuiteVersion1);
+    if (!suites.IsComplete())
+        return;
+    PathDrawing path{suites, inDrawing, std::nullopt, InteractiveColor()};
     if (kinds.IsTransformEffect())
         path.mMonitorFrame = mOwner.GetMonitorFrameRect();
     const auto layerToSequenceAt = [&](const TickTime& inAt) {

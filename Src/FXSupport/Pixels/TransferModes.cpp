@@ -16,14 +16,13 @@ namespace ML {
 namespace {
 
 constexpr uint8_t kOpaque = 255;
-// Step of the row seed: each row's dissolve pattern starts this far times its index from the last one's.
-constexpr uint32_t kRowSeedStep = 12281;
 
 // ---- Tables -------------------------------------------------------------------------------------------------
 
 LumaWeightTables BuildLumaWeights()
 {
-    // The three weights of each value add up to it, but for 216, which the original weights round up.
+    // The three weights of each value add up to it, except at 216, where they add up to 217: pictures already
+    // rendered with these tables rely on that step.
     constexpr int kRoundedUp = 216;
     LumaWeightTables tables{};
     for (int i = 0; i < 256; ++i)
@@ -446,7 +445,7 @@ KX_Err TransferRect(KX_ProgressInfo inEffectRef, int32_t, uint32_t, int32_t inFi
                                    PixelAt(*inSource, dest.left - dx, y - dy), maskRow,
                                    PixelAt(*ioDestination, dest.left, y));
         }
-        seed += uint32_t(y) * kRowSeedStep;
+        seed += uint32_t(y) * kTransferRowSeedStep;
     }
     return err;
 }

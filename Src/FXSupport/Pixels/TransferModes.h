@@ -16,6 +16,10 @@ namespace ML {
 inline constexpr KX_Err kTransferErr_RowsRefused = 1; // a missing or shared row; a mask that does not fit
 inline constexpr KX_Err kTransferErr_UnknownMode = 5; // a mode outside 0 to 28
 
+/// How far the dissolve seed moves on from one destination row to the next, times the row's index: each row's
+/// pattern depends only on its place, whichever rows are drawn.
+inline constexpr uint32_t kTransferRowSeedStep = 12281;
+
 /// Blends inCount source pixels into the destination row in place. The mask row, when given, is read at byte 0 of
 /// each entry. 0, or kTransferErr_RowsRefused for a missing row or (except behind) one row given as both.
 /// [any thread]

@@ -28,8 +28,6 @@ constexpr uint32_t kFractionMask = 0xFFFF;
 constexpr int32_t kBestQuality = 1;
 constexpr int32_t kFieldEven = 1;
 constexpr int32_t kFieldOdd = 2;
-// How far the dissolve seed of the sampling record moves on per row, times the row.
-constexpr uint32_t kRowSeedStep = 12281;
 // The longest run handed to a sampler at once; a wider row goes in pieces.
 constexpr int32_t kLongestRun = 32768;
 constexpr int32_t kRecordLevel = 1;
@@ -306,7 +304,7 @@ KX_Err DrawSampled(const TransformJob& inJob, const MatrixPair& inFirst, const M
         }
         for (int i = 0; i < 4; ++i)
             start[i] += yStep[i];
-        seedGrowth += kRowSeedStep * uint32_t(y);
+        seedGrowth += kTransferRowSeedStep * uint32_t(y);
     }
     return CallSamplingBracket(inJob.mEffectRef, inJob.mQuality, inJob.mModeFlags, KX_CallbackSelector_END_SAMPLING,
                                record);
