@@ -10,6 +10,7 @@
 #include "Platform/Project/Action.h"
 #include "Src/Effect/EditCollector.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterChecks.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/FXSmartRenderExtras.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
@@ -37,6 +38,7 @@ constexpr int32_t kTransferMode_None = -1;
 constexpr int32_t kTransferMode_Background = 2;
 constexpr int32_t kFrameTraceLevel = 6;
 constexpr const char* kTraceCategory = "FXVideoFilter";
+constexpr const char* kDoRenderFunction = "ML::FXVideoFilter::DoRender";
 
 void SetRenderWorldFlags(KX_LayerDef& ioWorld)
 {
@@ -201,18 +203,6 @@ private:
     FXEffectReference& mRef;
 };
 
-FXRect BoundsOf(const FrameRef& inFrame)
-{
-    const MF::FrameRect bounds = inFrame->GetBounds();
-    return FXRect{bounds.left, bounds.top, bounds.Width(), bounds.Height()};
-}
-
-FramePoint OriginOf(const FrameRef& inFrame)
-{
-    const FramePoint origin = inFrame->GetOrigin();
-    return (origin.x < 0 || origin.y < 0) ? FramePoint{0, 0} : origin;
-}
-
 void ClearFrame(const FrameRef& inFrame)
 {
     if (MF::IVideoFrameClearable* clearable =
@@ -339,8 +329,8 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
                                 bool inDialogMode, InterfaceRef<BE::IAction>& outAction, uint8_t* outForceRerender,
                                 uint16_t* outPreRenderFlags)
 {
-    ZUM_CONTRACT(inSource != nullptr);
-    ZUM_CONTRACT(inOutDestination != nullptr);
+    FX_VIDEO_FILTER_CONTRACT(inSource != nullptr, "inSource != 0", kDoRenderFunction, __LINE__);
+    FX_VIDEO_FILTER_CONTRACT(inOutDestination != nullptr, "inOutDestination != 0", kDoRenderFunction, __LINE__);
     const bool preRenderGPU = mRenderState.IsInPreRenderGPU();
     const bool renderGPU = mRenderState.IsInRenderGPU();
     const bool gpuPhase = preRenderGPU || renderGPU;
