@@ -236,13 +236,7 @@ void FXVideoFilter::CallIdleEvent()
             if (list)
             {
                 // The values go back into the project under its upgrade lock, with the action that applies them.
-                const BE::UpgradeMutex& upgrade = BE::GetBackendUpgradeLock();
-                upgrade.Lock("FXVideoFilter::CallIdleEvent");
-                struct UpgradeHold
-                {
-                    const BE::UpgradeMutex& mMutex;
-                    ~UpgradeHold() { mMutex.Unlock(); }
-                } hold{upgrade};
+                const BE::ScopedUpgradeLock upgrade("FXVideoFilter::CallIdleEvent");
                 MultiCompoundAction edits;
                 EditCollector sink(edits);
                 list->UpdateParamValues(effectTime, componentSpan, static_cast<uint32_t>(mInData.GetWidth()),
