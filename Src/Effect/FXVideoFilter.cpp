@@ -1,6 +1,7 @@
 // Creation, interface lookup and destruction of an effect instance.
 
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterChecks.h"
 
 #include "API/Inc/Plugin/LegacySDK.h"
 #include "Platform/Base/Logging.h"
@@ -96,7 +97,8 @@ FXVideoFilter::~FXVideoFilter()
         else if (KX_Handle handle = mInData.GetSequenceData())
         {
             // Data that was never set up can only be what the project handed over, which is flat.
-            ZUM_ASSERT(mInData.IsSequenceDataFlat());
+            FX_VIDEO_FILTER_ASSERT(mInData.IsSequenceDataFlat(), "mInData.IsSequenceDataFlat()",
+                                   "ML::FXVideoFilter::~FXVideoFilter", __LINE__);
             if (mInData.IsSequenceDataFlat())
             {
                 TlDisposeHandle(reinterpret_cast<TlHandle>(handle));

@@ -9,8 +9,10 @@
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/ProjectUtils.h"
+#include "Src/Effect/BusyScope.h"
 #include "Src/Effect/EditCollector.h"
 #include "Src/Effect/FXVideoFilterCommandSupport.h"
+#include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
@@ -51,11 +53,6 @@ template <class T>
 bool SameObject(const InterfaceRef<T>& inA, const InterfaceRef<T>& inB)
 {
     return inA.GetObject() == inB.GetObject();
-}
-
-double RatioValue(const zummediatypes::PixelAspectRatio& inRatio)
-{
-    return inRatio.GetNumerator() > 0 ? inRatio.ToDouble() : 1.0;
 }
 
 /// Holds a mode of the project lock taken with a try-lock.
@@ -192,19 +189,15 @@ void FXVideoFilter::CallIdleEvent()
             return;
         }
 
-        mBusyCount.fetch_add(1);
+        const BusyScope busy(mBusyCount);
         MultiCompoundAction* const previousActions = mEffectReference.GetCompoundAction();
         mEffectReference.SetCompoundAction(&collector);
         struct Restore
         {
-            FXVideoFilter& mSelf;
+            FXEffectReference& mEffectReference;
             MultiCompoundAction* mActions;
-            ~Restore()
-            {
-                mSelf.mEffectReference.SetCompoundAction(mActions);
-                mSelf.mBusyCount.fetch_sub(1);
-            }
-        } restore{*this, previousActions};
+            ~Restore() { mEffectReference.SetCompoundAction(mActions); }
+        } restore{mEffectReference, previousActions};
         mEffectReference.SetSequenceDataNeedsSerialization(false);
 
         KX_OutData outData{};
@@ -220,10 +213,8 @@ void FXVideoFilter::CallIdleEvent()
         FillParamsWithoutLayers(effectTime, components, params);
 
         FXRect bounds = mEffectReference.GetLayerBounds();
-        const zummediatypes::PixelAspectRatio ratio = mEffectReference.GetPixelAspectRatio();
-        const zummediatypes::PixelAspectRatio layerRatio = mEffectReference.GetLayerPixelAspectRatio();
-        if (!(ratio == layerRatio))
-            bounds.width = static_cast<int32_t>(RatioValue(ratio) * bounds.width / RatioValue(layerRatio) + 0.5);
+        bounds.width = ConvertWidth(bounds.width, mEffectReference.GetPixelAspectRatio(),
+                                    mEffectReference.GetLayerPixelAspectRatio());
         mInData.SetWidth(bounds.width);
         mInData.SetHeight(bounds.height);
 
@@ -245,13 +236,7 @@ void FXVideoFilter::CallIdleEvent()
             if (list)
             {
                 // The values go back into the project under its upgrade lock, with the action that applies them.
-                const BE::UpgradeMutex& upgrade = BE::GetBackendUpgradeLock();
-                upgrade.Lock("FXVideoFilter::CallIdleEvent");
-                struct UpgradeHold
-                {
-                    const BE::UpgradeMutex& mMutex;
-                    ~UpgradeHold() { mMutex.Unlock(); }
-                } hold{upgrade};
+                const BE::ScopedUpgradeLock upgrade("FXVideoFilter::CallIdleEvent");
                 MultiCompoundAction edits;
                 EditCollector sink(edits);
                 list->UpdateParamValues(effectTime, componentSpan, static_cast<uint32_t>(mInData.GetWidth()),

@@ -4,10 +4,19 @@
 #include "Src/Effect/FXVideoFilter.h"
 
 #include "Platform/Core/Messaging.h"
+#include "Src/Effect/FXVideoFilterChecks.h"
 #include "Src/Module/FXModuleCall.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
 namespace ML {
+
+namespace {
+
+constexpr const char* kCallFunction = "ML::FXVideoFilter::CallFXFilter";
+constexpr int kInDataContractLine = 3792;
+constexpr int kOutDataContractLine = 3793;
+
+} // namespace
 
 void FXVideoFilter::AsyncRefreshUI()
 {
@@ -24,8 +33,8 @@ void FXVideoFilter::AsyncRefreshUI()
 KX_Err FXVideoFilter::CallFXFilter(int32_t inCommand, KX_InData* in_data, KX_OutData* out_data, KX_ParamDef** inParams,
                                    KX_LayerDef* inOutput, void* inExtra, bool inLockModule)
 {
-    ZUM_CONTRACT(in_data != 0);
-    ZUM_CONTRACT(out_data != 0);
+    FX_VIDEO_FILTER_CONTRACT(in_data != nullptr, "in_data != 0", kCallFunction, kInDataContractLine);
+    FX_VIDEO_FILTER_CONTRACT(out_data != nullptr, "out_data != 0", kCallFunction, kOutDataContractLine);
     FXVideoFilterModule& module = *mModule;
 
     KX_Err result = KX_Err_GENERIC;

@@ -22,18 +22,8 @@ void ExecuteCollected(const InterfaceRef<BE::IExecutor>& inOwner, const MultiCom
     if (!combined || combined->IsEmpty())
         return;
     InterfaceRef<BE::IAction> action(std::move(combined));
-    const BE::UpgradeMutex& upgrade = BE::GetBackendUpgradeLock();
-    upgrade.Lock(inLockName);
-    try
-    {
-        inOwner->ExecuteAction(std::move(action), inUndoName, {}, inNotify);
-    }
-    catch (...)
-    {
-        upgrade.Unlock();
-        throw;
-    }
-    upgrade.Unlock();
+    const BE::ScopedUpgradeLock upgrade(inLockName);
+    inOwner->ExecuteAction(std::move(action), inUndoName, {}, inNotify);
 }
 
 } // namespace ML

@@ -10,6 +10,7 @@
 #include "Platform/Project/Project.h"
 #include "Src/Effect/BusyScope.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterChecks.h"
 #include "Src/Effect/FXVideoFilterCommandSupport.h"
 
 #include <exception>
@@ -23,9 +24,7 @@ using FrameRef = InterfaceRef<MF::IVideoFrame>;
 namespace {
 
 constexpr const char* kDialogSite = "FXVideoFilter::ShowSetupDialog";
-// Contract reports name the operation and place as the application's logs know them.
 constexpr const char* kContractFunction = "ML::FXVideoFilter::ShowSetupDialog";
-constexpr const char* kContractSource = "Src/FXVideoFilter";
 constexpr int kSequenceTimeContractLine = 1074;
 constexpr int kSourceContractLine = 1075;
 /// The dialog's preview is drawn as a whole progressive frame in draft quality.
@@ -93,11 +92,9 @@ int32_t FXVideoFilter::ShowSetupDialog(const TickTime& inClipTime, const TickTim
                                        InterfaceRef<BE::ITrackItem> /*inUnused*/, int64_t inDuration,
                                        InterfaceRef<BE::IAction>& outAction)
 {
-    if (!(inSequenceTime >= zummediatypes::kTime_Zero))
-        zumcore::debug::FailContract("inSequenceTime >= zummediatypes::kTime_Zero", kContractFunction, kContractSource,
-                                     kSequenceTimeContractLine);
-    if (!inSource)
-        zumcore::debug::FailContract("inSource != 0", kContractFunction, kContractSource, kSourceContractLine);
+    FX_VIDEO_FILTER_CONTRACT(inSequenceTime >= zummediatypes::kTime_Zero, "inSequenceTime >= zummediatypes::kTime_Zero",
+                             kContractFunction, kSequenceTimeContractLine);
+    FX_VIDEO_FILTER_CONTRACT(inSource != nullptr, "inSource != 0", kContractFunction, kSourceContractLine);
 
     // A playing monitor would render this instance while the plug-in's dialog holds it.
     StopAllPlayers();

@@ -10,6 +10,7 @@
 #include "Platform/Project/Action.h"
 #include "Src/Effect/EditCollector.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterChecks.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/FXSmartRenderExtras.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
@@ -37,6 +38,7 @@ constexpr int32_t kTransferMode_None = -1;
 constexpr int32_t kTransferMode_Background = 2;
 constexpr int32_t kFrameTraceLevel = 6;
 constexpr const char* kTraceCategory = "FXVideoFilter";
+constexpr const char* kDoRenderFunction = "ML::FXVideoFilter::DoRender";
 
 void SetRenderWorldFlags(KX_LayerDef& ioWorld)
 {
@@ -201,18 +203,6 @@ private:
     FXEffectReference& mRef;
 };
 
-FXRect BoundsOf(const FrameRef& inFrame)
-{
-    const MF::FrameRect bounds = inFrame->GetBounds();
-    return FXRect{bounds.left, bounds.top, bounds.Width(), bounds.Height()};
-}
-
-FramePoint OriginOf(const FrameRef& inFrame)
-{
-    const FramePoint origin = inFrame->GetOrigin();
-    return (origin.x < 0 || origin.y < 0) ? FramePoint{0, 0} : origin;
-}
-
 void ClearFrame(const FrameRef& inFrame)
 {
     if (MF::IVideoFrameClearable* clearable =
@@ -339,8 +329,8 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
                                 bool inDialogMode, InterfaceRef<BE::IAction>& outAction, uint8_t* outForceRerender,
                                 uint16_t* outPreRenderFlags)
 {
-    ZUM_CONTRACT(inSource != nullptr);
-    ZUM_CONTRACT(inOutDestination != nullptr);
+    FX_VIDEO_FILTER_CONTRACT(inSource != nullptr, "inSource != 0", kDoRenderFunction, __LINE__);
+    FX_VIDEO_FILTER_CONTRACT(inOutDestination != nullptr, "inOutDestination != 0", kDoRenderFunction, __LINE__);
     const bool preRenderGPU = mRenderState.IsInPreRenderGPU();
     const bool renderGPU = mRenderState.IsInRenderGPU();
     const bool gpuPhase = preRenderGPU || renderGPU;
@@ -511,29 +501,37 @@ int32_t FXVideoFilter::DoRender(const zummediatypes::TickTime& inParamTime, cons
                                    mInData.GetInData(), &names.mTitle, &names.mMatchName);
         KX_PreRenderExtra extra;
         extras.GetPreRenderExtra(extra);
+        KX_Err preRendered = KX_Err_NONE;
         {
             PublishedExtras published(mEffectReference, extras);
-            // A plug-in that fails its pre-render still leaves an output record the renderer can go by.
-            CallFXFilter(KX_Cmd_SMART_PRE_RENDER, mInData.GetInData(), &outData, params.Get(), nullptr, &extra, false);
+            preRendered = CallFXFilter(KX_Cmd_SMART_PRE_RENDER, mInData.GetInData(), &outData, params.Get(), nullptr,
+                                       &extra, false);
         }
+        // What a plug-in that failed left in its output record is no promise the GPU render could keep.
+        if (preRendered != KX_Err_NONE)
+            return kResult_CommandFailed;
         const KX_PreRenderOutput& produced = extras.GetPreRenderOutput();
         const int64_t width = int64_t{produced.max_result_rect.right} - produced.max_result_rect.left;
         const int64_t height = int64_t{produced.max_result_rect.bottom} - produced.max_result_rect.top;
         if (outPreRenderFlags)
             *outPreRenderFlags = produced.flags;
         const MF::FrameRect bounds = inOutDestination->GetBounds();
-        if (width != bounds.Width() || height != bounds.Height())
+        // A size of nothing, or beyond any frame, leaves the output as it is.
+        if ((width != bounds.Width() || height != bounds.Height()) && width > 0 && height > 0 && width <= INT32_MAX &&
+            height <= INT32_MAX)
         {
             FrameRef replacement;
-            if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX &&
+            const int32_t created =
                 VF::CreateCustomVideoFrame(replacement, inOutDestination->GetPixelFormat(), static_cast<int32_t>(width),
                                            static_cast<int32_t>(height), 0, inOutDestination->GetPixelAspectRatio(),
-                                           inOutDestination->GetColorSpace()) >= 0 &&
-                replacement)
-            {
-                replacement->SetOrigin(inOutDestination->GetOrigin());
-                inOutDestination = replacement;
-            }
+                                           inOutDestination->GetColorSpace());
+            // The renderer would otherwise plan the GPU render for a size it does not get.
+            if (created < 0)
+                return created;
+            if (!replacement)
+                return kResult_CannotMakeFrame;
+            replacement->SetOrigin(inOutDestination->GetOrigin());
+            inOutDestination = replacement;
         }
         return result;
     }

@@ -19,19 +19,6 @@ namespace {
 // Edges for a plug-in that wants its output extent unbounded.
 constexpr int32_t kUnboundedExtent = 32000;
 
-FXRect BoundsOf(const InterfaceRef<MF::IVideoFrame>& inFrame)
-{
-    const MF::FrameRect bounds = inFrame->GetBounds();
-    return FXRect{bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
-}
-
-// A frame's origin; a negative coordinate makes it count as none.
-FramePoint OriginOf(const InterfaceRef<MF::IVideoFrame>& inFrame)
-{
-    const FramePoint origin = inFrame->GetOrigin();
-    return (origin.x < 0 || origin.y < 0) ? FramePoint{0, 0} : origin;
-}
-
 int32_t As16Bit(int32_t inValue)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(inValue) & 0xFFFFu));
@@ -45,18 +32,19 @@ void SetRatio(KX_LayerDef* ioWorld, const zummediatypes::PixelAspectRatio& inRat
     ioWorld->pixel_aspect_den = static_cast<uint32_t>(inRatio.GetDenominator());
 }
 
-int32_t ConvertedWidth(int32_t inWidth, const zummediatypes::PixelAspectRatio& inFrom,
-                       const zummediatypes::PixelAspectRatio& inTo)
+} // namespace
+
+FXRect BoundsOf(const InterfaceRef<MF::IVideoFrame>& inFrame)
 {
-    if (SameRatio(inFrom, inTo))
-        return inWidth;
-    const auto value = [](const zummediatypes::PixelAspectRatio& inRatio) {
-        return inRatio.GetNumerator() > 0 ? inRatio.ToDouble() : 1.0;
-    };
-    return RoundHalfUp(static_cast<double>(inWidth) * value(inFrom) / value(inTo));
+    const MF::FrameRect bounds = inFrame->GetBounds();
+    return FXRect{bounds.left, bounds.top, bounds.Width(), bounds.Height()};
 }
 
-} // namespace
+FramePoint OriginOf(const InterfaceRef<MF::IVideoFrame>& inFrame)
+{
+    const FramePoint origin = inFrame->GetOrigin();
+    return (origin.x < 0 || origin.y < 0) ? FramePoint{0, 0} : origin;
+}
 
 void FXVideoFilter::SetupInDataForRender(const InterfaceRef<MF::IVideoFrame>& inSource,
                                          const InterfaceRef<MF::IVideoFrame>& inOutput, KX_LayerDef* ioInputWorld,
@@ -82,9 +70,9 @@ void FXVideoFilter::SetupInDataForRender(const InterfaceRef<MF::IVideoFrame>& in
 
     const zummediatypes::PixelAspectRatio renderRatio = mRenderState.GetPixelAspectRatio();
     FXRect bounds = mEffectReference.GetLayerBounds();
-    bounds.width = ConvertedWidth(bounds.width, mEffectReference.GetPixelAspectRatio(), renderRatio);
+    bounds.width = ConvertWidth(bounds.width, mEffectReference.GetPixelAspectRatio(), renderRatio);
     FXRect frame = mEffectReference.GetLayerRect();
-    frame.width = ConvertedWidth(frame.width, mEffectReference.GetLayerPixelAspectRatio(), renderRatio);
+    frame.width = ConvertWidth(frame.width, mEffectReference.GetLayerPixelAspectRatio(), renderRatio);
 
     const float scale = mRenderState.GetRenderScale();
     const bool sourceAtScale = sourceBounds.width == ScaleToPixels(scale, bounds.width) &&

@@ -7,7 +7,9 @@
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/Project.h"
 #include "Platform/VideoRenderer/SubTreeRender.h"
+#include "Src/Effect/BusyScope.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterChecks.h"
 #include "Src/Effect/FXVideoFilterCommandSupport.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
@@ -25,6 +27,9 @@ namespace {
 constexpr uint32_t kControlKind_Layer = 13;
 /// A render below this scale is made as one frame: fields would be less than a pixel row apart.
 constexpr float kMinFieldRenderScale = 0.5f;
+
+constexpr const char* kRenderFunction = "ML::FXVideoFilter::RenderFilterInternal";
+constexpr const char* kPushFunction = "ML::FXVideoFilter::PushRenderState";
 
 /// The reference as the renderer's sub-tree render, or empty when the object is not one.
 InterfaceRef<SubTreeRender> AsSubTreeRender(const InterfaceRef<UnknownBase>& inRef)
@@ -52,19 +57,6 @@ public:
 private:
     FXVideoFilter& mOwner;
     InterfaceRef<FXVideoFilter> mClone;
-};
-
-/// Counts a plug-in operation of the instance while it runs, so that its data is not flattened meanwhile.
-class BusyScope
-{
-public:
-    explicit BusyScope(std::atomic<uint32_t>& inCount) : mCount(inCount) { ++mCount; }
-    ~BusyScope() { --mCount; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    std::atomic<uint32_t>& mCount;
 };
 
 /// The render's component parameters and compound action, lent to the instance and its effect reference for
@@ -122,9 +114,12 @@ int32_t FXVideoFilter::RenderFilterInternal(
     InterfaceRef<UnknownBase> inGPURenderReference, const BE::FilterRenderParameters& inRenderParameters,
     const BE::ComponentParamVector& inParams, FrameRef& outFrame, uint16_t* outPreRenderFlags)
 {
-    ZUM_CONTRACT(inSource != nullptr);
-    ZUM_CONTRACT(inFrameRate > zummediatypes::kFrameRate_Zero);
-    ZUM_CONTRACT(inRenderParameters.GetWidth() >= 0 && inRenderParameters.GetHeight() >= 0);
+    FX_VIDEO_FILTER_CONTRACT(inSource != nullptr, "inSource != 0", kRenderFunction, __LINE__);
+    FX_VIDEO_FILTER_CONTRACT(inFrameRate > zummediatypes::kFrameRate_Zero,
+                             "inFrameRate > zummediatypes::kFrameRate_Zero", kRenderFunction, __LINE__);
+    FX_VIDEO_FILTER_CONTRACT(inRenderParameters.GetWidth() >= 0 && inRenderParameters.GetHeight() >= 0,
+                             "inRenderParameters.GetWidth() >= 0 && inRenderParameters.GetHeight() >= 0",
+                             kRenderFunction, __LINE__);
     const bool preRenderGPU = mRenderState.IsInPreRenderGPU();
     const bool renderGPU = mRenderState.IsInRenderGPU();
     const bool gpuPhase = preRenderGPU || renderGPU;
@@ -155,7 +150,7 @@ int32_t FXVideoFilter::RenderFilterInternal(
         return kResult_CannotMakeFrame;
 
     zumcore::threads::ScopedLock lock(mInstanceMutex, "FXVideoFilter::RenderFilterInternal");
-    BusyScope busy(mBusyCount);
+    const BusyScope busy(mBusyCount);
 
     const InterfaceRef<BE::IMasterClip> masterClip = GetMasterClip();
     const InterfaceRef<BE::ITrackItem> trackItem = GetTrackItem();
@@ -251,9 +246,13 @@ int32_t FXVideoFilter::RenderFilterInternal(
 
 void FXVideoFilter::PushRenderState()
 {
-    ZUM_CONTRACT(mRenderState.GetWidth() > 0 && mRenderState.GetHeight() > 0);
-    ZUM_CONTRACT(mRenderState.GetFieldType() != zummediatypes::kFieldType_Invalid &&
-                 mRenderState.GetFieldType() != zummediatypes::kFieldType_Unknown);
+    FX_VIDEO_FILTER_CONTRACT(mRenderState.GetWidth() > 0 && mRenderState.GetHeight() > 0,
+                             "mRenderState.GetWidth() > 0 && mRenderState.GetHeight() > 0", kPushFunction, __LINE__);
+    FX_VIDEO_FILTER_CONTRACT(mRenderState.GetFieldType() != zummediatypes::kFieldType_Invalid &&
+                                 mRenderState.GetFieldType() != zummediatypes::kFieldType_Unknown,
+                             "mRenderState.GetFieldType() != zummediatypes::kFieldType_Invalid && "
+                             "mRenderState.GetFieldType() != zummediatypes::kFieldType_Unknown",
+                             kPushFunction, __LINE__);
     mInData.SetupInDataForRender(&mEffectReference, mRenderState, GetSourceTimebase());
     mInData.SetQuality(mRenderState.GetQuality());
     mEffectReference.SetRenderState(mRenderState);

@@ -11,7 +11,9 @@
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Memory/Memory.h"
 #include "Src/Effect/BusyScope.h"
+#include "Src/Effect/FXVideoFilterChecks.h"
 #include "Src/Effect/FXVideoFilterCommandSupport.h"
+#include "Src/Effect/FXVideoFilterRenderSupport.h"
 #include "Src/Effect/FastExitSequenceSetdownMap.h"
 #include "Src/Module/FXVideoFilterModule.h"
 
@@ -31,23 +33,11 @@ constexpr uint32_t kOutFlag_WantsSetupDialog = 1u << 7;
 /// Render state a set-up gives an instance that has not rendered yet.
 constexpr int32_t kSetupFieldMode = kFXFieldMode_WholeFrame;
 constexpr int32_t kSetupQuality = 4;
+constexpr int kStoredDataFlatAssertLine = 4329;
 
 TlHandle AsTlHandle(KX_Handle inHandle)
 {
     return reinterpret_cast<TlHandle>(inHandle);
-}
-
-/// A ratio as a number; an unset or meaningless one counts as square.
-double RatioValue(const zummediatypes::PixelAspectRatio& inRatio)
-{
-    return inRatio.GetNumerator() > 0 ? inRatio.ToDouble() : 1.0;
-}
-
-/// The width of inBounds, measured in pixels of inFrom, in pixels of inTo.
-int32_t ConvertWidth(int32_t inWidth, const zummediatypes::PixelAspectRatio& inFrom,
-                     const zummediatypes::PixelAspectRatio& inTo)
-{
-    return static_cast<int32_t>(RatioValue(inFrom) * inWidth / RatioValue(inTo) + 0.5);
 }
 
 /// Sets a flag for the scope and puts its old value back.
@@ -155,9 +145,8 @@ void FXVideoFilter::SequenceSetup(const zummediatypes::TickTime& inTime, int64_t
     mInData.SetTime(inTime, inDuration, mEffectReference.GetClipSpeed(), remainder);
 
     FXRect bounds = mEffectReference.GetLayerBounds();
-    if (!(mEffectReference.GetPixelAspectRatio() == mRenderState.GetPixelAspectRatio()))
-        bounds.width =
-            ConvertWidth(bounds.width, mEffectReference.GetPixelAspectRatio(), mRenderState.GetPixelAspectRatio());
+    bounds.width =
+        ConvertWidth(bounds.width, mEffectReference.GetPixelAspectRatio(), mRenderState.GetPixelAspectRatio());
     mInData.SetWidth(bounds.width);
     mInData.SetHeight(bounds.height);
 
@@ -335,7 +324,8 @@ int32_t FXVideoFilter::SetPrivateInstanceData(const MF::BinaryData& inData)
     }
     else if (KX_Handle handle = mInData.GetSequenceData())
     {
-        ZUM_ASSERT(mInData.IsSequenceDataFlat());
+        FX_VIDEO_FILTER_ASSERT(mInData.IsSequenceDataFlat(), "mInData.IsSequenceDataFlat()",
+                               "ML::FXVideoFilter::SetPrivateInstanceData", kStoredDataFlatAssertLine);
         if (mInData.IsSequenceDataFlat())
             TlDisposeHandle(AsTlHandle(handle));
         mInData.SetSequenceData(nullptr);

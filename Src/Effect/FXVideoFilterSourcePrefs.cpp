@@ -5,6 +5,7 @@
 #include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/SourceSettings.h"
+#include "Src/Effect/BusyScope.h"
 #include "Src/Effect/FXVideoFilterCommandSupport.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 
@@ -39,12 +40,7 @@ int32_t FXVideoFilter::TranslateParamsToPrefs(const TickTime& inTime, const BE::
         // Asked under the instance lock: a command on another thread may be collecting its own edits, which
         // must be neither replaced nor cleared by this one.
         const bool collecting = mEffectReference.GetCompoundAction() == nullptr;
-        mBusyCount.fetch_add(1);
-        struct Busy
-        {
-            std::atomic<uint32_t>& mCount;
-            ~Busy() { mCount.fetch_sub(1); }
-        } busy{mBusyCount};
+        const BusyScope busy(mBusyCount);
 
         const TickTime effectTime = CalculateEffectTime(inTime, false);
         SequenceSetup(effectTime, 0);

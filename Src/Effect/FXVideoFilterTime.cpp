@@ -37,7 +37,8 @@ InterfaceRef<BE::IClip> ClipOf(const FXEffectReference& inEffectRef)
     return ClipOfTrackItem(inEffectRef.GetTrackItem());
 }
 
-// An unset ratio counts as square, or the conversions below would divide by zero.
+} // namespace
+
 double RatioValue(const zummediatypes::PixelAspectRatio& inRatio)
 {
     return inRatio.GetNumerator() > 0 ? inRatio.ToDouble() : 1.0;
@@ -46,10 +47,10 @@ double RatioValue(const zummediatypes::PixelAspectRatio& inRatio)
 int32_t ConvertWidth(int32_t inWidth, const zummediatypes::PixelAspectRatio& inFrom,
                      const zummediatypes::PixelAspectRatio& inTo)
 {
+    if (SameRatio(inFrom, inTo))
+        return inWidth;
     return RoundHalfUp(static_cast<double>(inWidth) * RatioValue(inFrom) / RatioValue(inTo));
 }
-
-} // namespace
 
 int32_t RoundHalfUp(double inValue)
 {
@@ -133,13 +134,9 @@ FXRect FXVideoFilter::CalculateLayerRect(const FXEffectReference& inEffectRef, c
     const zummediatypes::PixelAspectRatio effectRatio = inEffectRef.GetPixelAspectRatio();
     const zummediatypes::PixelAspectRatio layerRatio = inEffectRef.GetLayerPixelAspectRatio();
     const zummediatypes::PixelAspectRatio renderRatio = inRenderState.GetPixelAspectRatio();
-    if (!SameRatio(effectRatio, layerRatio))
-        bounds.width = ConvertWidth(bounds.width, effectRatio, layerRatio);
-    if (!SameRatio(layerRatio, renderRatio))
-    {
-        bounds.width = ConvertWidth(bounds.width, layerRatio, renderRatio);
-        frame.width = ConvertWidth(frame.width, layerRatio, renderRatio);
-    }
+    bounds.width = ConvertWidth(bounds.width, effectRatio, layerRatio);
+    bounds.width = ConvertWidth(bounds.width, layerRatio, renderRatio);
+    frame.width = ConvertWidth(frame.width, layerRatio, renderRatio);
     const float scale = inRenderState.GetRenderScale();
     const bool singleField = inRenderState.IsSingleFieldRender();
     const int32_t width = ScaleToPixels(scale, bounds.width);

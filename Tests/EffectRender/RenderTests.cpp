@@ -415,8 +415,25 @@ TEST_F(EffectRender, RequestContracts)
 {
     Start(0, 0, {zummediatypes::kPixelFormat_BGRA_4444_8u});
     FrameRef out;
+    // Reports name the check, the operation and the source as the application's logs know them.
+    std::vector<std::string> reports;
+    auto previous = zumcore::logging::SetAssertionSink([&](const zumcore::logging::AssertionReport& inReport) {
+        reports.push_back(std::string(inReport.mExpression) + " | " + inReport.mFunction + " | " + inReport.mFile);
+    });
     EXPECT_THROW(Render(FrameRef(), Request(zummediatypes::kFieldType_Progressive), out),
                  zumcore::config::InputContractException);
+    KX_InData inData{};
+    KX_OutData outData{};
+    EXPECT_THROW(mFilter->CallFXFilter(KX_Cmd_RENDER, nullptr, &outData, nullptr, nullptr, nullptr, false),
+                 zumcore::config::InputContractException);
+    EXPECT_THROW(mFilter->CallFXFilter(KX_Cmd_RENDER, &inData, nullptr, nullptr, nullptr, nullptr, false),
+                 zumcore::config::InputContractException);
+    zumcore::logging::SetAssertionSink(previous);
+    EXPECT_EQ(reports, (std::vector<std::string>{
+                           "inSource != 0 | ML::FXVideoFilter::RenderFilterInternal | Src/FXVideoFilter",
+                           "in_data != 0 | ML::FXVideoFilter::CallFXFilter | Src/FXVideoFilter",
+                           "out_data != 0 | ML::FXVideoFilter::CallFXFilter | Src/FXVideoFilter",
+                       }));
     BE::FilterRenderParameters negative = Request(zummediatypes::kFieldType_Progressive);
     negative.SetWidth(-1);
     EXPECT_THROW(Render(MakeSource(zummediatypes::kPixelFormat_BGRA_4444_8u, zummediatypes::kFieldType_Progressive),

@@ -432,6 +432,31 @@ TEST_F(GPURender, AnExpandedOutputIsMadeOnTheOutputsDevice)
     }
 }
 
+// A pre-render the plug-in fails is a failed frame: its output record gives no size and offers no GPU render,
+// and the next pre-render works.
+TEST_F(GPURender, AFailedPreRenderIsAFailure)
+{
+    constexpr int32_t kCommandFailed = -1;
+    Start(0);
+    Call<void (*)(int32_t, int32_t, int32_t, int32_t, uint16_t)>("TestSetPreRenderOutput")(
+        0, 0, 14, 9, KX_PreRenderFlag_GPU_RENDER_POSSIBLE);
+    Call<void (*)(int32_t)>("TestSetFailPreRender")(1);
+    const FrameRef source = GPUFrame(kSourceWidth, kSourceHeight);
+    FrameRef sized;
+    bool possible = false;
+    EXPECT_EQ(PreRender(source, sized, possible), kCommandFailed);
+    EXPECT_FALSE(possible);
+    EXPECT_FALSE(sized);
+    ExpectNoPhase();
+
+    Call<void (*)(int32_t)>("TestSetFailPreRender")(0);
+    ASSERT_EQ(PreRender(source, sized, possible), ML::FXVideoFilter::kResult_Success);
+    EXPECT_TRUE(possible);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->GetBounds().Width(), 14);
+    EXPECT_EQ(sized->GetBounds().Height(), 9);
+}
+
 TEST_F(GPURender, WideTimeInputFollowsTheModulesOutFlag)
 {
     for (const uint32_t flags :

@@ -70,6 +70,7 @@ static uint16_t sPreRenderFlags;
 static int32_t sCrashInDelete;
 static int32_t sCheckInOther;
 static int32_t sSetupSize = -1;
+static int32_t sFailPreRender;
 static int32_t sNextData = 1;
 
 void TestSetOutFlags(uint32_t inFlags)
@@ -97,6 +98,11 @@ void TestSetSetupSize(int32_t inSize)
 {
     sSetupSize = inSize;
 }
+/* When not 0: the pre-render fills its output as usual, then answers an error. */
+void TestSetFailPreRender(int32_t inFail)
+{
+    sFailPreRender = inFail;
+}
 int32_t TestValue(int32_t inIndex)
 {
     return inIndex >= 0 && inIndex < kValue_Count ? sValues[inIndex] : -1;
@@ -113,6 +119,7 @@ void TestReset(void)
 {
     memset(sValues, 0, sizeof(sValues));
     sLogCount = 0;
+    sFailPreRender = 0;
 }
 
 /* Data handed back for deletion carries the number of the pre-render that made it. */
@@ -178,7 +185,7 @@ static KX_Err PreRender(struct KX_InData* inData, KX_PreRenderExtra* inExtra)
     *data = sNextData++;
     output->pre_render_data = data;
     output->delete_pre_render_data = sCrashInDelete ? CrashingDelete : DeleteData;
-    return KX_Err_NONE;
+    return sFailPreRender ? KX_Err_GENERIC : KX_Err_NONE;
 }
 
 static KX_Err SmartRender(struct KX_InData* inData, KX_SmartRenderExtra* inExtra)
