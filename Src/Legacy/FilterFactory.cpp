@@ -120,13 +120,7 @@ InterfaceRef<BE::IVideoFilterArbData> TalvioVideoFilterArbitraryData::GetSharedF
 
 void HandleMetaPluginFilter(boost::shared_ptr<MetaPluginModule> inModule, const TLMPGetPluginParam& inRequest)
 {
-    const InterfaceRef<PluginImpl> plugin(VideoFilterPlugin::Create(
-        std::move(inModule), inRequest.mEntryPoint, inRequest.mEntryArgument, inRequest.mPropertyListIndex));
-    if (!plugin)
-        zumcore::config::DoThrowNullPtrException("ML::PluginImpl");
-    const InterfaceRef<ITaRL> first = DescribeByFirstList(*plugin);
-    const InterfaceRef<TalvioVideoFilterFactory> factory = TalvioVideoFilterFactory::Instance();
-    factory->AddModule(factory->CreateModule(InterfaceRef<IPlugin>(plugin), first, kPluginCreation_MetaPlugin));
+    AddMetaPluginModule<VideoFilterPlugin, TalvioVideoFilterFactory>(std::move(inModule), inRequest);
 }
 
 } // namespace ML

@@ -8,16 +8,19 @@
 
 #include "API/Inc/Plugin/LegacySDK.h"
 #include "API/Inc/Support/InterfaceRef.h"
+#include "Platform/Base/Errors.h"
 #include "Platform/Base/Guid.h"
 #include "Platform/Base/Unknown.h"
 #include "Platform/Base/WideString.h"
 #include "Platform/PluginLoader/MetaPluginLoader.h"
 #include "Platform/PluginLoader/Plugin.h"
+#include "Platform/PluginLoader/PluginModule.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace ML {
 
@@ -45,6 +48,22 @@ struct IVideoTransitionPlugin : zumcore::classref::Unknown
 /// The first property list of a meta-plug-in's plug-in, none when it has none. Unless the list is empty, the plug-in
 /// takes its match name, title, category and version from it. [loader thread]
 zumcore::classref::InterfaceRef<ITaRL> DescribeByFirstList(PluginImpl& ioPlugin);
+
+/// One plug-in inside a meta-plug-in library, handed to the factory of its kind: a plug-in object for the
+/// request's entry, named from its first property list, becomes a module in the factory's list. What goes wrong
+/// passes to the meta-plug-in loader. [loader thread]
+template <class PluginObject, class Factory>
+void AddMetaPluginModule(boost::shared_ptr<MetaPluginModule> inModule, const TLMPGetPluginParam& inRequest)
+{
+    const zumcore::classref::InterfaceRef<PluginImpl> plugin(PluginObject::Create(
+        std::move(inModule), inRequest.mEntryPoint, inRequest.mEntryArgument, inRequest.mPropertyListIndex));
+    if (!plugin)
+        zumcore::config::DoThrowNullPtrException("ML::PluginImpl");
+    const zumcore::classref::InterfaceRef<ITaRL> first = DescribeByFirstList(*plugin);
+    const auto factory = Factory::Instance();
+    factory->AddModule(
+        factory->CreateModule(zumcore::classref::InterfaceRef<IPlugin>(plugin), first, kPluginCreation_MetaPlugin));
+}
 
 /// The guarded calls. Each runs the entry inside the fault guard and sign-extends its 16-bit answer; a plug-in
 /// that throws or faults is reported, recorded as crashed and shown to the user, and the call answers -1.

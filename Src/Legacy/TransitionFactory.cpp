@@ -12,7 +12,6 @@
 #include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
 
-#include <cstring>
 #include <mutex>
 #include <string_view>
 
@@ -183,20 +182,7 @@ void VideoTransitionFactory::GetSupportedPixelFormats(ModuleRef inModule,
 
 void HandleTransitionMetaPlugin(boost::shared_ptr<MetaPluginModule> inModule, const TLMPGetPluginParam& inRequest)
 {
-    uint32_t taRLIndex = 0;
-    uint32_t entryArgument = 0;
-    PluginEntryPoint entry = nullptr;
-    const auto* request = reinterpret_cast<const uint8_t*>(&inRequest);
-    std::memcpy(&taRLIndex, request + offsetof(TLMPGetPluginParam, mPropertyListIndex), sizeof taRLIndex);
-    std::memcpy(&entryArgument, request + offsetof(TLMPGetPluginParam, mEntryArgument), sizeof entryArgument);
-    std::memcpy(&entry, request + offsetof(TLMPGetPluginParam, mEntryPoint), sizeof entry);
-    InterfaceRef<PluginImpl> plugin(
-        VideoTransitionPlugin::Create(std::move(inModule), entry, entryArgument, taRLIndex));
-    if (!plugin)
-        zumcore::config::DoThrowNullPtrException("ML::PluginImpl");
-    const InterfaceRef<ITaRL> list = DescribeByFirstList(*plugin);
-    const InterfaceRef<VideoTransitionFactory> factory = VideoTransitionFactory::Instance();
-    factory->AddModule(factory->CreateModule(InterfaceRef<IPlugin>(plugin), list, kPluginCreation_MetaPlugin));
+    AddMetaPluginModule<VideoTransitionPlugin, VideoTransitionFactory>(std::move(inModule), inRequest);
 }
 
 } // namespace ML

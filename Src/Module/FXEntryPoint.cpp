@@ -16,19 +16,24 @@ std::shared_ptr<const KX_EffectEntryPoint> MakeCell(KX_EffectEntryPoint inEntryP
         zumcore::allocator::STLAllocator<const KX_EffectEntryPoint>(), inEntryPoint);
 }
 
-KX_EffectEntryPoint FindEntryPoint(IPlugin& inPlugin, const InterfaceRef<ITaRL>& inTaRL)
+} // namespace
+
+WideString FXEntryPointName(const InterfaceRef<ITaRL>& inTaRL)
 {
     WideString name = inTaRL ? inTaRL->GetEntryPointName() : WideString();
     if (name.empty())
         name = zumcore::utility::WidenAscii(KX_EFFECT_ENTRY_POINT_NAME);
-    PluginEntryPoint found = inPlugin.GetEntryPoint(name);
+    return name;
+}
+
+KX_EffectEntryPoint FindFXEntryPoint(IPlugin& inPlugin, const InterfaceRef<ITaRL>& inTaRL)
+{
+    PluginEntryPoint found = inPlugin.GetEntryPoint(FXEntryPointName(inTaRL));
     // A named entry point that the library lacks falls back to the old name, never to the default one.
     if (!found)
         found = inPlugin.GetEntryPoint(zumcore::utility::WidenAscii(KX_EFFECT_ENTRY_POINT_FALLBACK_NAME));
     return reinterpret_cast<KX_EffectEntryPoint>(found);
 }
-
-} // namespace
 
 FXPluginEntryPoint::FXPluginEntryPoint() : mCell(MakeCell(nullptr)) {}
 
@@ -38,7 +43,7 @@ void FXPluginEntryPoint::Resolve(const InterfaceRef<IPlugin>& inPlugin, const In
     if (!inPlugin)
         return;
     LoadLibrary(inPlugin, inTaRL);
-    mCell = MakeCell(FindEntryPoint(*inPlugin, inTaRL));
+    mCell = MakeCell(FindFXEntryPoint(*inPlugin, inTaRL));
 }
 
 void FXPluginEntryPoint::Reset()

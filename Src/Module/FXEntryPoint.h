@@ -20,6 +20,13 @@ namespace ML {
 /// callbacks behind.
 inline constexpr uint32_t kTaRLFlag_NeverUnload = 8;
 
+/// The entry point's name as the property list gives it, "EffectMain" when it names none. [any thread]
+zumcore::utility::WideString FXEntryPointName(const zumcore::classref::InterfaceRef<ITaRL>& inTaRL);
+
+/// The plug-in's entry point by that name; failing that, "main" (never "EffectMain" for a list that names
+/// another). Null when neither exists. [any thread]
+KX_EffectEntryPoint FindFXEntryPoint(IPlugin& inPlugin, const zumcore::classref::InterfaceRef<ITaRL>& inTaRL);
+
 /// The entry point held for one call. While it lives, the entry point is neither reset nor unloaded.
 class FXEntryPointLease
 {

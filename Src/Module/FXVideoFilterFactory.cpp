@@ -9,6 +9,7 @@
 #include "Platform/Core/RecursiveMutex.h"
 #include "Platform/Core/Trace.h"
 #include "Platform/PluginLoader/KnownPlugins.h"
+#include "Src/Module/FXEntryPoint.h"
 
 #include <boost/nowide/utf/convert.hpp>
 
@@ -26,8 +27,6 @@ namespace {
 constexpr std::string_view kLoadPluginsCategory = "Vantrel.LoadPlugins";
 constexpr int32_t kMissingEntryTraceLevel = 5;
 constexpr std::string_view kEffectPrefix = "FX.";
-const WideString kDefaultEntryPointName = u"EffectMain";
-const WideString kOldEntryPointName = u"main";
 
 std::string_view WithoutEffectPrefix(std::string_view inMatchName)
 {
@@ -50,12 +49,6 @@ bool MissingEntryTraceEnabled()
     const bool enabled = zumcore::debug::TraceEnabled(kLoadPluginsCategory, kMissingEntryTraceLevel);
     sCached.store(change << 32 | uint64_t(enabled), std::memory_order_relaxed);
     return enabled;
-}
-
-/// Whether the plug-in exports the entry point the list names (or "EffectMain"), or else "main".
-bool HasEntryPoint(IPlugin& inPlugin, const WideString& inName)
-{
-    return inPlugin.GetEntryPoint(inName) != nullptr || inPlugin.GetEntryPoint(kOldEntryPointName) != nullptr;
 }
 
 } // namespace
@@ -123,14 +116,12 @@ FXVideoFilterFactory::LoadPlugins(InterfaceRef<IPlugin> inPlugin,
         return {};
     ZUM_CONTRACT(inPlugin != 0);
 
-    WideString entryName = list->GetEntryPointName();
-    if (entryName.empty())
-        entryName = kDefaultEntryPointName;
-    if (!HasEntryPoint(*inPlugin, entryName))
+    if (!FindFXEntryPoint(*inPlugin, list))
     {
         if (MissingEntryTraceEnabled())
             zumcore::debug::Trace(kLoadPluginsCategory, kMissingEntryTraceLevel,
-                                  ToUTF8(entryName) + " entry point not found: " + ToUTF8(inPlugin->GetTitle()) +
+                                  ToUTF8(FXEntryPointName(list)) +
+                                      " entry point not found: " + ToUTF8(inPlugin->GetTitle()) +
                                       "may be related to plugins with missing architectures mac x86_64/arm64 for "
                                       "example\n");
         return {};

@@ -4,6 +4,7 @@
 // hands instances copies of its parameters, stops the plug-in when it is no longer needed, and keeps its
 // settings in the loader's caches. The file side (library, entry point, property list) is the concrete class's.
 
+#include "API/Inc/Filter/FilterModule.h"
 #include "API/Inc/Plugin/EffectProtocol.h"
 #include "Platform/Base/ImmutableString.h"
 #include "Platform/Base/VideoFormat.h"
@@ -92,7 +93,7 @@ public:
     // Answered by the file side for both the call path and the effect references.
     zumcore::utility::ImmutableString GetMatchName() const override = 0;
 
-    uint32_t GetFilterType() const { return 2; }
+    uint32_t GetFilterType() const { return kFilterType_Effect; }
     /// Text, shape and graphic groups are drawn as graphics layers. [any thread]
     bool IsGraphicsEffect() const;
     /// Appends the formats the plug-in registered. [any thread]

@@ -6,6 +6,7 @@
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Core/CommonDirs.h"
 #include "Platform/Core/DebugDatabase.h"
+#include "Platform/Core/Trace.h"
 #include "Platform/PluginLoader/EffectTypeRegistry.h"
 #include "Platform/PluginLoader/KnownPlugins.h"
 #include "Platform/PluginSupport/EffectAvailability.h"
@@ -664,6 +665,35 @@ TEST_F(FXFactory, ListsThatAreNotEffectsOrDoNotStartGiveNoModule)
     ASSERT_EQ(offers.size(), 1u);
     EXPECT_FALSE(offers[0].mModule);
     EXPECT_FALSE(IsLoaded(mRoot / "plugins" / "good.so"));
+}
+
+TEST_F(FXFactory, AMissingEntryPointIsTracedOnlyWhenItsCategoryTracesItsLevel)
+{
+    constexpr std::string_view kCategory = "Vantrel.LoadPlugins";
+    std::vector<std::pair<int32_t, std::string>> traced;
+    const zumcore::debug::TraceSink previous =
+        zumcore::debug::SetTraceSink([&](const zumcore::debug::TraceRecord& inRecord) {
+            if (inRecord.mCategory == kCategory)
+                traced.emplace_back(inRecord.mLevel, std::string(inRecord.mText));
+        });
+    ListSpec noEntry{"FX.Test No Entry", "No Entry"};
+    noEntry.mEntryPoint = "Missing"; // and the library exports no "main"
+    const auto library = AddFile("missing", kSetUpGood, {noEntry});
+
+    // One level short, then the level itself: the factory notices the change of the settings.
+    zumcore::debug::SetTraceLevel(kCategory, 4);
+    OfferFile(library);
+    EXPECT_TRUE(traced.empty());
+    zumcore::debug::SetTraceLevel(kCategory, 5);
+    OfferFile(library);
+    OfferFile(AddFile("good", kSetUpGood));
+    zumcore::debug::SetTraceLevel(kCategory, zumcore::debug::kTraceLevel_Off);
+    zumcore::debug::SetTraceSink(previous);
+
+    ASSERT_EQ(traced.size(), 1u) << "the plug-in that starts is not traced";
+    EXPECT_EQ(traced[0].first, 5);
+    EXPECT_EQ(traced[0].second, "Missing entry point not found: No Entrymay be related to plugins with missing "
+                                "architectures mac x86_64/arm64 for example\n");
 }
 
 TEST_F(FXFactory, AKnownPluginsRunListsPluginsThatFailToStart)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -39,6 +40,17 @@ bool StationExists()
         return false;
     }
     return true;
+}
+
+/// Whether the text engine lays out a title, which it does only while someone's start of it is in force.
+bool TextEngineRuns()
+{
+    KRXWrapper::TextDocument text;
+    text.text = u"Title";
+    const MF::BinaryData document = text.Flatten();
+    KRXWrapper::DocumentRenderInfoWrapper info;
+    return KRXWrapper::GetCachedRenderDocumentInfo(document.GetData(), document.GetSize(), true,
+                                                   KRXWrapper::kRenderInfoCache_None, info);
 }
 
 bool EffectFactoryRegisteredWithLoader()
@@ -91,24 +103,66 @@ TEST_F(ModuleStartup, OnlyTheFirstStartBuildsAndOnlyTheLastStopReleases)
 
 TEST_F(ModuleStartup, GraphicsRunFromTheFirstStartToTheLastStop)
 {
-    const MF::BinaryData document = [] {
-        KRXWrapper::TextDocument text;
-        text.text = u"Title";
-        return text.Flatten();
-    }();
-    const auto textEngineRuns = [&] {
-        KRXWrapper::DocumentRenderInfoWrapper info;
-        return KRXWrapper::GetCachedRenderDocumentInfo(document.GetData(), document.GetSize(), true,
-                                                       KRXWrapper::kRenderInfoCache_None, info);
-    };
     ASSERT_EQ(ML::Vantrel::Initialize(), 0);
     EXPECT_TRUE(ML::GetGraphicsTransformCallback());
     EXPECT_TRUE(BE::GetGraphicsTransformOperatorFactory());
-    EXPECT_TRUE(textEngineRuns());
+    EXPECT_TRUE(TextEngineRuns());
     ASSERT_EQ(ML::Vantrel::Shutdown(), 0);
     EXPECT_FALSE(ML::GetGraphicsTransformCallback());
     EXPECT_FALSE(BE::GetGraphicsTransformOperatorFactory());
-    EXPECT_FALSE(textEngineRuns());
+    EXPECT_FALSE(TextEngineRuns());
+}
+
+/// Exit codes of the child below: which expectation failed.
+enum TextEngineStep : int
+{
+    kTextEngine_Fine = 0,
+    kTextEngine_NotStartedAfterFalse,
+    kTextEngine_StoppedWhileStarted,
+    kTextEngine_StillRunningAfterLastStop,
+    kTextEngine_StartedDespiteOverride,
+    kTextEngine_OwnersStartUndone,
+};
+
+TextEngineStep SkipTheTextEngineFromTheNextStartOn()
+{
+    if (ML::Vantrel::PreInitializeOverride(false) != 0)
+        return kTextEngine_NotStartedAfterFalse;
+    ML::Vantrel::Initialize();
+    if (!TextEngineRuns())
+        return kTextEngine_NotStartedAfterFalse;
+
+    // Asked for while started: nothing changes until the count is back at zero.
+    if (ML::Vantrel::PreInitializeOverride(true) != 0)
+        return kTextEngine_StoppedWhileStarted;
+    ML::Vantrel::Initialize();
+    ML::Vantrel::Shutdown();
+    if (!TextEngineRuns())
+        return kTextEngine_StoppedWhileStarted;
+    ML::Vantrel::Shutdown();
+    if (TextEngineRuns())
+        return kTextEngine_StillRunningAfterLastStop;
+
+    ML::Vantrel::Initialize();
+    if (TextEngineRuns())
+        return kTextEngine_StartedDespiteOverride;
+    ML::Vantrel::Shutdown();
+
+    // The application that asked runs the engine itself: a start and stop of the module that did not start it
+    // must not take the application's start away.
+    KRXWrapper::Initialize();
+    ML::Vantrel::Initialize();
+    ML::Vantrel::Shutdown();
+    if (!TextEngineRuns())
+        return kTextEngine_OwnersStartUndone;
+    return kTextEngine_Fine;
+}
+
+TEST_F(ModuleStartup, AnOverrideBeforeTheStartLeavesTheTextEngineToTheApplication)
+{
+    // The override lasts as long as the process, so it is tried in a process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(SkipTheTextEngineFromTheNextStartOn()), testing::ExitedWithCode(kTextEngine_Fine), "");
 }
 
 TEST_F(ModuleStartup, AStopWithoutAStartChangesNothing)
