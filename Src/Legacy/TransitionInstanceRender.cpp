@@ -244,7 +244,7 @@ int32_t VideoTransition::RenderTransitionFrame(const BE::VideoTransitionSettings
     values.mScale = heightRatio < widthRatio ? heightRatio : widthRatio;
     values.mFields = fieldType != zummediatypes::kFieldType_Progressive;
     const InterfaceRef<TransitionCallbackData> data = TransitionCallbackData::Create(std::move(values));
-    const TransitionCallbackIDScope id{InterfaceRef<UnknownBase>(data)};
+    const ScopedCallbackID id{InterfaceRef<UnknownBase>(data)};
     WriteRecord(offsetof(LegacyTransitionRecord, callbackData), intptr_t(id.Get()));
 
     TransitionRenderSettings settings;

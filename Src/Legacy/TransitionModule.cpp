@@ -444,7 +444,7 @@ int32_t VideoTransitionModule::ShowSetupDialog(LegacyTransitionRecord* inRecord,
     values.mSquarePixels = mSquareFetch;
     const InterfaceRef<TransitionCallbackData> data = TransitionCallbackData::Create(std::move(values));
     // The plug-in finds the items only while its dialog is open.
-    const TransitionCallbackIDScope id{InterfaceRef<UnknownBase>(data)};
+    const ScopedCallbackID id{InterfaceRef<UnknownBase>(data)};
     uint8_t* const record = reinterpret_cast<uint8_t*>(inRecord);
     const intptr_t callbackData = id.Get();
     const LegacyTransitionFrameFetch callback = &SDKCallback_VideoTransition;
