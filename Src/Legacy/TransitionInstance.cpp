@@ -348,6 +348,7 @@ void VideoTransition::SetSoftness(uint32_t inLevel)
 
 InterfaceRef<BE::ISequence> VideoTransition::GetSequence()
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     return InterfaceRef<BE::ISequence>(mSequence);
 }
 

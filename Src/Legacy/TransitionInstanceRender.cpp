@@ -163,6 +163,8 @@ TDB_TimeRecord SequenceTimeRecord(const TickTime& inTime, const zummediatypes::F
 
 InterfaceRef<TimelineSuiteObject> VideoTransition::TimelineFor(int32_t inCallingContext)
 {
+    // The dialog comes here without the render's lock, and the ID and the record are the render's too.
+    const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
     InterfaceRef<TimelineSuiteObject> timeline(GetRefFromCallbackInstanceID(mTimelineSuiteID));
     if (!timeline)
         zumcore::config::DoThrowNullPtrException("ML::TimelineSuiteObject");
@@ -282,7 +284,8 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
     zummediatypes::PixelAspectRatio aspect =
         inSequence ? inSequence->GetPixelAspectRatio() : zummediatypes::kPixelAspectRatio_Square;
     bool squareFetch = false;
-    static_cast<void>(Module().NeedsSquarePixels(&mRecord, aspect.ToDouble(), bounds.right, 0.0f, squareFetch));
+    // Asked with the copy: a render may be handing the instance's own record to the plug-in meanwhile.
+    static_cast<void>(Module().NeedsSquarePixels(&record, aspect.ToDouble(), bounds.right, 0.0f, squareFetch));
     if (squareFetch)
     {
         bounds.right = FloatToInt<int32_t>(double(bounds.right) * aspect.ToDouble() + 0.5);
@@ -319,7 +322,10 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
           uint32_t(inCurrentTime.ToFrame32(inFrameRate)) * rate.sampleSize);
     Write(record, offsetof(LegacyTransitionRecord, sequenceTime), SequenceTimeRecord(inStartTime, inFrameRate));
     static_cast<void>(TimelineFor(kTimelineContext_LegacyTransitionSetupDialog));
-    Write(record, offsetof(LegacyTransitionRecord, timelineID), mTimelineSuiteID);
+    {
+        const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
+        Write(record, offsetof(LegacyTransitionRecord, timelineID), mTimelineSuiteID);
+    }
 
     const int32_t result = Module().ShowSetupDialog(&record, inIncoming, inOutgoing, inStartTime,
                                                     inSequence ? inSequence->GetFrameRate() : inFrameRate);
