@@ -8,6 +8,7 @@
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/TimeRecord.h"
 #include "Platform/VideoRenderer/RenderFrame.h"
+#include "Src/Legacy/RecordFields.h"
 #include "Src/Legacy/ScopedVmap.h"
 #include "Src/Legacy/TransitionCallbackData.h"
 #include "Src/Legacy/TransitionInstance.h"
@@ -94,20 +95,6 @@ VF::FrameRef PreviewFrame(const InterfaceRef<BE::ITrackItem>& inItem, const Inte
     static_cast<void>(VF::CreateVideoFrame(blank, zummediatypes::kPixelFormat_BGRA_4444_8u, inBounds.right,
                                            inBounds.bottom, inAspect, true, true));
     return blank;
-}
-
-template <class T>
-void Write(LegacyTransitionRecord& ioRecord, size_t inOffset, const T& inValue)
-{
-    std::memcpy(reinterpret_cast<uint8_t*>(&ioRecord) + inOffset, &inValue, sizeof inValue);
-}
-
-template <class T>
-T Read(const LegacyTransitionRecord& inRecord, size_t inOffset)
-{
-    T value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&inRecord) + inOffset, sizeof value);
-    return value;
 }
 
 constexpr size_t kPrivateDataOffset = offsetof(LegacyTransitionRecord, privateData);
@@ -273,12 +260,12 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
     {
         const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
         record = mRecord;
-        original = Read<TlHandle>(mRecord, kPrivateDataOffset);
+        original = ReadRecordField<TlHandle>(mRecord, kPrivateDataOffset);
     }
     EditedData edited(original);
     if (original && !edited.Get())
         return kTransitionModule_DialogFailed;
-    Write(record, kPrivateDataOffset, edited.Get());
+    WriteRecordField(record, kPrivateDataOffset, edited.Get());
 
     zumcore::geom::RectT<int32_t> bounds = inSequence ? inSequence->GetFrameRect() : zumcore::geom::RectT<int32_t>{};
     zummediatypes::PixelAspectRatio aspect =
@@ -309,28 +296,29 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
                 type != zummediatypes::kFieldType_Progressive)
                 fieldFlags = type == zummediatypes::kFieldType_UpperFirst ? int16_t(kLegacyFieldFlag_Upper)
                                                                           : int16_t(kLegacyFieldFlag_Lower);
-    Write(record, offsetof(LegacyTransitionRecord, fieldFlags), fieldFlags);
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, fieldFlags), fieldFlags);
     const ScopedVmap outgoingVmap(outgoing);
     const ScopedVmap incomingVmap(incoming);
-    Write(record, offsetof(LegacyTransitionRecord, source1), outgoingVmap.Get());
-    Write(record, offsetof(LegacyTransitionRecord, source2), incomingVmap.Get());
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, source1), outgoingVmap.Get());
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, source2), incomingVmap.Get());
     const TDB_TimeRecord rate = ConvertFrameRateToTDB(inFrameRate);
-    Write(record, offsetof(LegacyTransitionRecord, timeRecord), &rate);
-    Write(record, offsetof(LegacyTransitionRecord, duration),
-          uint32_t(inDuration.ToFrame32(inFrameRate)) * rate.sampleSize);
-    Write(record, offsetof(LegacyTransitionRecord, position),
-          uint32_t(inCurrentTime.ToFrame32(inFrameRate)) * rate.sampleSize);
-    Write(record, offsetof(LegacyTransitionRecord, sequenceTime), SequenceTimeRecord(inStartTime, inFrameRate));
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, timeRecord), &rate);
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, duration),
+                     uint32_t(inDuration.ToFrame32(inFrameRate)) * rate.sampleSize);
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, position),
+                     uint32_t(inCurrentTime.ToFrame32(inFrameRate)) * rate.sampleSize);
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, sequenceTime),
+                     SequenceTimeRecord(inStartTime, inFrameRate));
     static_cast<void>(TimelineFor(kTimelineContext_LegacyTransitionSetupDialog));
     {
         const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
-        Write(record, offsetof(LegacyTransitionRecord, timelineID), mTimelineSuiteID);
+        WriteRecordField(record, offsetof(LegacyTransitionRecord, timelineID), mTimelineSuiteID);
     }
 
     const int32_t result = Module().ShowSetupDialog(&record, inIncoming, inOutgoing, inStartTime,
                                                     inSequence ? inSequence->GetFrameRate() : inFrameRate);
     // The plug-in may have replaced or resized the copy's handle: that handle is the one to keep or drop.
-    edited.Take(Read<TlHandle>(record, kPrivateDataOffset), original);
+    edited.Take(ReadRecordField<TlHandle>(record, kPrivateDataOffset), original);
     if (result < 0)
         return result;
     const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
