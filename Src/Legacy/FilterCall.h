@@ -1,6 +1,6 @@
 #pragma once
-// What one call into a legacy filter publishes for its length: objects that the plug-in reaches through
-// callback instance IDs. Every ID made for a call is removed when the call is over, on every path.
+// What one call into a legacy filter or transition publishes for its length: objects that the plug-in reaches
+// through callback instance IDs. Every ID made for a call is removed when the call is over, on every path.
 
 #include "API/Inc/Support/InterfaceRef.h"
 #include "Platform/PluginSupport/InstanceIDMap.h"

@@ -17,6 +17,7 @@
 #include "Src/Legacy/FilterRecord.h"
 
 #include <cstring>
+#include <limits>
 
 namespace ML {
 
@@ -278,7 +279,8 @@ int32_t TalvioVideoFilter::GetPrivateInstanceData(MF::BinaryData& outData)
 
 int32_t TalvioVideoFilter::SetPrivateInstanceData(const MF::BinaryData& inData)
 {
-    if (inData.GetSize() == 0)
+    // Handles measure 32 bits; a larger block would be cut short and overrun.
+    if (inData.GetSize() == 0 || inData.GetSize() > std::numeric_limits<uint32_t>::max())
         return -1;
     zumcore::threads::ScopedLock lock(mLock, kSetPrivateDataSite);
     mSpecs.reset();

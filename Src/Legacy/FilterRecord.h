@@ -3,10 +3,10 @@
 // packed, so its fields are copied in and out, never addressed.
 
 #include "API/Inc/Plugin/LegacySDK.h"
+#include "Src/Legacy/RecordFields.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace ML {
 
@@ -16,21 +16,6 @@ inline constexpr uint32_t kLegacyFilterRecordMarker = 0x4D524B52u;
 
 /// What every operation of a legacy module answers when it completes.
 inline constexpr int32_t kLegacyModuleResult_Completed = 0x20070000;
-
-/// The value of the field at inOffset, of type T. [any thread]
-template <class T>
-T ReadRecordField(const LegacyFilterRecord& inRecord, size_t inOffset)
-{
-    T value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&inRecord) + inOffset, sizeof(T));
-    return value;
-}
-
-template <class T>
-void WriteRecordField(LegacyFilterRecord& ioRecord, size_t inOffset, const T& inValue)
-{
-    std::memcpy(reinterpret_cast<uint8_t*>(&ioRecord) + inOffset, &inValue, sizeof(T));
-}
 
 #define VANTREL_RECORD_GET(record, field)                                                                              \
     ::ML::ReadRecordField<decltype(LegacyFilterRecord::field)>(record, offsetof(LegacyFilterRecord, field))

@@ -6,9 +6,9 @@
 #include "API/Inc/Support/InterfaceRef.h"
 #include "Platform/Base/MediaTime.h"
 #include "Platform/Base/Unknown.h"
-#include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/Project/Project.h"
 #include "Platform/VideoRenderer/SubTreeRender.h"
+#include "Src/Legacy/FilterCall.h"
 
 #include <cstdint>
 #include <limits>
@@ -62,24 +62,6 @@ public:
 
 private:
     const Values mValues;
-};
-
-/// Registers an object under a callback instance ID for one scope, and forgets the ID at its end, whatever
-/// happens in between.
-class TransitionCallbackIDScope
-{
-public:
-    explicit TransitionCallbackIDScope(const zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase>& inObject)
-        : mID(CreateUniqueCallbackInstanceID(inObject))
-    {}
-    ~TransitionCallbackIDScope() { RemoveIDFromInstanceIDMap(mID); }
-    TransitionCallbackIDScope(const TransitionCallbackIDScope&) = delete;
-    TransitionCallbackIDScope& operator=(const TransitionCallbackIDScope&) = delete;
-
-    int32_t Get() const { return mID; }
-
-private:
-    const int32_t mID;
 };
 
 } // namespace ML

@@ -152,12 +152,12 @@ int32_t Fetch(int32_t inTime, uint16_t inSource, VmapHand* outFrame, const TlRec
 
 } // namespace
 
-int32_t VideoTransitionModule::SDKCallback_VideoTransition(int32_t inTime, uint16_t inSource, VmapHand* outFrame,
+int16_t VideoTransitionModule::SDKCallback_VideoTransition(int32_t inTime, uint16_t inSource, VmapHand* outFrame,
                                                            const TlRect* inBounds, intptr_t inCallbackDataID)
 {
     try
     {
-        return Fetch(inTime, inSource, outFrame, inBounds, inCallbackDataID);
+        return static_cast<int16_t>(Fetch(inTime, inSource, outFrame, inBounds, inCallbackDataID));
     }
     catch (...)
     {

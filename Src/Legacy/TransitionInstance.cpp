@@ -5,6 +5,7 @@
 #include "Platform/PluginSupport/LegacySuites.h"
 #include "Platform/Project/Media.h"
 #include "Platform/Project/Project.h"
+#include "Src/Legacy/FilterBlob.h"
 
 #include <cstring>
 #include <limits>
@@ -32,13 +33,6 @@ enum : int32_t
 bool IsSingleBit(uint8_t inValue)
 {
     return inValue != 0 && (inValue & (inValue - 1)) == 0;
-}
-
-/// Copies the handle's block into a new handle of exactly its size; null when there is nothing to copy.
-TlHandle CopyHandle(TlHandle inHandle)
-{
-    TlHandle copy = inHandle;
-    return inHandle && TlHandToHand(&copy) == kTlMemErr_None ? copy : nullptr;
 }
 
 } // namespace
@@ -354,6 +348,7 @@ void VideoTransition::SetSoftness(uint32_t inLevel)
 
 InterfaceRef<BE::ISequence> VideoTransition::GetSequence()
 {
+    const zumcore::threads::ScopedLock lock(mLock);
     return InterfaceRef<BE::ISequence>(mSequence);
 }
 
@@ -419,7 +414,7 @@ InterfaceRef<BE::ITransition> VideoTransition::CloneTransition()
     // The clone owns blocks of its own: a copy of the private data, and none of the plug-in's instance data,
     // which the plug-in releases for the original alone.
     clone->WriteRecord(offsetof(LegacyTransitionRecord, privateData),
-                       CopyHandle(ReadRecord<TlHandle>(offsetof(LegacyTransitionRecord, privateData))));
+                       CopyHandle(ReadRecord<TlHandle>(offsetof(LegacyTransitionRecord, privateData))).release());
     clone->WriteRecord(offsetof(LegacyTransitionRecord, instanceData), static_cast<void*>(nullptr));
     clone->WriteRecord(offsetof(LegacyTransitionRecord, timelineID), int32_t(0));
     clone->mBorderWidth = mBorderWidth;

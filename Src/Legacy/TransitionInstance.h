@@ -8,10 +8,10 @@
 #include "Platform/PluginSupport/TimelineSuiteObject.h"
 #include "Platform/Project/PluginDependency.h"
 #include "Platform/Project/VideoTransition.h"
+#include "Src/Legacy/RecordFields.h"
 #include "Src/Legacy/TransitionModule.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -122,14 +122,12 @@ private:
     template <class T>
     void WriteRecord(size_t inOffset, const T& inValue)
     {
-        std::memcpy(reinterpret_cast<uint8_t*>(&mRecord) + inOffset, &inValue, sizeof inValue);
+        WriteRecordField(mRecord, inOffset, inValue);
     }
     template <class T>
     T ReadRecord(size_t inOffset) const
     {
-        T value;
-        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&mRecord) + inOffset, sizeof value);
-        return value;
+        return ReadRecordField<T>(mRecord, inOffset);
     }
 
     zumcore::classref::InterfaceRef<VideoTransitionModule> mModule;

@@ -8,6 +8,7 @@
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/TimeRecord.h"
 #include "Platform/VideoRenderer/RenderFrame.h"
+#include "Src/Legacy/RecordFields.h"
 #include "Src/Legacy/ScopedVmap.h"
 #include "Src/Legacy/TransitionCallbackData.h"
 #include "Src/Legacy/TransitionInstance.h"
@@ -96,20 +97,6 @@ VF::FrameRef PreviewFrame(const InterfaceRef<BE::ITrackItem>& inItem, const Inte
     return blank;
 }
 
-template <class T>
-void Write(LegacyTransitionRecord& ioRecord, size_t inOffset, const T& inValue)
-{
-    std::memcpy(reinterpret_cast<uint8_t*>(&ioRecord) + inOffset, &inValue, sizeof inValue);
-}
-
-template <class T>
-T Read(const LegacyTransitionRecord& inRecord, size_t inOffset)
-{
-    T value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&inRecord) + inOffset, sizeof value);
-    return value;
-}
-
 constexpr size_t kPrivateDataOffset = offsetof(LegacyTransitionRecord, privateData);
 
 /// The copy of the private data a dialog edits: disposed of at the end unless it is adopted, and never the
@@ -163,6 +150,8 @@ TDB_TimeRecord SequenceTimeRecord(const TickTime& inTime, const zummediatypes::F
 
 InterfaceRef<TimelineSuiteObject> VideoTransition::TimelineFor(int32_t inCallingContext)
 {
+    // The dialog comes here without the render's lock, and the ID and the record are the render's too.
+    const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
     InterfaceRef<TimelineSuiteObject> timeline(GetRefFromCallbackInstanceID(mTimelineSuiteID));
     if (!timeline)
         zumcore::config::DoThrowNullPtrException("ML::TimelineSuiteObject");
@@ -244,7 +233,7 @@ int32_t VideoTransition::RenderTransitionFrame(const BE::VideoTransitionSettings
     values.mScale = heightRatio < widthRatio ? heightRatio : widthRatio;
     values.mFields = fieldType != zummediatypes::kFieldType_Progressive;
     const InterfaceRef<TransitionCallbackData> data = TransitionCallbackData::Create(std::move(values));
-    const TransitionCallbackIDScope id{InterfaceRef<UnknownBase>(data)};
+    const ScopedCallbackID id{InterfaceRef<UnknownBase>(data)};
     WriteRecord(offsetof(LegacyTransitionRecord, callbackData), intptr_t(id.Get()));
 
     TransitionRenderSettings settings;
@@ -271,18 +260,19 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
     {
         const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
         record = mRecord;
-        original = Read<TlHandle>(mRecord, kPrivateDataOffset);
+        original = ReadRecordField<TlHandle>(mRecord, kPrivateDataOffset);
     }
     EditedData edited(original);
     if (original && !edited.Get())
         return kTransitionModule_DialogFailed;
-    Write(record, kPrivateDataOffset, edited.Get());
+    WriteRecordField(record, kPrivateDataOffset, edited.Get());
 
     zumcore::geom::RectT<int32_t> bounds = inSequence ? inSequence->GetFrameRect() : zumcore::geom::RectT<int32_t>{};
     zummediatypes::PixelAspectRatio aspect =
         inSequence ? inSequence->GetPixelAspectRatio() : zummediatypes::kPixelAspectRatio_Square;
     bool squareFetch = false;
-    static_cast<void>(Module().NeedsSquarePixels(&mRecord, aspect.ToDouble(), bounds.right, 0.0f, squareFetch));
+    // Asked with the copy: a render may be handing the instance's own record to the plug-in meanwhile.
+    static_cast<void>(Module().NeedsSquarePixels(&record, aspect.ToDouble(), bounds.right, 0.0f, squareFetch));
     if (squareFetch)
     {
         bounds.right = FloatToInt<int32_t>(double(bounds.right) * aspect.ToDouble() + 0.5);
@@ -306,25 +296,29 @@ int32_t VideoTransition::ShowTransitionSetupDialog(const TickTime& inStartTime, 
                 type != zummediatypes::kFieldType_Progressive)
                 fieldFlags = type == zummediatypes::kFieldType_UpperFirst ? int16_t(kLegacyFieldFlag_Upper)
                                                                           : int16_t(kLegacyFieldFlag_Lower);
-    Write(record, offsetof(LegacyTransitionRecord, fieldFlags), fieldFlags);
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, fieldFlags), fieldFlags);
     const ScopedVmap outgoingVmap(outgoing);
     const ScopedVmap incomingVmap(incoming);
-    Write(record, offsetof(LegacyTransitionRecord, source1), outgoingVmap.Get());
-    Write(record, offsetof(LegacyTransitionRecord, source2), incomingVmap.Get());
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, source1), outgoingVmap.Get());
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, source2), incomingVmap.Get());
     const TDB_TimeRecord rate = ConvertFrameRateToTDB(inFrameRate);
-    Write(record, offsetof(LegacyTransitionRecord, timeRecord), &rate);
-    Write(record, offsetof(LegacyTransitionRecord, duration),
-          uint32_t(inDuration.ToFrame32(inFrameRate)) * rate.sampleSize);
-    Write(record, offsetof(LegacyTransitionRecord, position),
-          uint32_t(inCurrentTime.ToFrame32(inFrameRate)) * rate.sampleSize);
-    Write(record, offsetof(LegacyTransitionRecord, sequenceTime), SequenceTimeRecord(inStartTime, inFrameRate));
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, timeRecord), &rate);
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, duration),
+                     uint32_t(inDuration.ToFrame32(inFrameRate)) * rate.sampleSize);
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, position),
+                     uint32_t(inCurrentTime.ToFrame32(inFrameRate)) * rate.sampleSize);
+    WriteRecordField(record, offsetof(LegacyTransitionRecord, sequenceTime),
+                     SequenceTimeRecord(inStartTime, inFrameRate));
     static_cast<void>(TimelineFor(kTimelineContext_LegacyTransitionSetupDialog));
-    Write(record, offsetof(LegacyTransitionRecord, timelineID), mTimelineSuiteID);
+    {
+        const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);
+        WriteRecordField(record, offsetof(LegacyTransitionRecord, timelineID), mTimelineSuiteID);
+    }
 
     const int32_t result = Module().ShowSetupDialog(&record, inIncoming, inOutgoing, inStartTime,
                                                     inSequence ? inSequence->GetFrameRate() : inFrameRate);
     // The plug-in may have replaced or resized the copy's handle: that handle is the one to keep or drop.
-    edited.Take(Read<TlHandle>(record, kPrivateDataOffset), original);
+    edited.Take(ReadRecordField<TlHandle>(record, kPrivateDataOffset), original);
     if (result < 0)
         return result;
     const zumcore::threads::ScopedLock lock(mLock, {}, zumcore::threads::kStandardLockWait);

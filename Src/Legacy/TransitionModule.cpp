@@ -11,6 +11,7 @@
 #include "Platform/PluginSupport/SDKPixelFormat.h"
 #include "Platform/Project/Media.h"
 #include "Src/Legacy/LegacyPlugins.h"
+#include "Src/Legacy/RecordFields.h"
 #include "Src/Legacy/TransitionCallbackData.h"
 #include "Src/Module/PluginVideoFilterModule.h"
 
@@ -101,11 +102,7 @@ void* VideoTransitionModule::QueryInterface(const zumcore::utility::Guid& inIID)
 int32_t VideoTransitionModule::CallPlugin(uint16_t inSelector, LegacyTransitionRecord* inRecord)
 {
     if (inSelector != kLegacyTransition_PixelFormats && inRecord)
-    {
-        const uint32_t sentinel = kTransitionRecordSentinel;
-        std::memcpy(reinterpret_cast<uint8_t*>(inRecord) + offsetof(LegacyTransitionRecord, sentinel), &sentinel,
-                    sizeof sentinel);
-    }
+        WriteRecordField(*inRecord, offsetof(LegacyTransitionRecord, sentinel), kTransitionRecordSentinel);
     const InterfaceRef<IVideoTransitionPlugin> plugin(mPlugin);
     if (!plugin)
         return -1;
@@ -281,9 +278,8 @@ void VideoTransitionModule::GetPixelFormats(LegacyTransitionRecord* inRecord,
         {
             // The caller's vector is not part of the answer: only what the plug-in names is kept.
             std::vector<zummediatypes::PixelFormat> formats;
-            uint8_t* const record = reinterpret_cast<uint8_t*>(inRecord);
             const auto writeField = [&](size_t inOffset, uint32_t inValue) {
-                std::memcpy(record + inOffset, &inValue, sizeof inValue);
+                WriteRecordField(*inRecord, inOffset, inValue);
             };
             writeField(offsetof(LegacyTransitionRecord, formatIndex), 0);
             uint32_t index = 0;
@@ -292,8 +288,7 @@ void VideoTransitionModule::GetPixelFormats(LegacyTransitionRecord* inRecord,
                 // Stamped before each question, so that an unchanged sentinel means the plug-in named nothing.
                 writeField(offsetof(LegacyTransitionRecord, sentinel), kTransitionRecordSentinel);
                 const int32_t result = CallPlugin(kLegacyTransition_PixelFormats, inRecord);
-                uint32_t answer = 0;
-                std::memcpy(&answer, record + offsetof(LegacyTransitionRecord, sentinel), sizeof answer);
+                const auto answer = ReadRecordField<uint32_t>(*inRecord, offsetof(LegacyTransitionRecord, sentinel));
                 if (result == 0 && answer != kTransitionRecordSentinel)
                 {
                     formats.push_back(MF::SDKToBEPixelFormat(answer));
@@ -444,12 +439,10 @@ int32_t VideoTransitionModule::ShowSetupDialog(LegacyTransitionRecord* inRecord,
     values.mSquarePixels = mSquareFetch;
     const InterfaceRef<TransitionCallbackData> data = TransitionCallbackData::Create(std::move(values));
     // The plug-in finds the items only while its dialog is open.
-    const TransitionCallbackIDScope id{InterfaceRef<UnknownBase>(data)};
-    uint8_t* const record = reinterpret_cast<uint8_t*>(inRecord);
-    const intptr_t callbackData = id.Get();
+    const ScopedCallbackID id{InterfaceRef<UnknownBase>(data)};
     const LegacyTransitionFrameFetch callback = &SDKCallback_VideoTransition;
-    std::memcpy(record + offsetof(LegacyTransitionRecord, callbackData), &callbackData, sizeof callbackData);
-    std::memcpy(record + offsetof(LegacyTransitionRecord, callback), &callback, sizeof callback);
+    WriteRecordField(*inRecord, offsetof(LegacyTransitionRecord, callbackData), intptr_t{id.Get()});
+    WriteRecordField(*inRecord, offsetof(LegacyTransitionRecord, callback), callback);
     return CallPlugin(kLegacyTransition_SetupDialog, inRecord) == 0 ? 0 : kTransitionModule_DialogFailed;
 }
 

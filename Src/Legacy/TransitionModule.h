@@ -91,7 +91,7 @@ public:
                             const zummediatypes::TickTime& inStartTime, const zummediatypes::FrameRate& inFrameRate);
 
     /// The frame fetch whose address the record carries. [the thread of the plug-in call that passed the ID]
-    static int32_t SDKCallback_VideoTransition(int32_t inTime, uint16_t inSource, VmapHand* outFrame,
+    static int16_t SDKCallback_VideoTransition(int32_t inTime, uint16_t inSource, VmapHand* outFrame,
                                                const TlRect* inBounds, intptr_t inCallbackDataID);
 
     // IPluginModule

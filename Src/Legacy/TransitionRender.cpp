@@ -5,13 +5,13 @@
 #include "Platform/Frames/Vmap.h"
 #include "Platform/Memory/Memory.h"
 #include "Platform/PluginSupport/TimeRecord.h"
+#include "Src/Legacy/RecordFields.h"
 #include "Src/Legacy/ScopedVmap.h"
 #include "Src/Legacy/TransitionEdges.h"
 #include "Src/Legacy/TransitionModule.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 
 namespace ML {
@@ -26,20 +26,6 @@ constexpr uint32_t kMaxEdgePasses = 255;
 constexpr double kBorderPassRounding = 0.99;
 constexpr double kBorderPassScale = 0.5;
 constexpr size_t kMaxPixelBytes = 16;
-
-template <class T>
-void WriteField(LegacyTransitionRecord* ioRecord, size_t inOffset, const T& inValue)
-{
-    std::memcpy(reinterpret_cast<uint8_t*>(ioRecord) + inOffset, &inValue, sizeof inValue);
-}
-
-template <class T>
-T ReadField(const LegacyTransitionRecord* inRecord, size_t inOffset)
-{
-    T value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(inRecord) + inOffset, sizeof value);
-    return value;
-}
 
 /// A Vmap over the field a pass renders, or over the whole frame in a progressive pass.
 ScopedVmap PassVmap(const VF::FrameRef& inFrame, zummediatypes::FieldType inFieldType, bool inFirstField)
@@ -99,18 +85,19 @@ public:
                const ScopedVmap& inDestination, const TDB_TimeRecord* inTime)
         : mRecord(ioRecord)
     {
-        WriteField(mRecord, offsetof(LegacyTransitionRecord, source1), inFirst.Get());
-        WriteField(mRecord, offsetof(LegacyTransitionRecord, source2), inSecond.Get());
-        WriteField(mRecord, offsetof(LegacyTransitionRecord, destination), inDestination.Get());
-        WriteField(mRecord, offsetof(LegacyTransitionRecord, timeRecord), inTime);
+        WriteRecordField(*mRecord, offsetof(LegacyTransitionRecord, source1), inFirst.Get());
+        WriteRecordField(*mRecord, offsetof(LegacyTransitionRecord, source2), inSecond.Get());
+        WriteRecordField(*mRecord, offsetof(LegacyTransitionRecord, destination), inDestination.Get());
+        WriteRecordField(*mRecord, offsetof(LegacyTransitionRecord, timeRecord), inTime);
     }
     ~PassFields()
     {
         const VmapHand none = nullptr;
-        WriteField(mRecord, offsetof(LegacyTransitionRecord, source1), none);
-        WriteField(mRecord, offsetof(LegacyTransitionRecord, source2), none);
-        WriteField(mRecord, offsetof(LegacyTransitionRecord, destination), none);
-        WriteField(mRecord, offsetof(LegacyTransitionRecord, timeRecord), static_cast<const TDB_TimeRecord*>(nullptr));
+        WriteRecordField(*mRecord, offsetof(LegacyTransitionRecord, source1), none);
+        WriteRecordField(*mRecord, offsetof(LegacyTransitionRecord, source2), none);
+        WriteRecordField(*mRecord, offsetof(LegacyTransitionRecord, destination), none);
+        WriteRecordField(*mRecord, offsetof(LegacyTransitionRecord, timeRecord),
+                         static_cast<const TDB_TimeRecord*>(nullptr));
     }
     PassFields(const PassFields&) = delete;
     PassFields& operator=(const PassFields&) = delete;
@@ -233,15 +220,17 @@ int32_t RenderCore(VideoTransitionModule& inModule, const CorePass& inPass)
     const ScopedVmap second = PassVmap(inPass.mSecond, inPass.mFieldType, inPass.mFirstField);
     const ScopedVmap destination = PassVmap(inPass.mDestination, inPass.mFieldType, inPass.mFirstField);
     const PassFields fields(inPass.mRecord, first, second, destination, &time);
-    WriteField(inPass.mRecord, offsetof(LegacyTransitionRecord, position),
-               uint32_t(time.sampleSize * inPass.mPosition));
-    WriteField(inPass.mRecord, offsetof(LegacyTransitionRecord, duration), uint32_t(time.sampleSize * inPass.mLength));
+    WriteRecordField(*inPass.mRecord, offsetof(LegacyTransitionRecord, position),
+                     uint32_t(time.sampleSize * inPass.mPosition));
+    WriteRecordField(*inPass.mRecord, offsetof(LegacyTransitionRecord, duration),
+                     uint32_t(time.sampleSize * inPass.mLength));
     const LegacyTransitionFrameFetch callback = &VideoTransitionModule::SDKCallback_VideoTransition;
-    WriteField(inPass.mRecord, offsetof(LegacyTransitionRecord, callback), callback);
+    WriteRecordField(*inPass.mRecord, offsetof(LegacyTransitionRecord, callback), callback);
     const uint32_t softness = std::min(inPass.mSettings.mSoftness, kMaxEdgePasses);
     const size_t flagsOffset = offsetof(LegacyTransitionRecord, fieldFlags);
-    WriteField(inPass.mRecord, flagsOffset,
-               FieldFlagsOf(inPass.mFieldType, inPass.mFirstField, ReadField<int16_t>(inPass.mRecord, flagsOffset)));
+    WriteRecordField(
+        *inPass.mRecord, flagsOffset,
+        FieldFlagsOf(inPass.mFieldType, inPass.mFirstField, ReadRecordField<int16_t>(*inPass.mRecord, flagsOffset)));
 
     int32_t result = 0;
     if (softness == 0 && !(inPass.mSettings.mBorderWidth > 0.0f))
@@ -303,7 +292,7 @@ int32_t VideoTransitionModule::RenderTransition(LegacyTransitionRecord* inRecord
         const auto toSquare = [&](int32_t inX) { return FloatToInt<int32_t>(pixelAspect * double(inX) + 0.5); };
         for (size_t offset : {offsetof(LegacyTransitionRecord, startPointX),
                               offsetof(LegacyTransitionRecord, endPointX), offsetof(LegacyTransitionRecord, centerX)})
-            WriteField(inRecord, offset, toSquare(ReadField<int32_t>(inRecord, offset)));
+            WriteRecordField(*inRecord, offset, toSquare(ReadRecordField<int32_t>(*inRecord, offset)));
         const int32_t result = MakeSquareFrames(inFirst, inSecond, inDestination, toSquare(width), squareFrames);
         if (result < 0)
             return result;
@@ -312,7 +301,7 @@ int32_t VideoTransitionModule::RenderTransition(LegacyTransitionRecord* inRecord
     const VF::FrameRef& second = square ? squareFrames.mSecond : inSecond;
     const VF::FrameRef& destination = square ? squareFrames.mDestination : inDestination;
 
-    const bool reverse = ReadField<uint8_t>(inRecord, offsetof(LegacyTransitionRecord, reverse)) != 0;
+    const bool reverse = ReadRecordField<uint8_t>(*inRecord, offsetof(LegacyTransitionRecord, reverse)) != 0;
     const uint32_t part = inSettings.mPart;
     const uint32_t total = inSettings.mTotal;
     // A reversed position counts back from the end, and never below its start.

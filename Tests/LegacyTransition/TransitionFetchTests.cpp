@@ -67,7 +67,7 @@ protected:
         return mID;
     }
 
-    int32_t Fetch(int32_t inTime, uint16_t inSource, TlRect inBounds, intptr_t inID)
+    int16_t Fetch(int32_t inTime, uint16_t inSource, TlRect inBounds, intptr_t inID)
     {
         return ML::VideoTransitionModule::SDKCallback_VideoTransition(inTime, inSource, &mVmap, &inBounds, inID);
     }

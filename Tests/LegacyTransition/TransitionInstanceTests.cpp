@@ -144,6 +144,12 @@ TEST_F(InstanceTest, TheDialogKeepsWhatItAcceptsAndDropsWhatItCancels)
     EXPECT_EQ(ML::Memory::GetLiveHandleCount(), handles);
     // Items that show nothing give blank previews, which the plug-in can fetch.
     EXPECT_EQ(mLog->dialogFetchResult, kLegacyTransitionFetch_Done);
+    // A fetch the host refuses answers 0xFFFF in 16 bits, as the filters' fetch does: -1 to the plug-in.
+    mScript->dialogFetchesNoSource = 1;
+    mLog->dialogFetchResult = 0;
+    EXPECT_EQ(wipe->ShowTransitionSetupDialog(start, start, duration, kRate, {}, {}, sequence), 0);
+    EXPECT_EQ(mLog->dialogFetchResult, -1);
+    mScript->dialogFetchesNoSource = 0;
     LegacyTransitionRecord record;
     std::memcpy(&record, mLog->lastRecord[kLegacyTransition_SetupDialog], sizeof record);
     EXPECT_FALSE(ML::GetRefFromCallbackInstanceID(int32_t(record.callbackData)));

@@ -285,16 +285,16 @@ enum
 #define kLegacyTransitionOption_PreservesOpaquePixels (1u << 18)
 #define kLegacyTransitionOption_Deprecated (1u << 19)
 
-/* Results of the transition frame fetch. */
+/* Results of the transition frame fetch, 16 bits wide like the filter's. */
 enum
 {
     kLegacyTransitionFetch_Done = 0,
-    kLegacyTransitionFetch_Refused = 0xFFFF, /* bad arguments, or no frame */
-    kLegacyTransitionFetch_Fault = -1        /* the host failed inside */
+    kLegacyTransitionFetch_Refused = -1,                          /* 0xFFFF: bad arguments, or no frame */
+    kLegacyTransitionFetch_Fault = kLegacyTransitionFetch_Refused /* the host failed inside: the same answer */
 };
 
 /* Fetches a frame of source 1 (the first) or 0 (the second). */
-typedef int32_t (*LegacyTransitionFrameFetch)(int32_t time, uint16_t source, VmapHand* frame, const TlRect* bounds,
+typedef int16_t (*LegacyTransitionFrameFetch)(int32_t time, uint16_t source, VmapHand* frame, const TlRect* bounds,
                                               intptr_t callbackData);
 
 typedef struct KX_PACKED LegacyTransitionRecord

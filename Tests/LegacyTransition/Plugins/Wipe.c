@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static WipeScript gScript = {0, 0, 0, 4, 0, 0, 0, {0}, 0, 0, 0, 0, 0};
+static WipeScript gScript = {0, 0, 0, 4, 0, 0, 0, {0}, 0, 0, 0, 0, 0, 0};
 static WipeLog gLog;
 
 WipeScript* WipeTestScript(void)
@@ -20,7 +20,7 @@ WipeLog* WipeTestLog(void)
 
 void WipeTestReset(void)
 {
-    WipeScript fresh = {0, 0, 0, 4, 0, 0, 0, {0}, 0, 0, 0, 0, 0};
+    WipeScript fresh = {0, 0, 0, 4, 0, 0, 0, {0}, 0, 0, 0, 0, 0, 0};
     gScript = fresh;
     memset(&gLog, 0, sizeof gLog);
 }
@@ -82,7 +82,8 @@ static int16_t Dialog(LegacyTransitionRecord* rec)
         VmapHand target = rec->source1;
         TlRect bounds;
         rec->pluginSuites->vmapFuncs->vmapGetBounds(target, &bounds);
-        gLog.dialogFetchResult = rec->callback(0, 1, &target, &bounds, rec->callbackData);
+        gLog.dialogFetchResult =
+            rec->callback(0, gScript.dialogFetchesNoSource ? 2 : 1, &target, &bounds, rec->callbackData);
     }
     return gScript.dialogResult;
 }

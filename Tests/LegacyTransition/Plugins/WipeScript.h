@@ -26,7 +26,8 @@ typedef struct WipeScript
     int16_t dialogResult;
     uint32_t dialogDataSize; /* the dialog resizes the private data to this and fills it with dialogByte */
     uint8_t dialogByte;
-    int dialogFetches; /* the dialog fetches source 1 into the first preview */
+    int dialogFetches;         /* the dialog fetches source 1 into the first preview */
+    int dialogFetchesNoSource; /* ... or a source that does not exist */
 } WipeScript;
 
 typedef struct WipeLog
