@@ -24,6 +24,9 @@ constexpr uint32_t kSecondMarker = 0x46584546; // "FXEF"
 
 constexpr const char* kMosaicMatchName = "FX.ORVN Mosaic";
 
+// Contract reports name the function and argument as callers have always read them.
+constexpr const char* kContractSource = "FXEffectReference";
+
 // Used where a master clip has no video to give its rate.
 constexpr zummediatypes::FrameRate kDefaultFrameRate{8475667200};
 
@@ -96,7 +99,9 @@ FXEffectReference::~FXEffectReference()
 
 bool FXEffectReference::IsValidEffectRef(const void* inEffectRef)
 {
-    ZUM_CONTRACT(inEffectRef != 0);
+    if (!inEffectRef)
+        zumcore::debug::FailContract("inEffectRef != 0", "ML::FXEffectReference::IsValidEffectRef", kContractSource,
+                                     __LINE__);
     const auto* block = static_cast<const FXEffectReference*>(inEffectRef);
     return block->mHead.mFirstMarker == kFirstMarker && block->mState.mSecondMarker == kSecondMarker;
 }
@@ -383,7 +388,9 @@ void FXEffectReference::ApplyRelativeTransform(const RelativeTransformData& inDa
 
 TickTime CalculateClipEffectiveInPoint(const InterfaceRef<BE::IClipTrackItem>& inItem)
 {
-    ZUM_CONTRACT(inItem != 0);
+    if (!inItem)
+        zumcore::debug::FailContract("inClipTrackItem != 0", "ML::CalculateClipEffectiveInPoint", kContractSource,
+                                     __LINE__);
     InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
     InterfaceRef<BE::IClip> clip = child->GetClip();
     TickTime inPoint = clip->GetInPoint();
@@ -395,7 +402,9 @@ TickTime CalculateClipEffectiveInPoint(const InterfaceRef<BE::IClipTrackItem>& i
 
 TickTime CalculateClipEffectiveOutPoint(const InterfaceRef<BE::IClipTrackItem>& inItem)
 {
-    ZUM_CONTRACT(inItem != 0);
+    if (!inItem)
+        zumcore::debug::FailContract("inClipTrackItem != 0", "ML::CalculateClipEffectiveOutPoint", kContractSource,
+                                     __LINE__);
     InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
     InterfaceRef<BE::IClip> clip = child->GetClip();
     TickTime outPoint = clip->GetOutPoint(false);

@@ -335,10 +335,12 @@ private:
     std::atomic<uint8_t> mBackgroundProgressState{0};
 };
 
-/// The effective in point of a clip track item: its clip's in point. A null item breaks the input contract.
+/// The effective in point of a clip track item: its clip's in point, earlier by as much as an item reaching over
+/// its head starts before it. A null item breaks the input contract.
 zummediatypes::TickTime
 CalculateClipEffectiveInPoint(const zumcore::classref::InterfaceRef<BE::IClipTrackItem>& inItem);
-/// The effective out point: its clip's out point.
+/// The effective out point: its clip's out point, later by as much as an item reaching over its tail ends after
+/// it.
 zummediatypes::TickTime
 CalculateClipEffectiveOutPoint(const zumcore::classref::InterfaceRef<BE::IClipTrackItem>& inItem);
 

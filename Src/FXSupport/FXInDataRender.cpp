@@ -77,6 +77,12 @@ constexpr std::array kSnappedScales{
 constexpr double kSnapTolerance = 0.0001;
 constexpr int32_t kScaleUnit = 10000;
 
+// The report of a render state without a usable field type, in the words callers have always read.
+constexpr const char* kFieldTypeContract = "(inRenderState.GetFieldType() != zummediatypes::kFieldType_Invalid) && "
+                                           "(inRenderState.GetFieldType() != zummediatypes::kFieldType_Unknown)";
+constexpr const char* kContractSource = "Src/FXSupport/FXInData";
+constexpr int kFieldTypeContractLine = 461;
+
 } // namespace
 
 void FXInData::RenderScaleToRational(double inScale, int32_t& outNumerator, int32_t& outDenominator)
@@ -127,10 +133,10 @@ void FXInData::UpdateTimeScale()
 void FXInData::SetupInDataForRender(FXEffectReference* inEffectRef, const FXRenderState& inRenderState,
                                     const FrameRate& inSourceFrameDuration)
 {
-    // The expression is the text the assertion report carries, so it reads the render state itself.
-    ZUM_CONTRACT((inRenderState.GetFieldType() != zummediatypes::kFieldType_Invalid) &&
-                 (inRenderState.GetFieldType() != zummediatypes::kFieldType_Unknown));
     const zummediatypes::FieldType fieldType = inRenderState.GetFieldType();
+    if (fieldType == zummediatypes::kFieldType_Invalid || fieldType == zummediatypes::kFieldType_Unknown)
+        zumcore::debug::FailContract(kFieldTypeContract, "ML::FXInData::SetupInDataForRender", kContractSource,
+                                     kFieldTypeContractLine);
 
     if (inSourceFrameDuration != mSourceFrameDuration || fieldType != mFieldType)
     {

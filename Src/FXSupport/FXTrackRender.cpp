@@ -1,6 +1,5 @@
 #include "Src/FXSupport/FXTrackRender.h"
 
-#include "Platform/Base/Errors.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Project/Project.h"
@@ -9,7 +8,6 @@
 #include "Src/Effect/FXRenderState.h"
 
 #include <cmath>
-#include <limits>
 
 namespace ML {
 
@@ -25,14 +23,6 @@ constexpr int32_t kLayerRenderMode = 2;
 constexpr int32_t kLayerRenderSubMode = 0;
 constexpr int32_t kLayerRenderOption = 1;
 constexpr int32_t kLayerRenderCallOption = 1000;
-
-template <class T>
-T& Deref(const InterfaceRef<T>& inRef)
-{
-    if (!inRef)
-        zumcore::config::DoThrowNullPtrException(zumcore::debug::GetTypeName<T>());
-    return *inRef;
-}
 
 /// A frame's n-th part, through frames per second in double precision, as the renderer computes it.
 FrameRate FrameFraction(FrameRate inDuration, int inParts)
@@ -58,15 +48,15 @@ void FXTrackRender::RenderTrackItem(FrameRef& outFrame, const Ref<BE::ISequence>
         return CreateLayerFrame(outFrame, inState, nullptr);
     Ref<BE::ITrackGroup> group = inSequence->GetTrackGroup(BE::kMediaType_Video);
     Ref<BE::IVideoSegments> groupSegments(group);
-    const FrameRate duration = Deref(Ref<BE::IVideoTrackGroup>(group)).GetFrameRate();
+    const FrameRate duration = Ref<BE::IVideoTrackGroup>(group)->GetFrameRate();
 
     Ref<BE::ITrack> track;
     size_t trackIndex = 0;
     int32_t sourceKind = 0;
-    for (size_t index = 0, count = Deref(group).GetTrackCount(); index < count; ++index)
+    for (size_t index = 0, count = group->GetTrackCount(); index < count; ++index)
     {
         Ref<BE::ITrack> candidate = group->GetTrack(index);
-        if (Deref(candidate).GetID() == inTrackID)
+        if (candidate->GetID() == inTrackID)
         {
             track = std::move(candidate);
             trackIndex = index;
@@ -80,7 +70,7 @@ void FXTrackRender::RenderTrackItem(FrameRef& outFrame, const Ref<BE::ISequence>
     Ref<BE::IClipTrack> clipTrack(track);
     // The model's tracks hold clips only, so no item at the time reaches over another: the item of every kind
     // is the clip item, and the related-item lookups that items over others need do not arise.
-    Ref<BE::ITrackItem> item = Deref(clipTrack).GetTrackItem(BE::kTrackItemLookup_All, inTime);
+    Ref<BE::ITrackItem> item = clipTrack->GetTrackItem(BE::kTrackItemLookup_All, inTime);
     if (!Ref<BE::IClipTrackItem>(item))
         item = clipTrack->GetTrackItem(BE::kTrackItemLookup_Clips, inTime);
     if (!item)
@@ -90,17 +80,17 @@ void FXTrackRender::RenderTrackItem(FrameRef& outFrame, const Ref<BE::ISequence>
         return CreateLayerFrame(outFrame, inState, groupSegments);
 
     Ref<BE::IVideoSegments> trackSegments(track);
-    zumcore::geom::RectT<int32_t> sourceRect = Deref(trackSegments).GetFrameRect();
+    zumcore::geom::RectT<int32_t> sourceRect = trackSegments->GetFrameRect();
     zummediatypes::PixelAspectRatio sourceRatio = trackSegments->GetPixelAspectRatio();
     FXTrackRenderSize size;
     int32_t renderTrackIndex = kRenderFrameNoTrack;
-    Ref<BE::IClip> clip = Deref(Deref(Ref<BE::IClipTrackItem>(item)).GetChildClip()).GetClip();
+    Ref<BE::IClip> clip = Ref<BE::IClipTrackItem>(item)->GetChildClip()->GetClip();
     Ref<UnknownBase> source(clip);
 
     bool showsTracksBelow = false;
     if (!inWholeClip)
     {
-        BE::IVideoClip& video = Deref(Ref<BE::IVideoClip>(clip));
+        BE::IVideoClip& video = *Ref<BE::IVideoClip>(clip);
         if (video.GetFrameFittingMode() == BE::kFrameFitting_None)
         {
             // Shown at its own size: the renderer makes the clip's frame, at the layer's ratio and scale.
@@ -168,7 +158,7 @@ void FXTrackRender::RenderSourceFrame(FrameRef& outFrame, const TickTime& inTime
     }
 
     Ref<IRenderFrame> render(zumcore::classref::CreateClassInstanceRef(kRenderFrameClassID));
-    IRenderFrame& renderFrame = Deref(render);
+    IRenderFrame& renderFrame = *render;
     renderFrame.SetMode(kLayerRenderMode);
     renderFrame.SetSubMode(kLayerRenderSubMode);
     const zumcore::geom::RectT<int32_t> output =
@@ -221,17 +211,17 @@ int32_t FXTrackRender::GetSourceKind(const Ref<BE::IClip>& inClip)
         return 0;
     // A clip of a nested sequence plays no media: it has no importer, and counts as an ordinary source rather
     // than failing the checkout.
-    Ref<BE::IMediaContent> content(Deref(inClip).GetContent());
+    Ref<BE::IMediaContent> content(inClip->GetContent());
     if (!content)
         return 0;
-    Ref<BE::IMediaStream> stream = Deref(content->GetMedia()).GetMediaStream(BE::kMediaType_Video);
-    return Deref(Ref<BE::IVideoSource>(Deref(stream).GetSource())).GetSourceKind();
+    Ref<BE::IMediaStream> stream = content->GetMedia()->GetMediaStream(BE::kMediaType_Video);
+    return Ref<BE::IVideoSource>(stream->GetSource())->GetSourceKind();
 }
 
 int32_t FXTrackRender::GetTrackSourceKind(const Ref<BE::ITrack>& inTrack)
 {
     Ref<BE::IClipTrack> clipTrack(inTrack);
-    Ref<BE::ITrackItem> item = Deref(clipTrack).GetTrackItem(BE::kTrackItemLookup_Clips, TickTime());
+    Ref<BE::ITrackItem> item = clipTrack->GetTrackItem(BE::kTrackItemLookup_Clips, TickTime());
     return item ? GetSourceKind(BE::TrackItemUtils::GetClip(item)) : 0;
 }
 

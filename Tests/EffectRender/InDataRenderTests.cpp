@@ -222,14 +222,18 @@ TEST(InDataRender, AspectAndContract)
 TEST(InDataRender, ContractReportNamesTheRenderStateFieldType)
 {
     std::string expression;
-    auto previous = zumcore::logging::SetAssertionSink(
-        [&](const zumcore::logging::AssertionReport& inReport) { expression = inReport.mExpression; });
+    std::string function;
+    auto previous = zumcore::logging::SetAssertionSink([&](const zumcore::logging::AssertionReport& inReport) {
+        expression = inReport.mExpression;
+        function = inReport.mFunction;
+    });
     FXInData inData;
     EXPECT_THROW(inData.SetupInDataForRender(nullptr, MakeState(zummediatypes::kFieldType_Unknown, 2), k25),
                  zumcore::config::InputContractException);
     zumcore::logging::SetAssertionSink(previous);
     EXPECT_EQ(expression, "(inRenderState.GetFieldType() != zummediatypes::kFieldType_Invalid) && "
                           "(inRenderState.GetFieldType() != zummediatypes::kFieldType_Unknown)");
+    EXPECT_EQ(function, "ML::FXInData::SetupInDataForRender");
 }
 
 TEST(InDataRender, ScaleThatThrowsLeavesAspectAndField)

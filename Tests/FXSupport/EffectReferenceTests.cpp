@@ -1,5 +1,6 @@
 #include "FXSupportFixture.h"
 
+#include "Platform/Base/Logging.h"
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/TimelineSuiteObject.h"
 #include "Platform/Project/Action.h"
@@ -9,6 +10,9 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace ML;
 using namespace FXSupportTests;
@@ -95,6 +99,26 @@ TEST(FXEffectReference, IsValidOnlyWithBothMarkersAndANullReferenceBreaksTheCont
     std::memcpy(image, static_cast<const void*>(&effect), sizeof(image));
     std::memset(image + kHead, 0, sizeof(image) - kHead);
     EXPECT_FALSE(FXEffectReference::IsValidEffectRef(image));
+}
+
+TEST(FXEffectReference, ContractReportsNameTheCheckedArgumentAndTheFunction)
+{
+    std::vector<std::pair<std::string, std::string>> reports;
+    auto previous = zumcore::logging::SetAssertionSink([&](const zumcore::logging::AssertionReport& inReport) {
+        reports.emplace_back(inReport.mExpression, inReport.mFunction);
+    });
+    const InterfaceRef<BE::IClipTrackItem> noItem;
+    EXPECT_THROW(FXEffectReference::IsValidEffectRef(nullptr), zumcore::config::InputContractException);
+    EXPECT_THROW(CalculateClipEffectiveInPoint(noItem), zumcore::config::InputContractException);
+    EXPECT_THROW(CalculateClipEffectiveOutPoint(noItem), zumcore::config::InputContractException);
+    zumcore::logging::SetAssertionSink(previous);
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"inEffectRef != 0", "ML::FXEffectReference::IsValidEffectRef"},
+        {"inClipTrackItem != 0", "ML::CalculateClipEffectiveInPoint"},
+        {"inClipTrackItem != 0", "ML::CalculateClipEffectiveOutPoint"},
+    };
+    EXPECT_EQ(reports, expected);
 }
 
 TEST(FXEffectReference, CopiesShareInstanceIDsAndOpaqueDataButNotPendingFlags)
