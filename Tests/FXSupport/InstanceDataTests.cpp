@@ -47,12 +47,12 @@ TEST(OpaqueEffectData, IsSetCanBeAskedWhileOtherThreadsRegisterAndRelease)
         }
         done = true;
     });
-    int seen = 0;
+    // What the reads see varies from run to run; under the thread sanitizer a racing read is a failure.
     while (!done)
-        seen += slot.IsSet() ? 1 : 0;
+        static_cast<void>(slot.IsSet());
     changer.join();
     EXPECT_FALSE(slot.IsSet());
-    EXPECT_GE(seen, 0);
+    EXPECT_EQ(slot.GetCount(), 0);
 }
 
 TEST(EffectReferenceRegistry, GivesNonZeroIDsAndFindsOnlyValidEntries)
