@@ -2,6 +2,7 @@
 
 #include "Src/Effect/FXVideoFilter.h"
 
+#include "Platform/Base/FloatToInt.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/QueueOnlyOnce.h"
 #include "Platform/PluginSupport/TimelineSuiteObject.h"
@@ -223,7 +224,8 @@ void FXVideoFilter::CallIdleEvent()
         const zummediatypes::PixelAspectRatio ratio = mEffectReference.GetPixelAspectRatio();
         const zummediatypes::PixelAspectRatio layerRatio = mEffectReference.GetLayerPixelAspectRatio();
         if (!(ratio == layerRatio))
-            bounds.width = static_cast<int32_t>(RatioValue(ratio) * bounds.width / RatioValue(layerRatio) + 0.5);
+            bounds.width =
+                zumcore::utility::FloatToInt<int32_t>(RatioValue(ratio) * bounds.width / RatioValue(layerRatio) + 0.5);
         mInData.SetWidth(bounds.width);
         mInData.SetHeight(bounds.height);
 

@@ -24,8 +24,8 @@ void FXVideoFilter::AsyncRefreshUI()
 KX_Err FXVideoFilter::CallFXFilter(int32_t inCommand, KX_InData* in_data, KX_OutData* out_data, KX_ParamDef** inParams,
                                    KX_LayerDef* inOutput, void* inExtra, bool inLockModule)
 {
-    ZUM_CONTRACT(in_data != 0);
-    ZUM_CONTRACT(out_data != 0);
+    ZUM_CONTRACT(in_data != 0);  // NOLINT(modernize-use-nullptr): the contract reports this text
+    ZUM_CONTRACT(out_data != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     FXVideoFilterModule& module = *mModule;
 
     KX_Err result = KX_Err_GENERIC;

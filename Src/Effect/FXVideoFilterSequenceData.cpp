@@ -7,6 +7,7 @@
 #include "Src/Effect/FXVideoFilter.h"
 
 #include "API/Inc/Plugin/LegacySDK.h"
+#include "Platform/Base/FloatToInt.h"
 #include "Platform/Base/Logging.h"
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Memory/Memory.h"
@@ -47,7 +48,7 @@ double RatioValue(const zummediatypes::PixelAspectRatio& inRatio)
 int32_t ConvertWidth(int32_t inWidth, const zummediatypes::PixelAspectRatio& inFrom,
                      const zummediatypes::PixelAspectRatio& inTo)
 {
-    return static_cast<int32_t>(RatioValue(inFrom) * inWidth / RatioValue(inTo) + 0.5);
+    return zumcore::utility::FloatToInt<int32_t>(RatioValue(inFrom) * inWidth / RatioValue(inTo) + 0.5);
 }
 
 /// Sets a flag for the scope and puts its old value back.

@@ -96,7 +96,7 @@ FXEffectReference::~FXEffectReference()
 
 bool FXEffectReference::IsValidEffectRef(const void* inEffectRef)
 {
-    ZUM_CONTRACT(inEffectRef != 0);
+    ZUM_CONTRACT(inEffectRef != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     const auto* block = static_cast<const FXEffectReference*>(inEffectRef);
     return block->mHead.mFirstMarker == kFirstMarker && block->mState.mSecondMarker == kSecondMarker;
 }
@@ -383,7 +383,7 @@ void FXEffectReference::ApplyRelativeTransform(const RelativeTransformData& inDa
 
 TickTime CalculateClipEffectiveInPoint(const InterfaceRef<BE::IClipTrackItem>& inItem)
 {
-    ZUM_CONTRACT(inItem != 0);
+    ZUM_CONTRACT(inItem != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
     InterfaceRef<BE::IClip> clip = child->GetClip();
     TickTime inPoint = clip->GetInPoint();
@@ -395,7 +395,7 @@ TickTime CalculateClipEffectiveInPoint(const InterfaceRef<BE::IClipTrackItem>& i
 
 TickTime CalculateClipEffectiveOutPoint(const InterfaceRef<BE::IClipTrackItem>& inItem)
 {
-    ZUM_CONTRACT(inItem != 0);
+    ZUM_CONTRACT(inItem != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     InterfaceRef<BE::IChildClip> child = inItem->GetChildClip();
     InterfaceRef<BE::IClip> clip = child->GetClip();
     TickTime outPoint = clip->GetOutPoint(false);

@@ -26,8 +26,8 @@ namespace {
 constexpr std::string_view kLoadPluginsCategory = "Vantrel.LoadPlugins";
 constexpr int32_t kMissingEntryTraceLevel = 5;
 constexpr std::string_view kEffectPrefix = "FX.";
-const WideString kDefaultEntryPointName = u"EffectMain";
-const WideString kOldEntryPointName = u"main";
+constexpr const char16_t* kDefaultEntryPointName = u"EffectMain";
+constexpr const char16_t* kOldEntryPointName = u"main";
 
 std::string_view WithoutEffectPrefix(std::string_view inMatchName)
 {
@@ -75,7 +75,7 @@ InterfaceRef<FXVideoFilterFactory> FXVideoFilterFactory::Instance()
 {
     InterfaceRef<FXVideoFilterFactory> instance(
         zumcore::classref::CreateClassInstanceRef(kFXVideoFilterFactoryClassID));
-    ZUM_CONTRACT(instance != 0);
+    ZUM_CONTRACT(instance != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     return instance;
 }
 
@@ -121,7 +121,7 @@ FXVideoFilterFactory::LoadPlugins(InterfaceRef<IPlugin> inPlugin,
     const InterfaceRef<ITaRL>& list = inTaRLs[size_t(inIndex)];
     if (list->IsEmpty() || list->GetKind() != kTaRLKind_Effect)
         return {};
-    ZUM_CONTRACT(inPlugin != 0);
+    ZUM_CONTRACT(inPlugin != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
 
     WideString entryName = list->GetEntryPointName();
     if (entryName.empty())

@@ -151,7 +151,7 @@ public:
 
 protected:
     FXVideoFilterModule() = default;
-    ~FXVideoFilterModule();
+    ~FXVideoFilterModule() override;
 
 private:
     bool RunParamsSetup();
