@@ -49,7 +49,7 @@ public:
         for (uint32_t group = 0; group < groups; ++group)
         {
             LayerValues values;
-            values.mRotation = 2.0f * group;
+            values.mRotation = 2.0f * static_cast<float>(group);
             const uint32_t id = inLayers + 1 + group;
             mGraphic.AddGroup(id, true, values);
             mGraphic.PutInGroup(id, outer);

@@ -62,7 +62,7 @@ void DrawFrame(const VF::FrameRef& inFrame, int32_t inIndex)
 const std::filesystem::path& Clip()
 {
     static const std::filesystem::path clip = [] {
-        const std::filesystem::path path = kWorkFolder / "render-1080p-240.mp4";
+        std::filesystem::path path = kWorkFolder / "render-1080p-240.mp4";
         if (std::filesystem::exists(path))
             return path;
         std::filesystem::create_directories(kWorkFolder);
@@ -105,6 +105,7 @@ struct ChildRun
 ChildRun Run(const std::vector<std::string>& inArguments)
 {
     std::vector<char*> argv;
+    argv.reserve(inArguments.size() + 1);
     for (const std::string& argument : inArguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

@@ -255,6 +255,7 @@ ChainResult BuildEffectChain(const std::vector<EffectRequest>& inRequests, const
             return ChainResult::kBadUsage;
 
         std::vector<BE::ParamSpec> specs;
+        specs.reserve(params.size());
         for (const PlannedParam& param : params)
             specs.push_back(param.mSpec);
         const BE::Ref<BE::IComponent> component =

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ bool GroupEffects(const CLI::App& inCommand, const CLI::Option* inEffect, const 
 
 } // namespace
 
-int main(int argc, char** argv)
+static int RunHost(int argc, char** argv)
 {
     using namespace VantrelHost;
     CLI::App app("Finds, loads and drives video effect plug-ins through the Vantrel module.", "vantrel-host");
@@ -145,4 +146,23 @@ int main(int argc, char** argv)
         std::cerr << "vantrel-host: " << exception.what() << '\n';
         return kExit_Failure;
     }
+}
+
+int main(int argc, char** argv)
+{
+    // What the commands do not turn into a message of their own (a failed allocation while the options are set
+    // up, say) still ends with one line and the failure code.
+    try
+    {
+        return RunHost(argc, argv);
+    }
+    catch (const std::exception& exception)
+    {
+        std::fprintf(stderr, "vantrel-host: %s\n", exception.what());
+    }
+    catch (...)
+    {
+        std::fputs("vantrel-host: an unknown exception\n", stderr);
+    }
+    return VantrelHost::kExit_Failure;
 }

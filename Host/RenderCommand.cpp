@@ -505,7 +505,7 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
 {
     // Whole pictures that render threads let go would otherwise stay with each thread's heap, which adds up to
     // hundreds of megabytes on many cores; blocks this large go back to the system instead.
-    mallopt(M_MMAP_THRESHOLD, kReturnedBlockBytes);
+    mallopt(M_MMAP_THRESHOLD, kReturnedBlockBytes); // NOLINT(concurrency-mt-unsafe): before any render thread
     // Watch from the first plug-in call on: the sequence set-up happens when the effects are attached.
     FailureWatch watch;
     std::string error;

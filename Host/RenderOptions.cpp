@@ -41,7 +41,8 @@ bool ParseParameterSetting(const std::string& inText, ParameterSetting& outSetti
         parsed.mTimed = true;
         if (at == std::string::npos || at == 0 || !ParseSeconds(key.substr(at + 1), parsed.mSeconds))
         {
-            outError = "--set " + inText + ": \"" + key + "\" is not VALUE@SECONDS with SECONDS 0 or more";
+            outError = "--set " + inText;
+            outError += ": \"" + key + "\" is not VALUE@SECONDS with SECONDS 0 or more";
             return false;
         }
         parsed.mValue = key.substr(0, at);

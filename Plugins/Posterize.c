@@ -105,8 +105,8 @@ int16_t xFilter(int16_t selector, LegacyFilterRecord** handle)
     LegacyFilterRecord* record = RecordOf(handle);
     switch (selector)
     {
-    case kLegacyFilter_Render: return record ? Render(record) : 0;
-    case kLegacyFilter_InitSpecs: return record ? InitSpecs(record) : 0;
+    case kLegacyFilter_Render: return record ? Render(record) : (int16_t)0;
+    case kLegacyFilter_InitSpecs: return record ? InitSpecs(record) : (int16_t)0;
     case kLegacyFilter_PixelFormats: return kNoMoreFormats;
     case kLegacyFilter_SetupQuery: return kLegacyFilterSetup_NoDialog;
     default: return 0;

@@ -65,7 +65,10 @@ int16_t xEffect(int16_t selector, LegacyTransitionRecord** data)
     LegacyTransitionRecord* rec = data ? *data : NULL;
     switch (selector)
     {
-    case kLegacyTransition_Render: return rec ? Render(rec) : -1;
+    case kLegacyTransition_Render:
+        if (!rec)
+            return -1;
+        return Render(rec);
     case kLegacyTransition_PixelFormats:
         /* One format: 8-bit BGRA. */
         if (!rec || rec->formatIndex > 0)

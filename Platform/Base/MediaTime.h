@@ -74,6 +74,7 @@ public:
     }
 
     friend constexpr bool operator==(TickTime, TickTime) = default;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the defaulted comparison has no literal of ours to replace
     friend constexpr std::strong_ordering operator<=>(TickTime, TickTime) = default;
 
 private:

@@ -14,7 +14,7 @@ void TextEditInfo::ConvertIntoSingleTextRun(const WideString& inText)
 {
     TextRun run = mRuns.empty() ? TextRun() : mRuns.front();
     run.mText = inText;
-    mRuns.assign(1, std::move(run));
+    mRuns.assign(1, run);
 }
 
 CapsuleParamValues CapsuleParams::GetParamValues() const

@@ -148,7 +148,7 @@ bool RegisterStation(const std::string& inName, ObserveStation, std::shared_ptr<
     return registry.mStations.try_emplace(inName, std::make_shared<Station>(std::move(inExecutor))).second;
 }
 
-std::string RegisterUniqueStation(ObserveStation, std::shared_ptr<threads::AsyncExecutor> inExecutor)
+std::string RegisterUniqueStation(ObserveStation, const std::shared_ptr<threads::AsyncExecutor>& inExecutor)
 {
     Registry& registry = GetRegistry();
     std::lock_guard lock(registry.mMutex);

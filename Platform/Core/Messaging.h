@@ -27,7 +27,8 @@ bool RegisterStation(const std::string& inName, ObserveStation inObserve,
                      std::shared_ptr<threads::AsyncExecutor> inExecutor = {});
 
 /// Registers a station under a new name that no other station has had, and returns the name. [any thread]
-std::string RegisterUniqueStation(ObserveStation inObserve, std::shared_ptr<threads::AsyncExecutor> inExecutor = {});
+std::string RegisterUniqueStation(ObserveStation inObserve,
+                                  const std::shared_ptr<threads::AsyncExecutor>& inExecutor = {});
 
 /// Removes a station with its listeners; its messages not yet delivered are dropped. False when there is no
 /// such station. [any thread]

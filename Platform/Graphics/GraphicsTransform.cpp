@@ -2,7 +2,7 @@
 
 #include "Platform/Base/FloatToInt.h"
 #include "Platform/Graphics/BezierUtils.h"
-#include "Platform/VideoRenderer/MatchNames.h"
+#include "Platform/Graphics/GraphicsMatchNames.h"
 
 #include <algorithm>
 #include <mutex>

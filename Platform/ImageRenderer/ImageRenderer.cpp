@@ -255,7 +255,7 @@ int32_t IR_FillWithColor(void* outPixels, int32_t inRowBytes, int32_t inWidth, i
         uint8_t* row = RowAddress(outPixels, inRowBytes, y);
         if (y == 0)
             for (int32_t x = 0; x < inWidth; ++x)
-                std::memcpy(row + x * bytes, pixel, bytes);
+                std::memcpy(row + ptrdiff_t{x} * bytes, pixel, bytes);
         else
             std::memcpy(row, outPixels, static_cast<size_t>(inWidth) * bytes);
     }

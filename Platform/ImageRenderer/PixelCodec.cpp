@@ -182,6 +182,7 @@ constexpr PixelCodec YUVCodec(const zummediatypes::PixelFormat& inFormat)
 using namespace zummediatypes;
 using CT = ChannelType;
 
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const std::array kCodecs{
     RGBCodec<CT::U8, Order::BGRA>(kPixelFormat_BGRA_4444_8u),
     RGBCodec<CT::U8, Order::ARGB>(kPixelFormat_ARGB_4444_8u),

@@ -575,6 +575,7 @@ std::vector<FileScan> FindPluginFiles(const std::vector<std::filesystem::path>& 
         }
     }
     std::vector<FileScan> files;
+    files.reserve(sidecars.size());
     for (const std::filesystem::path& sidecar : sidecars)
         files.push_back(FileScan{LibraryPathFor(sidecar), sidecar, nullptr, std::nullopt});
     return files;
@@ -691,6 +692,7 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
 {
     const std::vector<RegisteredPluginModuleFactory> factories = GetPluginModuleFactories();
     std::vector<std::string> factoryKeys;
+    factoryKeys.reserve(factories.size());
     for (const RegisteredPluginModuleFactory& factory : factories)
         factoryKeys.push_back(factory.mID.ToString());
     // The cache, with a record for every file, is parsed while the folders are walked and the property lists

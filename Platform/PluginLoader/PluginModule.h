@@ -87,9 +87,9 @@ struct IPluginModuleFactory : zumcore::classref::Unknown
     /// A factory that restores its modules itself makes one from the cached key here and sets outCreated;
     /// by default the loader uses CreateModule and the module's ReadCache. [loader thread]
     virtual zumcore::classref::InterfaceRef<IPluginModule>
-    CreateModuleFromCache(zumcore::classref::InterfaceRef<IPlugin> inPlugin,
-                          zumcore::classref::InterfaceRef<ITaRL> inTaRL, const zumcore::utility::RegistryKey& inKey,
-                          bool& outCreated)
+    CreateModuleFromCache(const zumcore::classref::InterfaceRef<IPlugin>& inPlugin,
+                          const zumcore::classref::InterfaceRef<ITaRL>& inTaRL,
+                          const zumcore::utility::RegistryKey& inKey, bool& outCreated)
     {
         static_cast<void>(inPlugin);
         static_cast<void>(inTaRL);

@@ -76,6 +76,7 @@ private:
     std::vector<InterfaceRef<IAction>> mActions;
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 [[maybe_unused]] const bool sRegistered = [] {
     zumcore::classref::ClassFactory::RegisterClass(
         kCompoundActionClassID, kCompoundActionClassIDName, "BE::CompoundAction",

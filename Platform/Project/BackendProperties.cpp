@@ -6,6 +6,7 @@
 
 namespace BE {
 
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const zumcore::utility::ImmutableString kPrefsTitlerIndic{"BE.Prefs.Titler.Indic"};
 
 namespace {

@@ -11,7 +11,6 @@ namespace BE {
 namespace {
 
 using detail::ImplOf;
-using zummediatypes::FrameRate;
 using zummediatypes::TickTime;
 
 std::atomic<bool> sUseProxies{false};

@@ -48,10 +48,9 @@ class TrackingCompleteMessage : public zumcore::messaging::MessageImpl<TrackingC
 {
 public:
     TrackingCompleteMessage(zumcore::classref::InterfaceRef<BE::ISequence> inSequence,
-                            zumcore::classref::InterfaceRef<BE::IComponentParam> inParam, BinaryKeyframe inFirst,
-                            BinaryKeyframe inSecond)
-        : mSequence(std::move(inSequence)), mParam(std::move(inParam)), mFirst(std::move(inFirst)),
-          mSecond(std::move(inSecond))
+                            zumcore::classref::InterfaceRef<BE::IComponentParam> inParam, const BinaryKeyframe& inFirst,
+                            const BinaryKeyframe& inSecond)
+        : mSequence(std::move(inSequence)), mParam(std::move(inParam)), mFirst(inFirst), mSecond(inSecond)
     {}
 
     /// Empty when the effect's sequence was gone.

@@ -13,16 +13,17 @@
 
 namespace BE {
 
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const std::string kBackendProjectActivationStationID{"BE.Backend.ProjectActivationStation"};
 
 namespace Intrinsics {
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const zumcore::utility::ImmutableString kAutoReframeV2Property{"BE.Intrinsics.AutoReframeV2"};
 } // namespace Intrinsics
 
 namespace {
 
 using namespace detail;
-using zumcore::classref::InterfaceRef;
 using zumcore::classref::MakeShared;
 
 /// The activation station exists before anyone can listen on it; registering again keeps the one there is.
@@ -32,6 +33,7 @@ const std::string& ActivationStation()
     return kBackendProjectActivationStationID;
 }
 
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 [[maybe_unused]] const bool sActivationStationRegistered = !ActivationStation().empty();
 
 std::shared_ptr<ProjectImpl> ProjectOf(const Ref<IProject>& inProject)

@@ -5,6 +5,7 @@
 
 namespace BE {
 
+// NOLINTNEXTLINE(cert-err58-cpp): interned as the library loads, where only a failed allocation throws
 const zumcore::utility::ImmutableString kPropertyKey_GlimmerEnabled{"GlimmerEnabled"};
 
 namespace {

@@ -97,8 +97,8 @@ Ref<ITrackItem> SequenceBuilder::AddClip(size_t inVideoTrackIndex, const Ref<IMa
     ZUM_CONTRACT(inMasterClip && inMasterClip->HasMedia(kMediaType_Video));
     ZUM_CONTRACT(inPlacement.mSpeed > 0.0 && inPlacement.mDuration > TickTime());
     const TickTime contentEnd = inMasterClip->GetClip(kMediaType_Video)->GetOutPoint();
-    const auto mediaEnd =
-        inPlacement.mInPoint.GetTicks() + static_cast<double>(inPlacement.mDuration.GetTicks()) * inPlacement.mSpeed;
+    const auto mediaEnd = static_cast<double>(inPlacement.mInPoint.GetTicks()) +
+                          static_cast<double>(inPlacement.mDuration.GetTicks()) * inPlacement.mSpeed;
     if (inPlacement.mTimeRemap.empty())
         ZUM_CONTRACT(inPlacement.mInPoint >= TickTime() && mediaEnd <= static_cast<double>(contentEnd.GetTicks()));
     for (size_t i = 0; i < inPlacement.mTimeRemap.size(); ++i)

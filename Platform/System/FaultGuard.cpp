@@ -22,9 +22,9 @@ namespace {
 constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 // Room for the handler and for what a sanitizer's longjmp interceptor does on this stack.
-constexpr std::size_t kSignalStackBytes = 64 * 1024;
+constexpr std::size_t kSignalStackBytes = std::size_t{64} * 1024;
 // A thread may already have an alternate stack of someone else's; it is used as it is when at least this large.
-constexpr std::size_t kForeignSignalStackMinimum = 32 * 1024;
+constexpr std::size_t kForeignSignalStackMinimum = std::size_t{32} * 1024;
 
 // The per-thread exception state of the Itanium C++ ABI, whose layout that ABI fixes.
 struct ExceptionGlobals

@@ -15,7 +15,10 @@ namespace {
 
 std::string ErrnoText(const char* inWhat, const std::filesystem::path& inPath)
 {
-    return std::string(inWhat) + " " + inPath.string() + ": " + std::strerror(errno);
+    const int error = errno;
+    char buffer[256];
+    // The GNU form, which gives the text itself (perhaps a constant one) and, unlike strerror, any thread may call.
+    return std::string(inWhat) + " " + inPath.string() + ": " + ::strerror_r(error, buffer, sizeof buffer);
 }
 
 bool WriteAll(int inDescriptor, std::string_view inBytes)

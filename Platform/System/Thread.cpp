@@ -95,7 +95,7 @@ Thread StartThread(std::function<void()> inBody)
     pthread_t handle;
     if (const int error = pthread_create(&handle, attributes.Get(), RunThreadBody, body.get()); error != 0)
         throw std::system_error(error, std::generic_category(), "thread start");
-    body.release();
+    static_cast<void>(body.release()); // the new thread owns it now
 
     Thread thread;
     thread.mHandle = static_cast<uint64_t>(handle);

@@ -4,14 +4,10 @@ namespace ML {
 
 using zumcore::utility::ImmutableString;
 
+// NOLINTBEGIN(cert-err58-cpp): interned as the library loads, where only a failed allocation throws
 const ImmutableString kMatchnameMotion{"FX.Vantrel Motion"};
 const ImmutableString kMatchnameOpacity{"FX.Vantrel Opacity"};
 
-const ImmutableString kMatchnameText{"FX.Vantrel Text"};
-const ImmutableString kMatchnameShape{"FX.Vantrel Shape"};
-const ImmutableString kMatchnameClip{"FX.Vantrel Clip"};
-const ImmutableString kMatchnameGraphicGroup{"FX.Vantrel Graphic Group"};
-const ImmutableString kMatchnameGraphicSubGroup{"FX.Vantrel Graphic Sub Group"};
 const ImmutableString kMatchnameCapsule{"FX.Vantrel Capsule"};
 
 const ImmutableString kMatchnameMask{"FX.Vantrel Mask"};
@@ -41,5 +37,6 @@ const ImmutableString kMatchnameVRRotateSphere{"FX.Vantrel VR Rotate Sphere"};
 const ImmutableString kMatchnameVRSharpen{"FX.Vantrel VR Sharpen"};
 const ImmutableString kMatchnameVRSphericalBlur{"FX.Vantrel VR Spherical Blur"};
 const ImmutableString kMatchnameVRProjection{"FX.Vantrel VR Projection"};
+// NOLINTEND(cert-err58-cpp)
 
 } // namespace ML

@@ -4,6 +4,7 @@
 // They are built when the platform library loads; do not read them from static initialisers of this library.
 
 #include "Platform/Base/ImmutableString.h"
+#include "Platform/Graphics/GraphicsMatchNames.h"
 
 namespace ML {
 
@@ -11,12 +12,7 @@ namespace ML {
 extern const zumcore::utility::ImmutableString kMatchnameMotion;
 extern const zumcore::utility::ImmutableString kMatchnameOpacity;
 
-// Layers and groups of a graphic.
-extern const zumcore::utility::ImmutableString kMatchnameText;
-extern const zumcore::utility::ImmutableString kMatchnameShape;
-extern const zumcore::utility::ImmutableString kMatchnameClip;
-extern const zumcore::utility::ImmutableString kMatchnameGraphicGroup;
-extern const zumcore::utility::ImmutableString kMatchnameGraphicSubGroup;
+// The capsule; the layers and groups of a graphic are in GraphicsMatchNames.h.
 extern const zumcore::utility::ImmutableString kMatchnameCapsule;
 
 // Effects with behaviour of their own in the host.

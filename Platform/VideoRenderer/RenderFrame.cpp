@@ -98,6 +98,7 @@ private:
     RenderFrameRequest mRequest;
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 [[maybe_unused]] const bool sRegistered = [] {
     zumcore::classref::ClassFactory::RegisterClass(
         kRenderFrameClassID, kRenderFrameClassIDName, "ML::RenderFrame", [](InterfaceRef<UnknownBase>& ioObject) {

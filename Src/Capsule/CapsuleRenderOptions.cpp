@@ -33,6 +33,7 @@ struct VersionedKey
 
 // In the order the keys are read. A reader runs only when the key is there, so a missing key keeps the
 // options' default, which is the value the format gives a missing key.
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const std::array<VersionedKey, 12> kVersionedKeys{{
     {"renderguidelayers", 1,
      [](const JSONValue& inObject, const char* inKey, FXRenderOptions& ioOptions) {

@@ -65,7 +65,7 @@ void FXVideoFilter::Construct()
                                                              kUIUpdateDelayMilliseconds, kUIUpdatePriority);
 }
 
-InterfaceRef<BE::IVideoFilter> FXVideoFilter::CreateAndInitialize(InterfaceRef<FXVideoFilterModule> inModule)
+InterfaceRef<BE::IVideoFilter> FXVideoFilter::CreateAndInitialize(const InterfaceRef<FXVideoFilterModule>& inModule)
 {
     InterfaceRef<FXVideoFilter> instance = Create();
     instance->mModule = inModule;

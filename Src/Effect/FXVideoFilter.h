@@ -102,7 +102,7 @@ public:
     /// A new instance of the module's effect; empty when the module's plug-in cannot be started. Sends no
     /// command for the instance. [main thread]
     static zumcore::classref::InterfaceRef<BE::IVideoFilter>
-    CreateAndInitialize(zumcore::classref::InterfaceRef<FXVideoFilterModule> inModule);
+    CreateAndInitialize(const zumcore::classref::InterfaceRef<FXVideoFilterModule>& inModule);
 
     FXVideoFilter();
     /// Sets the plug-in's data down when it is set up, else frees stored flat data. Never throws.
@@ -176,8 +176,8 @@ public:
                          const zummediatypes::FrameRate& inFrameRate, int64_t inPosition, int64_t inDuration,
                          const zumcore::classref::InterfaceRef<MF::IVideoFrame>& inSource,
                          const zumcore::classref::InterfaceRef<MF::IVideoFrame>& inBackground,
-                         zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inStreamRenderReference,
-                         zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inGPURenderReference,
+                         const zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase>& inStreamRenderReference,
+                         const zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase>& inGPURenderReference,
                          const BE::FilterRenderParameters& inRenderParameters, const BE::ComponentParamVector& inParams,
                          zumcore::classref::InterfaceRef<MF::IVideoFrame>& outFrame, uint16_t* outPreRenderFlags);
     /// Copies the render state into the in-data record and the effect reference. A zero size or an unknown

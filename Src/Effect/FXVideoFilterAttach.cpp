@@ -2,6 +2,7 @@
 
 #include "Src/Effect/FXVideoFilter.h"
 
+#include "Platform/Base/FloatToInt.h"
 #include "Platform/Core/MainThread.h"
 #include "Platform/Core/QueueOnlyOnce.h"
 #include "Platform/PluginSupport/TimelineSuiteObject.h"

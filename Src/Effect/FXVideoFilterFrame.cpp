@@ -235,7 +235,7 @@ ExpandedOutput ComputeExpandedOutput(const KX_OutData& inOutData, const FXRect& 
         return out;
     }
     const int64_t layerX = std::min(inLayer.x, 0);
-    const int64_t layerY = std::min(inLayer.y, 0) * (inSingleField ? 2 : 1);
+    const int64_t layerY = int64_t{std::min(inLayer.y, 0)} * (inSingleField ? 2 : 1);
     out.mWidth = inOutData.width;
     out.mHeight = inOutData.height;
     out.mOriginX = inOutData.origin.h - layerX;

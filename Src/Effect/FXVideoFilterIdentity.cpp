@@ -28,8 +28,8 @@ using Point = MF::PointValue;
 
 /// The span that stands for all time: one hundred hours either side of zero.
 constexpr int64_t kWholeRangeTicks = 91445760000000000;
-const TickTime kRangeStart(-kWholeRangeTicks);
-const TickTime kRangeEnd(kWholeRangeTicks);
+constexpr TickTime kRangeStart(-kWholeRangeTicks);
+constexpr TickTime kRangeEnd(kWholeRangeTicks);
 
 /// Values at which each effect leaves its layer as it is.
 constexpr Point kCentre{0.5, 0.5};

@@ -35,7 +35,11 @@ constexpr uint32_t kOutFlag_UpdatesParamsUI = KX_OutFlag_UPDATE_PARAMS_UI_AFTER_
 
 /// What the user finds in the undo history after the plug-in changed values on its own: while reshaping its
 /// controls, or in reply to an edit that came without a collector.
-const BE::UndoStepName kPluginEditUndoStep{u"ML.FXVideoFilter.UpdateParamsUI", u"Effect Parameter Change"};
+const BE::UndoStepName& PluginEditUndoStep()
+{
+    static const BE::UndoStepName sStep{u"ML.FXVideoFilter.UpdateParamsUI", u"Effect Parameter Change"};
+    return sStep;
+}
 
 /// Lends a collector of parameter edits to the effect reference for a scope and puts back what it held. With
 /// inOnlyWhenFree, a collector the reference already holds is left in place.
@@ -141,7 +145,7 @@ int32_t FXVideoFilter::DoUserChangedParam(const TickTime& inTime, uint32_t inInd
     }
     // Run once the instance is let go, as every action of the project is.
     if (owner)
-        ExecuteCollected(owner, ownEdits, true, kUserChangedSite, &kPluginEditUndoStep);
+        ExecuteCollected(owner, ownEdits, true, kUserChangedSite, &PluginEditUndoStep());
     return 0;
 }
 
@@ -208,7 +212,7 @@ int32_t FXVideoFilter::DoUpdateParamsUI(const TickTime& inTime, bool inIsSequenc
     }
 
     if (owner)
-        ExecuteCollected(owner, collector, true, kUpdateParamsUISite, &kPluginEditUndoStep);
+        ExecuteCollected(owner, collector, true, kUpdateParamsUISite, &PluginEditUndoStep());
 
     // A control that appears or disappears reshapes the whole panel, so it is shown at once; other changes wait
     // for the queue, which gathers those of several calls.

@@ -102,16 +102,15 @@ int32_t FXVideoFilter::RenderFilter(const zummediatypes::TickTime& inParamTime,
     CloneLease lease(*this, RetrieveOrCreateClone());
     uint16_t preRenderFlags = 0;
     return lease.Target().RenderFilterInternal(inParamTime, inPluginTime, inFrameRate, inPosition, inDuration, inSource,
-                                               inBackground, std::move(inStreamRenderReference),
-                                               std::move(inGPURenderReference), inRenderParameters, inParams, outFrame,
-                                               &preRenderFlags);
+                                               inBackground, inStreamRenderReference, inGPURenderReference,
+                                               inRenderParameters, inParams, outFrame, &preRenderFlags);
 }
 
 int32_t FXVideoFilter::RenderFilterInternal(
     const zummediatypes::TickTime& inParamTime, const zummediatypes::TickTime& inPluginTime,
     const zummediatypes::FrameRate& inFrameRate, int64_t inPosition, int64_t inDuration, const FrameRef& inSource,
-    const FrameRef& inBackground, InterfaceRef<UnknownBase> inStreamRenderReference,
-    InterfaceRef<UnknownBase> inGPURenderReference, const BE::FilterRenderParameters& inRenderParameters,
+    const FrameRef& inBackground, const InterfaceRef<UnknownBase>& inStreamRenderReference,
+    const InterfaceRef<UnknownBase>& inGPURenderReference, const BE::FilterRenderParameters& inRenderParameters,
     const BE::ComponentParamVector& inParams, FrameRef& outFrame, uint16_t* outPreRenderFlags)
 {
     FX_VIDEO_FILTER_CONTRACT(inSource != nullptr, "inSource != 0", kRenderFunction, __LINE__);

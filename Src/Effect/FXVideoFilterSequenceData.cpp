@@ -7,6 +7,7 @@
 #include "Src/Effect/FXVideoFilter.h"
 
 #include "API/Inc/Plugin/LegacySDK.h"
+#include "Platform/Base/FloatToInt.h"
 #include "Platform/Base/Logging.h"
 #include "Platform/Core/AppStateManager.h"
 #include "Platform/Memory/Memory.h"

@@ -143,7 +143,7 @@ MF::PointValue Widened(const zumcore::geom::PointT<float>& inPoint)
 }
 
 /// Runs the collected edits without undo on inExecutor, unless there are none.
-void ExecuteIfAny(const InterfaceRef<BE::ICompoundAction>& inActions, InterfaceRef<BE::IExecutor> inExecutor)
+void ExecuteIfAny(const InterfaceRef<BE::ICompoundAction>& inActions, const InterfaceRef<BE::IExecutor>& inExecutor)
 {
     if (inActions->IsEmpty())
         return;

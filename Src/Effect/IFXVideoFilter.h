@@ -125,10 +125,8 @@ struct IFXVideoFilter : zumcore::classref::Unknown
     virtual bool IsParamCollapsed(uint32_t inIndex) = 0;
     /// The function that carries out the relative moves the plug-in asks for; instances that have none ignore
     /// it. [main thread]
-    virtual void SetRelativeTransformHandler(std::shared_ptr<RelativeTransformHandler> inHandler)
-    {
-        static_cast<void>(inHandler);
-    }
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): an instance that keeps the handler takes it by move
+    virtual void SetRelativeTransformHandler(std::shared_ptr<RelativeTransformHandler> /*inHandler*/) {}
     virtual void ClearRelativeTransformHandler() {}
     /// The track item whose transform the on-monitor controls follow; an empty reference clears it. [main thread]
     virtual void SetTransformTrackItem(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem) = 0;

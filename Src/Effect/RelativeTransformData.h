@@ -26,7 +26,7 @@ public:
     RelativeTransformData(uint32_t inID, float inX, float inY);
     /// inFlags are passed through from a scale request.
     RelativeTransformData(uint32_t inID, float inX, float inY, uint32_t inFlags);
-    ~RelativeTransformData();
+    ~RelativeTransformData(); // NOLINT(performance-trivially-destructible): exported, its destructor stays out of line
 
     uint32_t GetId() const;
     uint32_t GetFlags() const;

@@ -33,7 +33,7 @@ public:
 
 protected:
     VideoFilter() = default;
-    ~VideoFilter() = default;
+    ~VideoFilter() override = default;
 };
 
 } // namespace ML

@@ -56,7 +56,7 @@ void AppendComponents(const InterfaceRef<BE::IComponentChain>& inChain,
         ioComponents.push_back(inChain->GetComponent(i));
 }
 
-InterfaceRef<BE::IComponentChain> ChainOf(InterfaceRef<BE::IComponentOwner> inOwner)
+InterfaceRef<BE::IComponentChain> ChainOf(const InterfaceRef<BE::IComponentOwner>& inOwner)
 {
     return inOwner->GetComponentChain();
 }

@@ -1,5 +1,6 @@
 #include "Src/FXSupport/FXTrackRender.h"
 
+#include "Platform/Base/FloatToInt.h"
 #include "Platform/Core/ClassFactory.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Project/Project.h"
@@ -190,8 +191,8 @@ void FXTrackRender::CreateLayerFrame(FrameRef& outFrame, const FXRenderState& in
     {
         const zumcore::geom::RectT<int32_t> frame = inSegments->GetFrameRect();
         const float scale = inState.GetRenderScale();
-        height = static_cast<int32_t>(scale * float(frame.Height()) + 0.5f);
-        const auto scaledWidth = static_cast<int32_t>(scale * float(frame.Width()) + 0.5f);
+        height = zumcore::utility::FloatToInt<int32_t>(scale * float(frame.Height()) + 0.5f);
+        const auto scaledWidth = zumcore::utility::FloatToInt<int32_t>(scale * float(frame.Width()) + 0.5f);
         width = static_cast<int32_t>(inSegments->GetPixelAspectRatio().ToDouble() * scaledWidth / ratio.ToDouble());
     }
     if (inState.IsInPreRenderGPU())

@@ -10,9 +10,9 @@ namespace ML::GraphicsFilterUtils {
 
 using zumcore::classref::InterfaceRef;
 
-zumcore::geom::BoxT<int32_t> GetComponentBounds(InterfaceRef<BE::IComponent> inComponent,
-                                                InterfaceRef<BE::ITrackItem> inTrackItem,
-                                                InterfaceRef<BE::ISequence> inSequence,
+zumcore::geom::BoxT<int32_t> GetComponentBounds(const InterfaceRef<BE::IComponent>& inComponent,
+                                                const InterfaceRef<BE::ITrackItem>& inTrackItem,
+                                                const InterfaceRef<BE::ISequence>& inSequence,
                                                 const zummediatypes::TickTime& inTime, BE::GraphicsParams& outParams,
                                                 bool inIncludeDecorations, bool inIncludeStroke)
 {

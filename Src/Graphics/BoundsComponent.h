@@ -18,9 +18,9 @@ struct ITrackItem;
 namespace ML::GraphicsFilterUtils {
 
 /// outParams receives the layer parameters the box was measured with.
-zumcore::geom::BoxT<int32_t> GetComponentBounds(zumcore::classref::InterfaceRef<BE::IComponent> inComponent,
-                                                zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem,
-                                                zumcore::classref::InterfaceRef<BE::ISequence> inSequence,
+zumcore::geom::BoxT<int32_t> GetComponentBounds(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent,
+                                                const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem,
+                                                const zumcore::classref::InterfaceRef<BE::ISequence>& inSequence,
                                                 const zummediatypes::TickTime& inTime, BE::GraphicsParams& outParams,
                                                 bool inIncludeDecorations, bool inIncludeStroke);
 

@@ -149,17 +149,17 @@ IntegerCorners GetRotatedLayerRect(const zumcore::utility::ImmutableString& inMa
                                                   inIncludeDecorations, inIncludeStroke));
 }
 
-Corners GetRotatedGraphicsRectF32(InterfaceRef<BE::IComponent> inComponent,
-                                  InterfaceRef<BE::IGraphicsTransform> inTransform,
-                                  InterfaceRef<BE::ISequence> inSequence, const TickTime& inTime,
+Corners GetRotatedGraphicsRectF32(const InterfaceRef<BE::IComponent>& inComponent,
+                                  const InterfaceRef<BE::IGraphicsTransform>& inTransform,
+                                  const InterfaceRef<BE::ISequence>& inSequence, const TickTime& inTime,
                                   bool inIncludeDecorations, bool inIncludeStroke)
 {
     return ComponentCorners(inComponent, inTransform, inSequence, inTime, inIncludeDecorations, inIncludeStroke);
 }
 
-IntegerCorners GetRotatedGraphicsRect(InterfaceRef<BE::IComponent> inComponent,
-                                      InterfaceRef<BE::IGraphicsTransform> inTransform,
-                                      InterfaceRef<BE::ISequence> inSequence, const TickTime& inTime,
+IntegerCorners GetRotatedGraphicsRect(const InterfaceRef<BE::IComponent>& inComponent,
+                                      const InterfaceRef<BE::IGraphicsTransform>& inTransform,
+                                      const InterfaceRef<BE::ISequence>& inSequence, const TickTime& inTime,
                                       bool inIncludeDecorations, bool inIncludeStroke)
 {
     return TruncateCorners(
@@ -199,9 +199,9 @@ std::vector<Corners> GetRotatedTextSelectionRects(int32_t inStart, int32_t inEnd
 }
 
 std::vector<Corners> GetRotatedTextSelectionRects(int32_t inStart, int32_t inEnd,
-                                                  InterfaceRef<BE::IComponent> inComponent,
-                                                  InterfaceRef<BE::IGraphicsTransform> inTransform,
-                                                  InterfaceRef<BE::ISequence> inSequence, const TickTime& inTime)
+                                                  const InterfaceRef<BE::IComponent>& inComponent,
+                                                  const InterfaceRef<BE::IGraphicsTransform>& inTransform,
+                                                  const InterfaceRef<BE::ISequence>& inSequence, const TickTime& inTime)
 {
     const ResolvedLayer layer = ResolveLayer(inComponent, inTransform, inTime, true);
     return GetRotatedTextSelectionRects(inStart, inEnd, layer.mParams, layer.mList, inSequence->GetPixelAspectRatio(),

@@ -31,15 +31,15 @@ using IntegerCorners = std::vector<zumcore::geom::PointT<int32_t>>;
 
 /// The layer's corners at a parameter time, truncated toward zero; none for a layer of no known kind.
 VANTREL_EXPORT IntegerCorners
-GetRotatedGraphicsRect(zumcore::classref::InterfaceRef<BE::IComponent> inComponent,
-                       zumcore::classref::InterfaceRef<BE::IGraphicsTransform> inTransform,
-                       zumcore::classref::InterfaceRef<BE::ISequence> inSequence, const zummediatypes::TickTime& inTime,
-                       bool inIncludeDecorations, bool inIncludeStroke);
-VANTREL_EXPORT Corners GetRotatedGraphicsRectF32(zumcore::classref::InterfaceRef<BE::IComponent> inComponent,
-                                                 zumcore::classref::InterfaceRef<BE::IGraphicsTransform> inTransform,
-                                                 zumcore::classref::InterfaceRef<BE::ISequence> inSequence,
-                                                 const zummediatypes::TickTime& inTime, bool inIncludeDecorations,
-                                                 bool inIncludeStroke);
+GetRotatedGraphicsRect(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent,
+                       const zumcore::classref::InterfaceRef<BE::IGraphicsTransform>& inTransform,
+                       const zumcore::classref::InterfaceRef<BE::ISequence>& inSequence,
+                       const zummediatypes::TickTime& inTime, bool inIncludeDecorations, bool inIncludeStroke);
+VANTREL_EXPORT Corners
+GetRotatedGraphicsRectF32(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent,
+                          const zumcore::classref::InterfaceRef<BE::IGraphicsTransform>& inTransform,
+                          const zumcore::classref::InterfaceRef<BE::ISequence>& inSequence,
+                          const zummediatypes::TickTime& inTime, bool inIncludeDecorations, bool inIncludeStroke);
 /// A group's frame-sized box turned about its position.
 VANTREL_EXPORT Corners GetRotatedGraphicGroupBox(const BE::GraphicsParams& inParams,
                                                  const BE::GraphicsParamList& inList,
@@ -54,9 +54,9 @@ GetRotatedTextSelectionRects(int32_t inStart, int32_t inEnd, const BE::GraphicsP
                              const zummediatypes::PixelAspectRatio& inPixelAspectRatio,
                              const zumcore::geom::RectT<int32_t>& inFrame, const zummediatypes::TickTime& inTime);
 VANTREL_EXPORT std::vector<Corners> GetRotatedTextSelectionRects(
-    int32_t inStart, int32_t inEnd, zumcore::classref::InterfaceRef<BE::IComponent> inComponent,
-    zumcore::classref::InterfaceRef<BE::IGraphicsTransform> inTransform,
-    zumcore::classref::InterfaceRef<BE::ISequence> inSequence, const zummediatypes::TickTime& inTime);
+    int32_t inStart, int32_t inEnd, const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent,
+    const zumcore::classref::InterfaceRef<BE::IGraphicsTransform>& inTransform,
+    const zumcore::classref::InterfaceRef<BE::ISequence>& inSequence, const zummediatypes::TickTime& inTime);
 
 // Internal.
 

@@ -37,7 +37,8 @@ InterfaceRef<BE::IGraphicsTransformOperatorFactory> GraphicsTransformOperatorFac
 
 namespace GraphicsFilterUtils {
 
-InterfaceRef<BE::IGraphicsTransform> GetGraphicsTransform(InterfaceRef<BE::ITrackItem> inTrackItem, bool inGroupFlag)
+InterfaceRef<BE::IGraphicsTransform> GetGraphicsTransform(const InterfaceRef<BE::ITrackItem>& inTrackItem,
+                                                          bool inGroupFlag)
 {
     if (!inTrackItem)
         return {};
@@ -56,7 +57,7 @@ InterfaceRef<BE::IGraphicsTransform> GetGraphicsTransform(InterfaceRef<BE::ITrac
 void RegisterGraphicsTransformCallback()
 {
     auto callback = boost::make_shared<GraphicsTransformCallback>(
-        [](InterfaceRef<BE::ITrackItem> inTrackItem) { return GetGraphicsTransform(std::move(inTrackItem), false); });
+        [](const InterfaceRef<BE::ITrackItem>& inTrackItem) { return GetGraphicsTransform(inTrackItem, false); });
     SetGraphicsTransformCallback(std::move(callback));
 }
 

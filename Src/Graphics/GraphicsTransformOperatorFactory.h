@@ -29,7 +29,7 @@ namespace GraphicsFilterUtils {
 /// The track item's graphics transform; empty when it pins, groups and rolls nothing. inGroupFlag reaches the
 /// chain's grouping query. [any thread]
 VANTREL_EXPORT zumcore::classref::InterfaceRef<BE::IGraphicsTransform>
-GetGraphicsTransform(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem, bool inGroupFlag);
+GetGraphicsTransform(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem, bool inGroupFlag);
 
 /// Hands the renderer GetGraphicsTransform as its callback, and takes it back. [main thread]
 void RegisterGraphicsTransformCallback();

@@ -221,7 +221,7 @@ int32_t GetGraphicsParamIDForKind(uint32_t inKind, GraphicsParamType inType)
     return (*row)[static_cast<size_t>(type)];
 }
 
-int32_t GetGraphicsParamID(ImmutableString inMatchName, GraphicsParamType inType)
+int32_t GetGraphicsParamID(const ImmutableString& inMatchName, GraphicsParamType inType)
 {
     const uint32_t kind = GetGraphicsKind(inMatchName);
     return kind == 0 ? 0 : GetGraphicsParamIDForKind(kind, inType);
@@ -278,7 +278,7 @@ GraphicsLayerParams GetCurrentGraphicsLayerParams(const InterfaceRef<BE::ICompon
     return result;
 }
 
-void GetPinValues(InterfaceRef<BE::IComponent> inComponent, bool& outLeft, bool& outTop, bool& outRight,
+void GetPinValues(const InterfaceRef<BE::IComponent>& inComponent, bool& outLeft, bool& outTop, bool& outRight,
                   bool& outBottom)
 {
     outLeft = outTop = outRight = outBottom = false;
@@ -352,7 +352,7 @@ TickTime ConvertToClipTime(TickTime inSequenceTime, const InterfaceRef<BE::ITrac
     return std::clamp(time, TickTime(), kLongestClipTime);
 }
 
-bool HasGraphicGroup(InterfaceRef<BE::IVideoComponentChain> inChain)
+bool HasGraphicGroup(const InterfaceRef<BE::IVideoComponentChain>& inChain)
 {
     return AnyComponent(inChain, [](const InterfaceRef<BE::IComponent>& inComponent) {
         if (inComponent->GetMatchName() != kMatchnameGraphicGroup)
@@ -362,7 +362,7 @@ bool HasGraphicGroup(InterfaceRef<BE::IVideoComponentChain> inChain)
     });
 }
 
-bool HasTransformedGraphicSubGroup(InterfaceRef<BE::IVideoComponentChain> inChain)
+bool HasTransformedGraphicSubGroup(const InterfaceRef<BE::IVideoComponentChain>& inChain)
 {
     return AnyComponent(inChain, [](const InterfaceRef<BE::IComponent>& inComponent) {
         return inComponent->GetMatchName() == kMatchnameGraphicSubGroup && !IsIdentityGraphicSubGroup(inComponent);

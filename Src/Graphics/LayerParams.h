@@ -114,7 +114,8 @@ static_assert(sizeof(PinnedLayerInfo) == 8);
 
 /// The index of a parameter type in the parameter list of a layer with that match name; -1 for a type the kind
 /// lacks, 0 for a match name of no graphics kind. Motion answers as a graphic group. [any thread]
-VANTREL_EXPORT int32_t GetGraphicsParamID(zumcore::utility::ImmutableString inMatchName, GraphicsParamType inType);
+VANTREL_EXPORT int32_t GetGraphicsParamID(const zumcore::utility::ImmutableString& inMatchName,
+                                          GraphicsParamType inType);
 /// The layer's transform at a time; scale lock makes the scales equal. [any thread]
 VANTREL_EXPORT void GetParamsAtTime(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent,
                                     zummediatypes::TickTime inTime, BE::GraphicsParams& outParams);
@@ -122,7 +123,7 @@ VANTREL_EXPORT void GetParamsAtTime(const zumcore::classref::InterfaceRef<BE::IC
 VANTREL_EXPORT GraphicsLayerParams GetCurrentGraphicsLayerParams(
     const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent, zummediatypes::TickTime inTime);
 /// The four pin flags, as they stand at time zero. [any thread]
-VANTREL_EXPORT void GetPinValues(zumcore::classref::InterfaceRef<BE::IComponent> inComponent, bool& outLeft,
+VANTREL_EXPORT void GetPinValues(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent, bool& outLeft,
                                  bool& outTop, bool& outRight, bool& outBottom);
 
 // Internal.
@@ -150,9 +151,9 @@ zumcore::geom::BoxT<int32_t> GetRectAtPointParam(const zumcore::geom::BoxT<int32
 zummediatypes::TickTime ConvertToClipTime(zummediatypes::TickTime inSequenceTime,
                                           const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem);
 /// Whether the chain holds a graphic group that is not idle. [any thread]
-bool HasGraphicGroup(zumcore::classref::InterfaceRef<BE::IVideoComponentChain> inChain);
+bool HasGraphicGroup(const zumcore::classref::InterfaceRef<BE::IVideoComponentChain>& inChain);
 /// Whether the chain holds a sub-group off its identity values. [any thread]
-bool HasTransformedGraphicSubGroup(zumcore::classref::InterfaceRef<BE::IVideoComponentChain> inChain);
+bool HasTransformedGraphicSubGroup(const zumcore::classref::InterfaceRef<BE::IVideoComponentChain>& inChain);
 bool IsIdentityGraphicSubGroup(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent);
 /// Whether the first six parameters are available and at the sub-group's identity values; a shorter list is
 /// not. [any thread]

@@ -132,7 +132,7 @@ GraphicsLayerParams UpdateGraphicsLayerParamsForGroup(const GraphicsLayerParams&
 }
 
 void GetTransformedPosition(PointT<double>& ioPosition, uint32_t inPinID,
-                            InterfaceRef<BE::IGraphicsTransform> inTransform, const TickTime& inPinTime,
+                            const InterfaceRef<BE::IGraphicsTransform>& inTransform, const TickTime& inPinTime,
                             const TickTime& inRollTime)
 {
     if (!inTransform)

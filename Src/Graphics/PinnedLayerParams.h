@@ -48,7 +48,7 @@ VANTREL_EXPORT GraphicsLayerParams UpdateGraphicsLayerParamsForGroup(
 /// Moves a position (fractions of the frame) of layer inPinID through the transform: its pinning, sub-groups and
 /// root group at inPinTime, then the roll at inRollTime. Unchanged for an empty transform.
 VANTREL_EXPORT void GetTransformedPosition(zumcore::geom::PointT<double>& ioPosition, uint32_t inPinID,
-                                           zumcore::classref::InterfaceRef<BE::IGraphicsTransform> inTransform,
+                                           const zumcore::classref::InterfaceRef<BE::IGraphicsTransform>& inTransform,
                                            const zummediatypes::TickTime& inPinTime,
                                            const zummediatypes::TickTime& inRollTime);
 

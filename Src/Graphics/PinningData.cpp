@@ -70,10 +70,10 @@ EffectiveGraphicsChain FindEffectiveGraphicsChain(const InterfaceRef<BE::ITrackI
     return result;
 }
 
-BE::GraphicsPinningData BuildGraphicsPinningData(InterfaceRef<BE::IVideoComponentChain> inChain,
+BE::GraphicsPinningData BuildGraphicsPinningData(const InterfaceRef<BE::IVideoComponentChain>& inChain,
                                                  const zumcore::geom::RectT<int32_t>& inFrameRect,
                                                  const zummediatypes::PixelAspectRatio& inPixelAspectRatio,
-                                                 InterfaceRef<BE::IComponent> inGroupComponent, bool inGroupFlag)
+                                                 const InterfaceRef<BE::IComponent>& inGroupComponent, bool inGroupFlag)
 {
     BE::GraphicsPinningData data;
     if (!inChain)

@@ -27,11 +27,11 @@ EffectiveGraphicsChain FindEffectiveGraphicsChain(const zumcore::classref::Inter
 
 /// The pinning record of a chain; not present when nothing is pinned or grouped. inGroupFlag is passed to the
 /// chain's grouping query. [any thread]
-BE::GraphicsPinningData BuildGraphicsPinningData(zumcore::classref::InterfaceRef<BE::IVideoComponentChain> inChain,
-                                                 const zumcore::geom::RectT<int32_t>& inFrameRect,
-                                                 const zummediatypes::PixelAspectRatio& inPixelAspectRatio,
-                                                 zumcore::classref::InterfaceRef<BE::IComponent> inGroupComponent,
-                                                 bool inGroupFlag);
+BE::GraphicsPinningData
+BuildGraphicsPinningData(const zumcore::classref::InterfaceRef<BE::IVideoComponentChain>& inChain,
+                         const zumcore::geom::RectT<int32_t>& inFrameRect,
+                         const zummediatypes::PixelAspectRatio& inPixelAspectRatio,
+                         const zumcore::classref::InterfaceRef<BE::IComponent>& inGroupComponent, bool inGroupFlag);
 
 /// Records one layer under its pin ID; the first recording of a pin ID wins. [any thread]
 void AddLayerToPinningData(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent, uint32_t inPinID,

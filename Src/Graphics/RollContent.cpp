@@ -13,7 +13,6 @@ namespace ML::GraphicsFilterUtils {
 
 using zumcore::classref::InterfaceRef;
 using zumcore::geom::BoxT;
-using zumcore::geom::RectT;
 using zummediatypes::TickTime;
 
 std::optional<MeasuredLayer> MeasuredLayerOf(const InterfaceRef<BE::IComponent>& inComponent)

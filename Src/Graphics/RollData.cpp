@@ -32,7 +32,8 @@ bool IsFielded(zummediatypes::FieldType inFieldType)
 
 } // namespace
 
-BE::GraphicsRollData GetRollData(InterfaceRef<BE::ITrackItem> inTrackItem, const BE::GraphicsPinningData& inPinning)
+BE::GraphicsRollData GetRollData(const InterfaceRef<BE::ITrackItem>& inTrackItem,
+                                 const BE::GraphicsPinningData& inPinning)
 {
     BE::GraphicsRollData result;
     // Only the pinning view of this transform is used: the layers are measured where pinning puts them.

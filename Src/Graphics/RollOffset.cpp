@@ -15,8 +15,8 @@ using zumcore::classref::InterfaceRef;
 using zumcore::geom::BoxT;
 using zummediatypes::TickTime;
 
-int32_t ComputeRollOffset(const TickTime& inFilterTime, InterfaceRef<BE::ITrackItem> inTrackItem,
-                          InterfaceRef<BE::IGraphicsTransform> inTransform, float* outProgress)
+int32_t ComputeRollOffset(const TickTime& inFilterTime, const InterfaceRef<BE::ITrackItem>& inTrackItem,
+                          const InterfaceRef<BE::IGraphicsTransform>& inTransform, float* outProgress)
 {
     const std::optional<RollingItem> item = RollingItemOf(inTrackItem);
     if (!item)
@@ -44,7 +44,7 @@ int32_t ComputeRollOffset(const TickTime& inFilterTime, InterfaceRef<BE::ITrackI
     return RollOffsetAt(offsets, progress);
 }
 
-TickTime ConvertToFilterTime(const TickTime& inParamTime, InterfaceRef<BE::ITrackItem> inTrackItem)
+TickTime ConvertToFilterTime(const TickTime& inParamTime, const InterfaceRef<BE::ITrackItem>& inTrackItem)
 {
     InterfaceRef<BE::IClipTrackItem> clipItem(inTrackItem);
     if (!clipItem)
@@ -55,20 +55,20 @@ TickTime ConvertToFilterTime(const TickTime& inParamTime, InterfaceRef<BE::ITrac
     return timelineTime - inTrackItem->GetStart();
 }
 
-int32_t GetRollOffsetAtFilterTime(const TickTime& inFilterTime, InterfaceRef<BE::ITrackItem> inTrackItem,
-                                  InterfaceRef<BE::IGraphicsTransform> inTransform)
+int32_t GetRollOffsetAtFilterTime(const TickTime& inFilterTime, const InterfaceRef<BE::ITrackItem>& inTrackItem,
+                                  const InterfaceRef<BE::IGraphicsTransform>& inTransform)
 {
     float progress = 0.0f;
     return ComputeRollOffset(inFilterTime, inTrackItem, inTransform, &progress);
 }
 
-int32_t GetRollOffsetAtParamTime(const TickTime& inParamTime, InterfaceRef<BE::ITrackItem> inTrackItem,
-                                 InterfaceRef<BE::IGraphicsTransform> inTransform)
+int32_t GetRollOffsetAtParamTime(const TickTime& inParamTime, const InterfaceRef<BE::ITrackItem>& inTrackItem,
+                                 const InterfaceRef<BE::IGraphicsTransform>& inTransform)
 {
     return GetRollOffsetAtFilterTime(ConvertToFilterTime(inParamTime, inTrackItem), inTrackItem, inTransform);
 }
 
-float GetRollPercentageAtParamTime(const TickTime& inParamTime, InterfaceRef<BE::ITrackItem> inTrackItem)
+float GetRollPercentageAtParamTime(const TickTime& inParamTime, const InterfaceRef<BE::ITrackItem>& inTrackItem)
 {
     float progress = 0.0f;
     ComputeRollOffset(ConvertToFilterTime(inParamTime, inTrackItem), inTrackItem, {}, &progress);

@@ -478,6 +478,7 @@ void FXHandles::DragAnchorHandle(const TickTime& inTime, const FXHostMouseEvent&
         snaps[1] = view.LayerToScreen({double(l + bounds.width), double(t)});
         snaps[2] = view.LayerToScreen({double(l + bounds.width), double(t + bounds.height)});
         snaps[3] = view.LayerToScreen({double(l), double(t + bounds.height)});
+        // NOLINTNEXTLINE(bugprone-integer-division): the centre snaps to a whole layer pixel
         snaps[8] = view.LayerToScreen({double(l + bounds.width / 2), double(t + bounds.height / 2)});
         snaps[4] = Midpoint(snaps[0], snaps[3]);
         snaps[5] = Midpoint(snaps[0], snaps[1]);

@@ -81,7 +81,7 @@ int32_t TalvioVideoFilter::ShowSetupDialog(const TickTime& inClipTime, const Tic
                                            InterfaceRef<BE::ITrackItem> inTrackItem, int64_t inDuration,
                                            InterfaceRef<BE::IAction>& outAction)
 {
-    ZUM_CONTRACT(inSource != 0);
+    ZUM_CONTRACT(inSource != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     TalvioVideoFilterModule& module = Module();
     const ParamLayout layout = Layout();
     const ScopedCallbackID call{InterfaceRef<UnknownBase>(GetWeakReference())};

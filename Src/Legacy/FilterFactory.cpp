@@ -12,7 +12,6 @@ namespace ML {
 
 using zumcore::classref::InterfaceRef;
 using zumcore::classref::InterfaceRefVector;
-using zumcore::classref::UnknownBase;
 
 namespace {
 
@@ -45,7 +44,7 @@ InterfaceRef<TalvioVideoFilterFactory> TalvioVideoFilterFactory::Instance()
 {
     InterfaceRef<TalvioVideoFilterFactory> instance(
         zumcore::classref::CreateClassInstanceRef(kTalvioVideoFilterFactoryClassID));
-    ZUM_CONTRACT(instance != 0);
+    ZUM_CONTRACT(instance != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     return instance;
 }
 

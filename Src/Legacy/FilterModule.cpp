@@ -110,7 +110,7 @@ void TalvioVideoFilterModule::GetPixelFormats(std::vector<zummediatypes::PixelFo
             return;
         }
     }
-    ZUM_CONTRACT(ioRecord != 0);
+    ZUM_CONTRACT(ioRecord != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     std::vector<zummediatypes::PixelFormat> formats = AskPixelFormats(*ioRecord);
     ioFormats.insert(ioFormats.end(), formats.begin(), formats.end());
     // Concurrent first queries may each ask; the list stored last stays, and every list is the plug-in's own.

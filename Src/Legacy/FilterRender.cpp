@@ -3,6 +3,7 @@
 #include "Src/Legacy/Filter.h"
 
 #include "Platform/Base/Errors.h"
+#include "Platform/Base/FloatToInt.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Frames/Vmap.h"
 #include "Platform/PluginSupport/TimeRecord.h"
@@ -58,7 +59,7 @@ int32_t MakeSquarePixelFrame(const VF::FrameRef& inSource, VF::FrameRef& outFram
     const MF::FrameRect bounds = inSource->GetBounds();
     const zummediatypes::PixelAspectRatio ratio = inSource->GetPixelAspectRatio();
     const double par = static_cast<double>(ratio.GetNumerator()) / static_cast<double>(ratio.GetDenominator());
-    const auto width = static_cast<int32_t>(par * static_cast<double>(bounds.right) + 0.5);
+    const auto width = zumcore::utility::FloatToInt<int32_t>(par * static_cast<double>(bounds.right) + 0.5);
     const int32_t height = bounds.bottom;
     return VF::CreateVideoFrame(outFrame, inSource->GetPixelFormat(), width, height, ratio, inSource->GetColorSpace(),
                                 false, false);
@@ -89,7 +90,7 @@ int32_t TalvioVideoFilter::RenderFilter(
     static_cast<void>(inFrameRate);
     static_cast<void>(inBackground);
     static_cast<void>(inGPURenderReference);
-    ZUM_CONTRACT(inSource != 0);
+    ZUM_CONTRACT(inSource != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     const int64_t position = std::max<int64_t>(inPosition, 0);
     TalvioVideoFilterModule& module = Module();
     const ParamLayout layout = Layout();

@@ -145,7 +145,7 @@ int32_t MetaTransitionKind::Call(PluginEntryPoint inEntry, uint32_t inEntryArgum
 template <class Kind>
 void LegacyPluginObject<Kind>::Init(InterfaceRef<IPlugin> inGenericPlugin)
 {
-    ZUM_CONTRACT(inGenericPlugin != 0);
+    ZUM_CONTRACT(inGenericPlugin != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     PluginImpl::Init(std::move(inGenericPlugin));
 }
 
@@ -199,8 +199,8 @@ template <class Kind>
 void MetaPluginObject<Kind>::Init(boost::shared_ptr<MetaPluginModule> inModule, PluginEntryPoint inEntryPoint,
                                   uint32_t inEntryArgument, uint32_t inTaRLIndex)
 {
-    ZUM_CONTRACT(inModule != 0);
-    ZUM_CONTRACT(inEntryPoint != 0);
+    ZUM_CONTRACT(inModule != 0);     // NOLINT(modernize-use-nullptr): the contract reports this text
+    ZUM_CONTRACT(inEntryPoint != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     mModule = std::move(inModule);
     mEntryPoint = inEntryPoint;
     mEntryArgument = inEntryArgument;
@@ -239,8 +239,8 @@ InterfaceRef<Interface> MakeMetaPluginObject(boost::shared_ptr<MetaPluginModule>
                                              PluginEntryPoint inEntryPoint, uint32_t inEntryArgument,
                                              uint32_t inTaRLIndex)
 {
-    ZUM_CONTRACT(inModule != 0);
-    ZUM_CONTRACT(inEntryPoint != 0);
+    ZUM_CONTRACT(inModule != 0);     // NOLINT(modernize-use-nullptr): the contract reports this text
+    ZUM_CONTRACT(inEntryPoint != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     std::shared_ptr<Object> object = zumcore::classref::MakeShared<Object>();
     object->Init(std::move(inModule), inEntryPoint, inEntryArgument, inTaRLIndex);
     return CheckedReference<Object, Interface>(std::move(object));

@@ -276,8 +276,8 @@ bool SoftenEdgeOf(const PixelRows& inRows, uint8_t* ioMatte, uint32_t inPasses)
             ForEachMarked(mask, width, [&](int32_t inX) {
                 const size_t at = size_t(inX) * kChannels;
                 for (int c = 0; c < kChannels; ++c)
-                    out[at + c] = Soften(current[at + kChannels + c], current[at + c], current[at + 2 * kChannels + c],
-                                         above[at + c], below[at + c]);
+                    out[at + c] = Soften(current[at + kChannels + c], current[at + c],
+                                         current[at + size_t{2} * kChannels + c], above[at + c], below[at + c]);
             });
             if (y + 1 < inRows.mHeight)
             {

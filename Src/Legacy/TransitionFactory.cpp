@@ -72,7 +72,7 @@ InterfaceRef<VideoTransitionFactory> VideoTransitionFactory::Instance()
 {
     InterfaceRef<VideoTransitionFactory> instance(
         zumcore::classref::CreateClassInstanceRef(kVideoTransitionFactoryClassGuid));
-    ZUM_CONTRACT(instance != 0);
+    ZUM_CONTRACT(instance != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     return instance;
 }
 

@@ -40,12 +40,13 @@ bool IsSingleBit(uint8_t inValue)
 std::vector<uint8_t> UnpackNibbles(uint32_t inValue)
 {
     std::vector<uint8_t> nibbles;
+    nibbles.reserve(kNibbles);
     for (int i = 0; i < kNibbles; ++i)
         nibbles.push_back(uint8_t(inValue >> (kNibbleBits * i) & kNibbleMask));
     return nibbles;
 }
 
-uint8_t VectorToBitFlags(std::vector<uint8_t> inBits)
+uint8_t VectorToBitFlags(const std::vector<uint8_t>& inBits)
 {
     uint8_t flags = 0;
     for (uint8_t entry : inBits)

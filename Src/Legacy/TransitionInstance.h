@@ -20,7 +20,7 @@ namespace ML {
 /// The eight 4-bit fields of inValue, lowest first. [any thread]
 std::vector<uint8_t> UnpackNibbles(uint32_t inValue);
 /// The OR of every entry that is a single bit; other entries are ignored. [any thread]
-uint8_t VectorToBitFlags(std::vector<uint8_t> inBits);
+uint8_t VectorToBitFlags(const std::vector<uint8_t>& inBits);
 
 /// The transition's softness level as passes of the soft edge: 1 none, 2, 3 and 4 or more give 2, 4 and 8.
 uint32_t SoftnessPassesOfLevel(int32_t inLevel);

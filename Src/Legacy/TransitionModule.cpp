@@ -81,12 +81,13 @@ InterfaceRef<VideoTransitionModule> VideoTransitionModule::Create()
     return InterfaceRef<VideoTransitionModule>(zumcore::classref::MakeShared<VideoTransitionModule>());
 }
 
-void VideoTransitionModule::Init(InterfaceRef<IPlugin> inPlugin, InterfaceRef<ITaRL> inTaRL)
+void VideoTransitionModule::Init(const InterfaceRef<IPlugin>& inPlugin, InterfaceRef<ITaRL> inTaRL)
 {
     // The expressions are the texts the contract reports, so they are written as callers know them.
     using IVideoTransitionPluginRef = InterfaceRef<IVideoTransitionPlugin>;
-    ZUM_CONTRACT(inPlugin != 0);
-    ZUM_CONTRACT(IVideoTransitionPluginRef(inPlugin) != 0);
+    ZUM_CONTRACT(inPlugin != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
+    ZUM_CONTRACT(IVideoTransitionPluginRef(inPlugin) !=
+                 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     mPlugin = InterfaceRef<PluginImpl>(inPlugin);
     ZUM_CONTRACT(mPlugin);
     mTaRL = std::move(inTaRL);

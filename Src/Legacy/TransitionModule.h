@@ -57,7 +57,7 @@ public:
 
     /// Takes the plug-in object, which must offer IVideoTransitionPlugin, and its property list, which may be
     /// empty. A missing or wrong plug-in breaks the input contract. [the factory, once, before any other call]
-    void Init(zumcore::classref::InterfaceRef<IPlugin> inPlugin, zumcore::classref::InterfaceRef<ITaRL> inTaRL);
+    void Init(const zumcore::classref::InterfaceRef<IPlugin>& inPlugin, zumcore::classref::InterfaceRef<ITaRL> inTaRL);
 
     /// Sends one selector: stamps the record's sentinel (except for the format question), names the module as
     /// the current one, and answers the plug-in's result; -1 when the plug-in cannot be called. [any thread]

@@ -24,6 +24,7 @@ constexpr std::array kGPUPorts{
 };
 
 // Registered for as long as the module is loaded, so that the application lists them from its start.
+// NOLINTNEXTLINE(cert-err58-cpp): registered as the module loads; only a failed allocation throws
 const BetaFeature kCornerPinGPUPort(
     "CornerPinGPUPort", kFeatureStage_Beta,
     "$$$/Pellmark/FXFilters/FXFilterCorner_Pin/BetaFeature/CornerPin/Name=CornerPin effect GPU "
@@ -32,6 +33,7 @@ const BetaFeature kCornerPinGPUPort(
     "acceleration for smoother playback experience and faster exports.#{comment}ZUMRC-1001",
     "ZUMRC-1001", kVisibility_RegisteringApp, kEnablementChanges_Allowed, kDefaultEnablement_Off);
 
+// NOLINTNEXTLINE(cert-err58-cpp): registered as the module loads; only a failed allocation throws
 const BetaFeature kPosterizeTimeGPUPort(
     "PosterizeTimeGPUPort", kFeatureStage_Beta,
     "$$$/Pellmark/FXFilters/FXFilterPosterize_Time/BetaFeature/PosterizeTime/Name=Posterize Time Effect GPU "
@@ -40,6 +42,7 @@ const BetaFeature kPosterizeTimeGPUPort(
     "supports GPU acceleration for smoother playback experience and faster exports.#{comment}ZUMRC-1002",
     "ZUMRC-1002", kVisibility_RegisteringApp, kEnablementChanges_Allowed, kDefaultEnablement_Off);
 
+// NOLINTNEXTLINE(cert-err58-cpp): registered as the module loads; only a failed allocation throws
 const BetaFeature kColorKeyGPUPort(
     "ColorKeyGPUPort", kFeatureStage_Beta,
     "$$$/Pellmark/FXFilters/FXFilterColor_Key/BetaFeature/ColorKey/Name=Color Key Effect GPU "

@@ -238,8 +238,8 @@ KX_Err CallModule(IFXCallTarget& inModule, int32_t inCommand, KX_InData* in_data
 KX_Err CallFXFilter(IFXCallTarget& inModule, int32_t inCommand, KX_InData* in_data, KX_OutData* out_data,
                     KX_ParamDef** inParams, KX_LayerDef* inOutput, void* inExtra, bool inLockModule)
 {
-    ZUM_CONTRACT(in_data != 0);
-    ZUM_CONTRACT(out_data != 0);
+    ZUM_CONTRACT(in_data != 0);  // NOLINT(modernize-use-nullptr): the contract reports this text
+    ZUM_CONTRACT(out_data != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     FXInData::StampVersion(*in_data);
     PrepareOutData(*in_data, *out_data);
     KX_Err result = KX_Err_GENERIC;

@@ -19,7 +19,7 @@ public:
     static std::shared_ptr<FXPluginVideoFilterModule> Create();
 
     FXPluginVideoFilterModule() = default;
-    ~FXPluginVideoFilterModule();
+    ~FXPluginVideoFilterModule() override;
 
     /// Takes the module's place in its file and the file. [the creating factory, once]
     void Init(zumcore::classref::InterfaceRef<IPlugin> inPlugin, zumcore::classref::InterfaceRef<ITaRL> inTaRL,

@@ -68,7 +68,7 @@ InterfaceRef<FXVideoFilterFactory> FXVideoFilterFactory::Instance()
 {
     InterfaceRef<FXVideoFilterFactory> instance(
         zumcore::classref::CreateClassInstanceRef(kFXVideoFilterFactoryClassID));
-    ZUM_CONTRACT(instance != 0);
+    ZUM_CONTRACT(instance != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     return instance;
 }
 
@@ -114,7 +114,7 @@ FXVideoFilterFactory::LoadPlugins(InterfaceRef<IPlugin> inPlugin,
     const InterfaceRef<ITaRL>& list = inTaRLs[size_t(inIndex)];
     if (list->IsEmpty() || list->GetKind() != kTaRLKind_Effect)
         return {};
-    ZUM_CONTRACT(inPlugin != 0);
+    ZUM_CONTRACT(inPlugin != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
 
     if (!FindFXEntryPoint(*inPlugin, list))
     {

@@ -339,7 +339,7 @@ bool FXVideoFilterModule::BackgroundTransferModeIsSupported(uint32_t inRequested
 
 void FXVideoFilterModule::SetCustomUIInfo(const void* inUIInfo)
 {
-    ZUM_CONTRACT(inUIInfo != 0);
+    ZUM_CONTRACT(inUIInfo != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     std::memcpy(mCustomUIInfo.data(), inUIInfo, mCustomUIInfo.size());
 }
 

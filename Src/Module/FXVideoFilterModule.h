@@ -152,7 +152,7 @@ public:
 
 protected:
     FXVideoFilterModule() = default;
-    ~FXVideoFilterModule();
+    ~FXVideoFilterModule() override;
 
 private:
     bool RunParamsSetup();

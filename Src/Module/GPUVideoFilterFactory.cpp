@@ -14,6 +14,7 @@ namespace {
 using namespace zumappsupport::feature;
 
 // Registered for as long as the module is loaded, so that the application lists them from its start.
+// NOLINTNEXTLINE(cert-err58-cpp): registered as the module loads; only a failed allocation throws
 const BetaFeature kMultiPathMaskingSupport(
     "ML.MultiPathMaskingSupport", kFeatureStage_Preview,
     "$$$/Pellmarc/MediaLayer/Vantrel/BetaFeature/MultiPathMaskingSupport/Title=Multi-Path Support in Masking Suite",
@@ -21,6 +22,7 @@ const BetaFeature kMultiPathMaskingSupport(
     "single mask component.",
     "ZUMGENAI-101", kVisibility_AllClientApps, kEnablementChanges_Allowed, kDefaultEnablement_Off);
 
+// NOLINTNEXTLINE(cert-err58-cpp): registered as the module loads; only a failed allocation throws
 const BetaFeature kColorFilterLoading(
     "NewColorExperience.EnablefilterLoading", kFeatureStage_Beta,
     "$$$/Pellmarc/MediaLayer/Vantrel/BetaFeature/ColorFilter/Title= Color Filter Support",

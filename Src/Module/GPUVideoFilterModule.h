@@ -20,6 +20,7 @@ class GPUVideoFilterModule final : public IPluginModule,
 {
 public:
     /// The export every GPU filter file offers.
+    // NOLINTNEXTLINE(cert-err58-cpp): built as the module loads, where only a failed allocation throws
     static inline const zumcore::utility::WideString kEntryPointName = u"" kGPUFilterEntryPointName;
 
     static constexpr zumcore::utility::Guid kIID{0xad1b8cdc, 0x7db8, 0x4f8f, 0x8f, 0x20, 0x09,

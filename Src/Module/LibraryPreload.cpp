@@ -58,7 +58,9 @@ private:
 };
 
 // Static objects are built once per process, in order, while the module loads; released in reverse at unload.
+// NOLINTNEXTLINE(cert-err58-cpp): opened as the module loads, where only a failed allocation throws
 const PreloadedLibrary sGPUSupport(VANTREL_PRELOAD_GPU_LIBRARY);
+// NOLINTNEXTLINE(cert-err58-cpp): opened as the module loads, where only a failed allocation throws
 const PreloadedLibrary sMLFeatures(VANTREL_PRELOAD_ML_LIBRARY);
 
 } // namespace

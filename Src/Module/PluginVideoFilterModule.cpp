@@ -27,11 +27,11 @@ bool IsPathOutsideAllUserPluginsDir(std::string_view inPath)
     return !folder.empty() && !inPath.starts_with(folder);
 }
 
-void PluginVideoFilterModule::Init(InterfaceRef<IPlugin> inPlugin, InterfaceRef<ITaRL> inTaRL)
+void PluginVideoFilterModule::Init(const InterfaceRef<IPlugin>& inPlugin, InterfaceRef<ITaRL> inTaRL)
 {
-    ZUM_CONTRACT(inPlugin != 0);
+    ZUM_CONTRACT(inPlugin != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     using PluginImplRef = InterfaceRef<PluginImpl>;
-    ZUM_CONTRACT(PluginImplRef(inPlugin) != 0);
+    ZUM_CONTRACT(PluginImplRef(inPlugin) != 0); // NOLINT(modernize-use-nullptr): the contract reports this text
     mPlugin = PluginImplRef(inPlugin);
     mTaRL = std::move(inTaRL);
     // One source answers all four, so that a property list never mixes with the file's own names.

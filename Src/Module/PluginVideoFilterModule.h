@@ -22,7 +22,7 @@ class PluginVideoFilterModule : public IVideoFilterModule, public IFilterModule
 public:
     /// Takes the plug-in file and the property list (which may be empty); the plug-in must be a plug-in object
     /// of the plug-in support library. [the creating factory, once, before any other call]
-    void Init(zumcore::classref::InterfaceRef<IPlugin> inPlugin, zumcore::classref::InterfaceRef<ITaRL> inTaRL);
+    void Init(const zumcore::classref::InterfaceRef<IPlugin>& inPlugin, zumcore::classref::InterfaceRef<ITaRL> inTaRL);
 
     BE::MediaType GetMediaType() override;
     const zumcore::utility::WideString& GetTitle() override { return mTitle; }

@@ -30,7 +30,7 @@ namespace ML {
 
 namespace {
 
-const std::string kNotifierStationName = "ML.VideoFilterNotifierStation";
+constexpr const char* kNotifierStationName = "ML.VideoFilterNotifierStation";
 
 struct ModuleState
 {
@@ -114,6 +114,7 @@ void ShutdownFromRegistry()
 const std::array<zumcore::config::DependencyNamePacket, zumcore::config::kInitializerDependencyCount> kNoDependencies{};
 
 // The application starts the module through this entry, which lives as long as the module is loaded.
+// NOLINTNEXTLINE(cert-err58-cpp): registered as the module loads; only a failed allocation throws
 const zumcore::config::InitializerRegistrar sRegistryEntry("Vantrel", zumcore::config::kInitializerContext_Application,
                                                            InitializeFromRegistry, ShutdownFromRegistry, {},
                                                            kNoDependencies);

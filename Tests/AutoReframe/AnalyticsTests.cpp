@@ -50,6 +50,7 @@ TEST(AutoReframeAnalytics, CompletedRecordIsSentOnceWithItsFieldsInOrder)
         ML::AutoReframe::ScopedAnalytics record;
         record.AddMotionPreset(2);
         {
+            // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy's end is the test
             ML::AutoReframe::ScopedAnalytics dropped(record);
         }
         record.AddSequenceId(zumcore::utility::Guid::FromString("1747E402-08B2-4A3A-939C-85D6DBB0C12B"));

@@ -37,7 +37,7 @@ protected:
         return std::make_shared<SemanticAutoToneAnalysisJob>(
             mProject.sequence, mProject.trackItem, mTrackerExecutor, mProject.component,
             [this](float inProgress) { mProgress.push_back(inProgress); },
-            [this](AutoToneKeyframes inKeyframes) { mResults.push_back(inKeyframes); });
+            [this](const AutoToneKeyframes& inKeyframes) { mResults.push_back(inKeyframes); });
     }
 
     /// Runs the provider's and the tracker's work until neither has any left.

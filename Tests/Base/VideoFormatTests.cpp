@@ -48,7 +48,7 @@ TEST(Timecode, FieldsFollowTheNominalRateAndTheFlags)
         {30 * kNtsc.GetTicksPerFrame(), kNtsc, kFull, "00:00:01:00"}, // counted at 30, non-drop
         {61 * kTicksPerSecond, k25, 0, "01:01:00"},                   // hours only when asked for
         {5 * kTicksPerSecond, k25, kTimecodeFlag_DropLeading, "05:00"},
-        {100 * 3600 * kTicksPerSecond, k25, kFull, "100:00:00:00"},
+        {int64_t{100} * 3600 * kTicksPerSecond, k25, kFull, "100:00:00:00"},
         {kTicksPerSecond, kFrameRate_Zero, kFull, "00:00:00:00"},
     };
     for (const Case& c : cases)

@@ -107,7 +107,7 @@ TEST(Lifetime, CallWaitsForARunningResetAndMovedGuardsReleaseOnce)
             Lifetime::KeepAliveSync first(cell.mLifetime);
             cell.Note("call");
             Lifetime::KeepAliveSync moved(std::move(first));
-            EXPECT_FALSE(first.IsHeld());
+            EXPECT_FALSE(first.IsHeld()); // NOLINT(bugprone-use-after-move): the moved-from state is the test
             first = std::move(moved);
         });
         callStarted.wait();

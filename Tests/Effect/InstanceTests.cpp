@@ -109,6 +109,7 @@ protected:
     {
         std::vector<int32_t> log;
         const int32_t count = Export<int32_t()>("TestLogCount")();
+        log.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)
             log.push_back(Export<int32_t(int32_t)>("TestLogEntry")(i));
         return log;

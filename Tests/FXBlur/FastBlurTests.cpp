@@ -293,6 +293,7 @@ TEST(GaussianKernel, KernelsFollowTheProfileAndNormaliseToTheirCount)
         for (int32_t k = -2; k <= 2; ++k)
         {
             const double distance = std::sqrt(double(j * j + k * k));
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings): the kernel rounds its non-negative weights this way
             const int32_t expected = int32_t(GaussianValue(distance / 2.5) * 255.0 * 0.5 + 0.5);
             EXPECT_EQ(kernel[(j + 2) * 5 + (k + 2)], std::clamp(expected, 0, 255)) << j << "," << k;
         }

@@ -169,7 +169,7 @@ TEST_F(HandleDrawing, TheKeyframeCacheGivesThePlainValueAtEveryFrame)
     const auto position = Param(kPosition);
     MF::KeyframeCache<PointKeyframe> cache;
     cache.Reset(3);
-    for (int64_t frame = 0; frame <= 9 * 30; ++frame)
+    for (int64_t frame = 0; frame <= int64_t{9} * 30; ++frame)
     {
         const TickTime t(frame, k30fps);
         PointKeyframe plain, cached;

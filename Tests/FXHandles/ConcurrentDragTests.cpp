@@ -43,6 +43,7 @@ TEST_F(MotionHandles, DraggingWhileOtherThreadsRenderIsClean)
     std::vector<int> failures(kThreads, 0);
     {
         std::vector<std::jthread> threads;
+        threads.reserve(kThreads);
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 FrameRef source;

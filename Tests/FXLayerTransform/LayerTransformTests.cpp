@@ -184,6 +184,7 @@ TEST_F(LayerEffect, AZeroScaleHasNoInverseAndLeavesPointsWhereTheyAre)
     KX_FloatMatrix3 toLayer;
     EXPECT_FALSE(ML::GetCompToLayerMatrix(mEffect, toLayer, true, false, 0));
     const KX_FloatMatrix3 identity = ML::IdentityMatrix3();
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit
     EXPECT_EQ(std::memcmp(&toLayer, &identity, sizeof identity), 0);
 
     KX_FixedPoint point{5 * kOne, 7 * kOne};
@@ -328,7 +329,7 @@ protected:
         mEffect.SetGraphicAnimationValue(77);
         mEffect.SetLayerPixelAspectRatio({2, 1});
         mEffect.SetRelativeTransformHandler(std::make_shared<ML::RelativeTransformHandler>(
-            [this](ML::RelativeTransformData inData) { mRelative.push_back(inData); }));
+            [this](const ML::RelativeTransformData& inData) { mRelative.push_back(inData); }));
     }
 
     InterfaceRef<BE::IGraphicsTransform> mTransform;

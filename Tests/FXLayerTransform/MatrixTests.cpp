@@ -55,7 +55,7 @@ TEST(Matrix3, ARotationOfZeroAndAScaleOfOneLeaveTheMatrixBitForBit)
     const KX_FloatMatrix3 before = m;
     ML::RotateMatrix3AboutPoint(m, 0.0, 100.0, 100.0);
     ML::ScaleMatrix3AboutPoint(m, 1.0, 1.0, 100.0, 100.0);
-    EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0);
+    EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0); // NOLINT(bugprone-suspicious-memory-comparison): bit for bit
 }
 
 TEST(Matrix3, TransformedPointsAreTruncatedTowardZero)

@@ -121,7 +121,7 @@ TEST(FXParameterDefinition, CopiesOwnTheirTextsAndHandles)
 
         // When the plug-in makes no copy, the copy has no handle rather than the source's.
         Blender(arbData).mCopyFails = true;
-        const FXParameter failed(instance);
+        const FXParameter failed(instance); // NOLINT(performance-unnecessary-copy-initialization): the copy is the test
         EXPECT_EQ(failed.GetParamDef().u.arbitrary.value_handle, nullptr);
     }
     EXPECT_EQ(ML::Memory::GetLivePtrCount(), pointers);

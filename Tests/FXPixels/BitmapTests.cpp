@@ -319,7 +319,7 @@ TEST(Fill, ADeepWorldGetsTheColourConvertedToItsFormat)
         {
             const float* pixel = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(world.data) +
                                                                 ptrdiff_t(y) * world.rowbytes) +
-                                 4 * x;
+                                 ptrdiff_t{4} * x;
             const std::array<float, 4> expected =
                 x >= 1 ? std::array<float, 4>{0.2f, 0.0f, 1.0f, 1.0f} : std::array<float, 4>{};
             for (int c = 0; c < 4; ++c)

@@ -53,7 +53,7 @@ protected:
     /// The pixel's alpha, 0 to 255.
     static int32_t Alpha(const zumui::plotkin::ImageDrawing& inImage, int32_t inX, int32_t inY)
     {
-        return inImage.GetPixels()[static_cast<ptrdiff_t>(inY) * inImage.GetRowBytes() + inX * 4 + 3];
+        return inImage.GetPixels()[static_cast<ptrdiff_t>(inY) * inImage.GetRowBytes() + ptrdiff_t{inX} * 4 + 3];
     }
 
     /// Whether nothing is drawn within inRadius pixels of (inX, inY).
@@ -143,7 +143,7 @@ TEST_F(PointDrawing, EachVisibleEnabledPointGetsACircleWithACrossInTheThemesColo
     // The pixels are premultiplied: a fully covered one is the colour itself.
     const PK_ColorRGBA color =
         zumui::skins::utilities::GetInteractiveControlColor(zumui::ui::GetDefaultThemeProvider());
-    const uint8_t* pixel = image.GetPixels() + 455 * image.GetRowBytes() + 584 * 4;
+    const uint8_t* pixel = image.GetPixels() + ptrdiff_t{455} * image.GetRowBytes() + 584 * 4;
     const double alpha = pixel[3] / 255.0;
     ASSERT_GT(alpha, 0.0);
     EXPECT_NEAR(pixel[2] / 255.0, color.red * alpha, 2.0 / 255);

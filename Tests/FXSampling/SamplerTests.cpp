@@ -108,7 +108,7 @@ KX_Pixel ModelBilinearStraight(const GuardedWorld& inWorld, int32_t inX, int32_t
     double a[4], total = 0;
     for (int i = 0; i < 4; ++i)
         total += a[i] = w[i] * c.p[i].alpha;
-    const int alpha = int(total + 0.5);
+    const int alpha = int(total + 0.5); // NOLINT(bugprone-incorrect-roundings): the sampler rounds so
     if (alpha == 0)
         return KX_Pixel{};
     KX_Pixel out{uint8_t(alpha), 0, 0, 0};

@@ -377,8 +377,8 @@ TEST(FXEffectReference, HandsOutTheBackgroundFrameAndAppliesRelativeTransforms)
     effect.SetRelativeTransformHandler(std::make_shared<RelativeTransformHandler>());
     effect.ApplyRelativeTransform(RelativeTransformData(kRelativeTransform_Rotate, 1.0f));
     float angle = 0;
-    effect.SetRelativeTransformHandler(
-        std::make_shared<RelativeTransformHandler>([&angle](RelativeTransformData inData) { inData.GetAngle(angle); }));
+    effect.SetRelativeTransformHandler(std::make_shared<RelativeTransformHandler>(
+        [&angle](const RelativeTransformData& inData) { inData.GetAngle(angle); }));
     effect.ApplyRelativeTransform(RelativeTransformData(kRelativeTransform_Rotate, 30.0f));
     EXPECT_EQ(angle, 30.0f);
     effect.ClearRelativeTransformHandler();

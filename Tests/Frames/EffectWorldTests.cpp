@@ -38,7 +38,7 @@ FrameRef RowNumberedFrame(PixelFormat inFormat, int32_t inWidth, int32_t inHeigh
     uint8_t* pixels = InterfaceRef<VF::IVideoFrameMemoryAccess>(frame)->GetPixels();
     const int32_t rowBytes = InterfaceRef<VF::IVideoFrame2DPixelMemoryAccess>(frame)->GetRowBytes();
     for (int32_t row = 0; row < inHeight; ++row)
-        pixels[VF::MemoryRowOfPictureRow(row, inHeight) * rowBytes] = static_cast<uint8_t>(row + 1);
+        pixels[ptrdiff_t{VF::MemoryRowOfPictureRow(row, inHeight)} * rowBytes] = static_cast<uint8_t>(row + 1);
     return frame;
 }
 
@@ -62,13 +62,14 @@ TEST(EffectWorld, PresentsTheFrameOrAFieldTopRowFirst)
             EXPECT_EQ(whole.pixel_aspect_num, 10u);
             EXPECT_EQ(whole.pixel_aspect_den, 11u);
             for (int32_t row = 0; row < height; ++row)
-                EXPECT_EQ(reinterpret_cast<uint8_t*>(whole.data)[row * whole.rowbytes], row + 1);
+                EXPECT_EQ(reinterpret_cast<uint8_t*>(whole.data)[ptrdiff_t{row} * whole.rowbytes], row + 1);
 
             // A lower-first frame shows its lower field (odd picture rows) first.
             const bool upper = index == 1;
             EXPECT_EQ(field.height, upper ? (height + 1) / 2 : height / 2);
             for (int32_t row = 0; row < field.height; ++row)
-                EXPECT_EQ(reinterpret_cast<uint8_t*>(field.data)[row * field.rowbytes], 2 * row + (upper ? 1 : 2));
+                EXPECT_EQ(reinterpret_cast<uint8_t*>(field.data)[ptrdiff_t{row} * field.rowbytes],
+                          2 * row + (upper ? 1 : 2));
             EXPECT_EQ(VF::GetKXWorldFrameMapping(&field), frame);
             EXPECT_EQ(VF::GetKXWorldVideoFramePixelType(&field), kPixelFormat_BGRA_4444_8u);
             VF::DisposeKX_WorldFromVideoFrame(&field);

@@ -65,7 +65,7 @@ const Scene& TheScene()
         if (ML::Vantrel::Initialize() != 0)
             std::abort();
         Scene scene;
-        const fs::path root = FuzzSupport::ScratchFolder();
+        const fs::path& root = FuzzSupport::ScratchFolder();
         scene.mPlugins = root / "plugins";
         fs::create_directories(scene.mPlugins);
         // Not a library the loader can open: whatever the cache does not settle is refused, not run.

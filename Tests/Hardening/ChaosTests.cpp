@@ -83,7 +83,8 @@ uint8_t* PixelAt(const FrameRef& inFrame, int32_t inX, int32_t inY)
     auto* memory = zumcore::classref::QueryInterfacePointer<VF::IVideoFrameMemoryAccess>(inFrame);
     auto* rows = zumcore::classref::QueryInterfacePointer<VF::IVideoFrame2DPixelMemoryAccess>(inFrame);
     // Frames keep the picture's bottom row first.
-    return memory->GetPixels() + static_cast<ptrdiff_t>(kHeight - 1 - inY) * rows->GetRowBytes() + inX * kChannels;
+    return memory->GetPixels() + static_cast<ptrdiff_t>(kHeight - 1 - inY) * rows->GetRowBytes() +
+           static_cast<ptrdiff_t>(inX) * kChannels;
 }
 
 FrameRef MakeSource()

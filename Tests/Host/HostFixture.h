@@ -65,6 +65,7 @@ inline pid_t StartHost(std::vector<std::string> inWords, std::vector<std::string
     inWords.insert(inWords.begin(), kHost.string());
     const auto pointers = [](std::vector<std::string>& inTexts) {
         std::vector<char*> list;
+        list.reserve(inTexts.size() + 1);
         for (std::string& text : inTexts)
             list.push_back(text.data());
         list.push_back(nullptr);

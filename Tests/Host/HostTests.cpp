@@ -6,7 +6,6 @@ namespace {
 
 using hosttests::HostRun;
 using hosttests::HostTest;
-using hosttests::ReadFile;
 namespace fs = std::filesystem;
 
 const fs::path kPlugins = VANTREL_HOST_TEST_PLUGINS;

@@ -76,6 +76,7 @@ TEST_P(ImporterSeeking, ReachesTheFrameALinearDecodeReaches)
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->GetFrameCount(), spec.mFrames);
     std::vector<int32_t> linear;
+    linear.reserve(static_cast<size_t>(spec.mFrames));
     for (int32_t index = 0; index < spec.mFrames; ++index)
         linear.push_back(IndexAt(*frames, TickTime(index, kFrame), grey));
     for (int32_t index = 0; index < spec.mFrames; ++index)
@@ -115,6 +116,7 @@ TEST_P(ImporterSeeking, KeptPicturesConvertLaterOnSeveralThreads)
     std::vector<int32_t> shown(spec.mFrames, -3);
     {
         std::vector<std::jthread> threads;
+        threads.reserve(kThreads);
         for (int32_t thread = 0; thread < kThreads; ++thread)
             threads.emplace_back([&, thread] {
                 for (int32_t index = spec.mFrames - 1 - thread; index > 0; index -= kThreads)
@@ -166,7 +168,8 @@ TEST(Importer, DescribesTheFileAndConvertsToOtherFormats)
     InterfaceRef<VF::IVideoFrameMemoryAccess> memory(frame);
     InterfaceRef<VF::IVideoFrame2DPixelMemoryAccess> rows(frame);
     // The top row (last in memory), column 3: blue is the index, green the row, red the column.
-    const auto* top = reinterpret_cast<const float*>(memory->GetPixels() + (spec.mHeight - 1) * rows->GetRowBytes());
+    const auto* top =
+        reinterpret_cast<const float*>(memory->GetPixels() + ptrdiff_t{spec.mHeight - 1} * rows->GetRowBytes());
     EXPECT_FLOAT_EQ(top[3 * 4 + 0], 7.0f / 255.0f);
     EXPECT_FLOAT_EQ(top[3 * 4 + 1], 0.0f);
     EXPECT_FLOAT_EQ(top[3 * 4 + 2], 3.0f / 255.0f);
@@ -186,7 +189,7 @@ TEST(Importer, RefusesMissingDamagedAndTruncatedFiles)
     const auto size = std::filesystem::file_size(clip);
 
     auto copyPrefix = [&](const char* inName, uintmax_t inBytes) {
-        const std::filesystem::path path = folder.Path() / inName;
+        std::filesystem::path path = folder.Path() / inName;
         std::filesystem::copy_file(clip, path);
         std::filesystem::resize_file(path, inBytes);
         return path;

@@ -152,7 +152,7 @@ TEST_F(FetchTest, ASourceWithoutPicturesGivesABlankFrame)
     values.mFrameRate = kRate;
     const intptr_t id = Register(values);
     const VmapHand vmap = VF::NewVmapFromVideoFrame(mTarget);
-    std::memset(VF::vmapGetPixels(vmap), 0x55, 8 * 4);
+    std::memset(VF::vmapGetPixels(vmap), 0x55, size_t{8} * 4);
     VF::DisposeVmapFromVideoFrame(vmap);
     EXPECT_EQ(Fetch(0, 1, {0, 0, 8, 4}, id), kLegacyTransitionFetch_Done);
     EXPECT_EQ(FirstByte(), 0);

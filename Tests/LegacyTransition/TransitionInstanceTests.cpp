@@ -129,7 +129,7 @@ TEST_F(InstanceTest, TheDialogKeepsWhatItAcceptsAndDropsWhatItCancels)
     format.mHeight = 16;
     format.mFrameRate = kRate;
     BE::SequenceBuilder edit(project, u"Dialog", format);
-    const BE::Ref<BE::ISequence> sequence = edit.GetSequence();
+    const BE::Ref<BE::ISequence>& sequence = edit.GetSequence();
 
     mScript->dialogByte = 7;
     mScript->dialogResult = 1;

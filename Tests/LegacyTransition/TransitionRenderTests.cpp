@@ -278,6 +278,7 @@ protected:
         const Picture<Channel> expected = ModelRender(incomingBefore, outgoingBefore, edge, border, 3, 2);
         // The model does draw: a band of border pixels stays between the softened sides.
         Picture<Channel> bandRow = expected;
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the border's exact bits are drawn
         EXPECT_EQ(std::memcmp(bandRow.At(edge, kHeight / 2), border, 4 * sizeof(Channel)), 0);
         EXPECT_NE(ModelRender(incomingBefore, outgoingBefore, edge, border, 0, 0).mPixels, expected.mPixels);
         const Picture<Channel> actual = ReadPicture<Channel>(destination);
@@ -503,7 +504,8 @@ TEST_F(TransitionCallTest, AFailedSquarePixelRenderStillBringsBackWhatThePluginD
         auto* pixels = static_cast<uint8_t*>(VF::vmapGetPixels(vmap));
         for (int32_t y = 0; y < 8; ++y)
             for (int32_t x = 0; x < kWidth; ++x)
-                std::memcpy(pixels + ptrdiff_t(y) * VF::vmapGetRowbytes(vmap) + 4 * x, colour, sizeof colour);
+                std::memcpy(pixels + ptrdiff_t(y) * VF::vmapGetRowbytes(vmap) + ptrdiff_t{4} * x, colour,
+                            sizeof colour);
         VF::DisposeVmapFromVideoFrame(vmap);
     }
     mScript->renderResult = 1;

@@ -166,6 +166,7 @@ TEST(MemoryHandles, ConcurrentLocksAndAllocationsBalance)
     constexpr int kRounds = 2000;
 
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([shared] {
             for (int i = 0; i < kRounds; ++i)

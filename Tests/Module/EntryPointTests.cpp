@@ -122,6 +122,7 @@ TEST_F(EntryPoint, ResetsWaitForCallsInProgress)
     std::atomic<int> unexpected{0};
     std::atomic<int> running{0};
     std::vector<std::thread> callers;
+    callers.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t)
         callers.emplace_back([&] {
             for (int i = 0; i < kCallsPerThread; ++i)

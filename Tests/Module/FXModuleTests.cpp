@@ -74,7 +74,7 @@ protected:
     std::filesystem::path AddFile(const std::string& inName, const std::filesystem::path& inLibrary,
                                   const std::vector<ListSpec>& inLists = {ListSpec()})
     {
-        const std::filesystem::path library = mRoot / "plugins" / (inName + ".so");
+        std::filesystem::path library = mRoot / "plugins" / (inName + ".so");
         std::filesystem::copy_file(inLibrary, library, std::filesystem::copy_options::overwrite_existing);
         std::ofstream sidecar(mRoot / "plugins" / (inName + ".tarl.json"));
         sidecar << "[";
@@ -541,9 +541,11 @@ TEST_F(FXModule, EffectTypesAreReadOnceAndBuiltOnAMiss)
     const ImmutableString racedName("FX.Test Raced Types");
     ML::RemoveFromRegistry({racedName});
     auto raced = MakeModule(AddFile("raced", kSetUpGood, {ListSpec{"FX.Test Raced Types", "Raced"}}));
+    constexpr int kThreads = 4;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     std::atomic<int> complete{0};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&] {
             if (raced->GetEffectTypes().size() == 1u)
                 ++complete;
@@ -832,7 +834,7 @@ TEST_F(CentralFactory, LooksUpEffectModulesByMatchNameAndKind)
 TEST_F(CentralFactory, CollectsModulesOfAKind)
 {
     const auto modules = OfferTwo();
-    const InterfaceRef<ML::IVideoFilterModule> held = modules[1];
+    const InterfaceRef<ML::IVideoFilterModule>& held = modules[1];
     for (uint32_t kind : std::initializer_list<uint32_t>{ML::kFilterType_Effect, kAnyKind})
     {
         SCOPED_TRACE(kind);

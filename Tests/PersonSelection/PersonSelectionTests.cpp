@@ -63,6 +63,7 @@ TickTime Frames(int64_t inFrames)
 std::vector<int64_t> InFrames(const std::vector<TickTime>& inTimes)
 {
     std::vector<int64_t> frames;
+    frames.reserve(inTimes.size());
     for (const TickTime time : inTimes)
         frames.push_back(time.GetTicks() / k25.GetTicksPerFrame());
     return frames;
@@ -114,6 +115,7 @@ public:
             [this](const std::vector<Params>& inParams) {
                 std::lock_guard lock(mMutex);
                 std::vector<TickTime> times;
+                times.reserve(inParams.size());
                 for (const Params& params : inParams)
                     times.push_back(TickTime(params.mFrameTime));
                 mDecoderCalls.push_back(times);
@@ -279,6 +281,7 @@ protected:
     std::vector<int32_t> SelectionBuffer(int32_t inCount)
     {
         std::vector<int32_t> values;
+        values.reserve(static_cast<size_t>(inCount));
         for (int32_t i = 0; i < inCount; ++i)
             values.push_back(Call<int32_t (*)(int32_t)>("TestSelection")(i));
         return values;

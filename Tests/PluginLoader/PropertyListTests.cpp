@@ -201,7 +201,7 @@ TEST_F(PropertyLists, MetaPluginEntriesReachTheHandlerOfTheirTypeAndKeepTheLibra
     std::vector<std::string> handled;
     Meta::RegisterMetaPluginHandlerFunction(
         ML::kMetaPluginType_LegacyFilter,
-        [&](boost::shared_ptr<ML::MetaPluginModule> inModule, const ML::TLMPGetPluginParam& inRequest) {
+        [&](const boost::shared_ptr<ML::MetaPluginModule>& inModule, const ML::TLMPGetPluginParam& inRequest) {
             using Entry = int (*)(int);
             const int answer = reinterpret_cast<Entry>(inRequest.mEntryPoint)(int(inRequest.mEntryArgument));
             handled.push_back(std::string(inModule->GetTaRL(inRequest.mPropertyListIndex)->GetMatchName().View()) +

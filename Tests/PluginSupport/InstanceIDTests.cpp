@@ -60,6 +60,7 @@ TEST(CallbackInstanceIDs, ConcurrentRegistrationsGetDistinctIDs)
     InterfaceRef<TimelineSuiteObject> object = CreateTimelineSuiteObject();
     std::vector<std::vector<int32_t>> ids(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kPerThread; ++i)

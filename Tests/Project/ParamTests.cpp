@@ -17,7 +17,7 @@ namespace {
 /// One effect with a parameter of each kind the tests need, on a clip of a one-track sequence.
 struct EffectFixture : SmallProject
 {
-    explicit EffectFixture(std::vector<BE::ParamSpec> inParams)
+    explicit EffectFixture(const std::vector<BE::ParamSpec>& inParams)
     {
         BE::SequenceBuilder edit(mProject, u"Edit", BE::SequenceFormat{});
         edit.AddVideoTracks(1);

@@ -57,7 +57,7 @@ TEST(InterfaceRef, ConvertingBetweenInterfacesKeepsObjectAndCount)
     ASSERT_EQ(UseCount(keep), 2);
 
     InterfaceRef<IColoured> colour(std::move(shape));
-    EXPECT_TRUE(shape.IsEmpty());
+    EXPECT_TRUE(shape.IsEmpty()); // NOLINT(bugprone-use-after-move): the moved-from state is the test
     ASSERT_TRUE(colour);
     EXPECT_EQ(colour->Colour(), 7);
     EXPECT_EQ(colour.GetObject(), keep.GetObject());
@@ -80,7 +80,7 @@ TEST(InterfaceRef, FailedConversionDropsTheSourceAndMayDestroyTheObject)
 
     InterfaceRef<IUnrelated> none(std::move(shape));
     EXPECT_TRUE(none.IsEmpty());
-    EXPECT_TRUE(shape.IsEmpty());
+    EXPECT_TRUE(shape.IsEmpty()); // NOLINT(bugprone-use-after-move): the moved-from state is the test
     EXPECT_EQ(UseCount(keep), 1);
 
     InterfaceRef<IUnrelated> last(std::move(keep));

@@ -30,7 +30,7 @@ protected:
 
     std::filesystem::path Write(const std::string& inName, const std::string& inBytes)
     {
-        const std::filesystem::path path = mRoot / inName;
+        std::filesystem::path path = mRoot / inName;
         std::ofstream(path, std::ios::binary) << inBytes;
         return path;
     }

@@ -8,7 +8,7 @@ namespace faults {
 
 namespace {
 
-constexpr std::size_t kLargeFrameBytes = 64 * 1024;
+constexpr std::size_t kLargeFrameBytes = std::size_t{64} * 1024;
 
 // Never equal to a depth, yet unknown to the compiler, so the recursion is not seen as infinite.
 volatile int gNeverReached = -1;

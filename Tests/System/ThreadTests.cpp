@@ -37,7 +37,7 @@ TEST(Thread, MovedAndDestroyedThreadsAreJoined)
     {
         Thread first = StartThread([&] { ++finished; });
         Thread second = std::move(first);
-        EXPECT_FALSE(first.Joinable());
+        EXPECT_FALSE(first.Joinable()); // NOLINT(bugprone-use-after-move): the moved-from state is the test
         first = StartThread([&] { ++finished; });
         // Assigning over a running thread joins it before taking the other.
         first = std::move(second);

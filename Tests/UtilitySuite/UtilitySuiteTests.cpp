@@ -25,7 +25,6 @@
 
 namespace {
 
-using zumcore::classref::InterfaceRef;
 using zummediatypes::FrameRate;
 using zummediatypes::TickTime;
 

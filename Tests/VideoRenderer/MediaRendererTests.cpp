@@ -202,6 +202,7 @@ TEST_F(MediaRendererTest, ThreadsRenderOneFileTogether)
     constexpr int kThreads = 4;
     std::vector<int> wrong(kThreads, 0);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int thread = 0; thread < kThreads; ++thread)
         threads.emplace_back([&, thread] {
             // Each thread walks the clip from its own starting frame, so the decoder seeks back and forth.

@@ -39,7 +39,7 @@ TEST(VideoRenderer, AnalysisFunctionIsKeptUntilReset)
 TEST(VideoRenderer, GraphicsCallbackIsSharedUntilReset)
 {
     auto callback = boost::make_shared<ML::GraphicsTransformCallback>(
-        [](InterfaceRef<BE::ITrackItem>) { return InterfaceRef<BE::IGraphicsTransform>(); });
+        [](const InterfaceRef<BE::ITrackItem>&) { return InterfaceRef<BE::IGraphicsTransform>(); });
     ML::SetGraphicsTransformCallback(callback);
     EXPECT_EQ(ML::GetGraphicsTransformCallback(), callback);
 

@@ -103,6 +103,8 @@ public:
 
     InterfaceRef& operator=(const InterfaceRef& inOther) noexcept
     {
+        if (this == &inOther)
+            return *this;
         InterfaceRef copy(inOther);
         Swap(copy);
         return *this;

@@ -142,7 +142,7 @@ void AddPositionPath(const InterfaceRef<BE::ICompoundAction>& inAction, const In
 
 } // namespace
 
-void UpdatePositionKeyframes(InterfaceRef<BE::ITrackItem> inTrackItem, bool inNotify)
+void UpdatePositionKeyframes(const InterfaceRef<BE::ITrackItem>& inTrackItem, bool inNotify)
 {
     BE::ScopedUpgradeLock lock("ML::AutoReframe::UpdatePositionKeyframes");
     const InterfaceRef<BE::ICompoundAction> action = NewCompoundAction();

@@ -31,7 +31,7 @@ struct PositionRange
 /// Rewrites Position from the generated and user paths and refreshes the scale height; inNotify is handed to the
 /// executor. A track item without the effect throws the null-pointer exception, having changed nothing.
 /// [any thread; takes the upgrade lock]
-void UpdatePositionKeyframes(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem, bool inNotify);
+void UpdatePositionKeyframes(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem, bool inNotify);
 
 /// The centre positions at which the clip, at the generated scale, still covers the frame; false, with both
 /// ranges at (-0.5, 1.5), when the clip, sequence or scale is missing or the frame has no area. [any thread]

@@ -147,16 +147,17 @@ std::shared_ptr<BackgroundAnalysis::AnalysisJob> AutoReframeTracker::CreateAnaly
         if (const std::shared_ptr<AutoReframeTracker> tracker = weakSelf.lock())
             tracker->ReportAnalysisProgress(jobID, inProgress);
     };
-    AutoReframeAnalysisJob::ResultCallback result = [weakSelf, jobID](PositionKeyframes inKeyframes, float inScale) {
+    AutoReframeAnalysisJob::ResultCallback result = [weakSelf, jobID](const PositionKeyframes& inKeyframes,
+                                                                      float inScale) {
         if (const std::shared_ptr<AutoReframeTracker> tracker = weakSelf.lock())
-            tracker->OnAnalysisResults(jobID, std::move(inKeyframes), inScale);
+            tracker->OnAnalysisResults(jobID, inKeyframes, inScale);
     };
     return std::allocate_shared<AutoReframeAnalysisJob>(
         zumcore::allocator::STLAllocator<AutoReframeAnalysisJob>(), BE::TrackItemUtils::GetSequence(mTrackItem),
         mTrackItem, mAnalysisExecutor, mPreset, analytics, std::move(progress), std::move(result));
 }
 
-void AutoReframeTracker::OnAnalysisResults(const Guid& inJobID, PositionKeyframes inKeyframes, float inScale)
+void AutoReframeTracker::OnAnalysisResults(const Guid& inJobID, const PositionKeyframes& inKeyframes, float inScale)
 {
     if (!ReportAnalysisComplete(inJobID))
         return;

@@ -55,7 +55,7 @@ public:
     void OnComponentChanged(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent) override;
 
     /// Writes the results of job inJobID unless it is no longer the current one. [analysis executor]
-    void OnAnalysisResults(const zumcore::utility::Guid& inJobID, PositionKeyframes inKeyframes, float inScale);
+    void OnAnalysisResults(const zumcore::utility::Guid& inJobID, const PositionKeyframes& inKeyframes, float inScale);
     /// The preset index of the effect; kNoMotionPreset without the parameter. [under the read lock]
     static int32_t GetMotionPreset(const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent,
                                    const ReadLockHolder& inReadLock);

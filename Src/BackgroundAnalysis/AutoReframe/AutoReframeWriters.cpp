@@ -87,7 +87,7 @@ InterfaceRef<BE::IComponent> GetAutoReframeComponent(const InterfaceRef<BE::ITra
     return BE::TrackItemUtils::GetComponentFromTrackItem(inTrackItem, kMatchnameAutoReframe);
 }
 
-void WriteParamValue(InterfaceRef<BE::ITrackItem> inTrackItem, const InterfaceRef<BE::ICompoundAction>& inAction,
+void WriteParamValue(const InterfaceRef<BE::ITrackItem>& inTrackItem, const InterfaceRef<BE::ICompoundAction>& inAction,
                      float inValue, uint32_t inParamIndex)
 {
     MF::Keyframe<float> keyframe;
@@ -95,23 +95,23 @@ void WriteParamValue(InterfaceRef<BE::ITrackItem> inTrackItem, const InterfaceRe
     AddStaticWrite(inTrackItem, inAction, inParamIndex, keyframe);
 }
 
-void WriteScaleUniform(InterfaceRef<BE::ITrackItem> inTrackItem, const InterfaceRef<BE::ICompoundAction>& inAction,
-                       bool inValue)
+void WriteScaleUniform(const InterfaceRef<BE::ITrackItem>& inTrackItem,
+                       const InterfaceRef<BE::ICompoundAction>& inAction, bool inValue)
 {
     MF::Keyframe<bool> keyframe;
     keyframe.SetValue(inValue);
     AddStaticWrite(inTrackItem, inAction, kAutoReframeFilter_ScaleUniformIndex, keyframe);
 }
 
-void WriteAnchorPoint(InterfaceRef<BE::ITrackItem> inTrackItem, const InterfaceRef<BE::ICompoundAction>& inAction,
-                      const MF::PointValue& inValue)
+void WriteAnchorPoint(const InterfaceRef<BE::ITrackItem>& inTrackItem,
+                      const InterfaceRef<BE::ICompoundAction>& inAction, const MF::PointValue& inValue)
 {
     PositionKeyframe keyframe;
     keyframe.SetValue(inValue);
     AddStaticWrite(inTrackItem, inAction, kAutoReframeFilter_AnchorIndex, keyframe);
 }
 
-void WriteGeneratedPositionKeyframes(InterfaceRef<BE::ITrackItem> inTrackItem,
+void WriteGeneratedPositionKeyframes(const InterfaceRef<BE::ITrackItem>& inTrackItem,
                                      const InterfaceRef<BE::ICompoundAction>& inAction,
                                      const PositionKeyframes& inKeyframes)
 {
@@ -130,7 +130,7 @@ void WriteGeneratedPositionKeyframes(InterfaceRef<BE::ITrackItem> inTrackItem,
     }
 }
 
-void WriteAutoReframeV2Property(InterfaceRef<BE::ITrackItem> inTrackItem,
+void WriteAutoReframeV2Property(const InterfaceRef<BE::ITrackItem>& inTrackItem,
                                 const InterfaceRef<BE::ICompoundAction>& inAction)
 {
     const InterfaceRef<BE::IPropertyActions> properties(inTrackItem);
@@ -140,7 +140,7 @@ void WriteAutoReframeV2Property(InterfaceRef<BE::ITrackItem> inTrackItem,
                                                             BE::SerializeableValue<bool>(true), true));
 }
 
-void UpdateScaleHeight(InterfaceRef<BE::ITrackItem> inTrackItem, const InterfaceRef<BE::IComponent>& inComponent,
+void UpdateScaleHeight(const InterfaceRef<BE::ITrackItem>& inTrackItem, const InterfaceRef<BE::IComponent>& inComponent,
                        float inScale, const InterfaceRef<BE::ICompoundAction>& inAction)
 {
     if (!inComponent)
@@ -148,8 +148,7 @@ void UpdateScaleHeight(InterfaceRef<BE::ITrackItem> inTrackItem, const Interface
     float overridePercent = 0.0f;
     if (!ReadCurrentValue(inComponent->GetParam(kAutoReframeFilter_UserScaleOverrideIndex), overridePercent))
         return;
-    WriteParamValue(std::move(inTrackItem), inAction, inScale * (overridePercent / kPercent),
-                    kAutoReframeFilter_ScaleHeightIndex);
+    WriteParamValue(inTrackItem, inAction, inScale * (overridePercent / kPercent), kAutoReframeFilter_ScaleHeightIndex);
 }
 
 void WriteScale(float inScale, InterfaceRef<BE::ITrackItem> inTrackItem)

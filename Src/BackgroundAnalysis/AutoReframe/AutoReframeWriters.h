@@ -47,23 +47,23 @@ bool ReadCurrentValue(const zumcore::classref::InterfaceRef<BE::IComponentParam>
 }
 
 /// Makes the float parameter at inParamIndex static at inValue as percent.
-void WriteParamValue(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem,
+void WriteParamValue(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem,
                      const zumcore::classref::InterfaceRef<BE::ICompoundAction>& inAction, float inValue,
                      uint32_t inParamIndex);
-void WriteScaleUniform(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem,
+void WriteScaleUniform(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem,
                        const zumcore::classref::InterfaceRef<BE::ICompoundAction>& inAction, bool inValue);
-void WriteAnchorPoint(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem,
+void WriteAnchorPoint(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem,
                       const zumcore::classref::InterfaceRef<BE::ICompoundAction>& inAction,
                       const MF::PointValue& inValue);
 /// Replaces the generated path by inKeyframes, offsets from the centre made positions.
-void WriteGeneratedPositionKeyframes(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem,
+void WriteGeneratedPositionKeyframes(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem,
                                      const zumcore::classref::InterfaceRef<BE::ICompoundAction>& inAction,
                                      const PositionKeyframes& inKeyframes);
 /// Marks the track item as reframed; needs no effect.
-void WriteAutoReframeV2Property(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem,
+void WriteAutoReframeV2Property(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem,
                                 const zumcore::classref::InterfaceRef<BE::ICompoundAction>& inAction);
 /// The scale height becomes inScale times the user's scale override.
-void UpdateScaleHeight(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem,
+void UpdateScaleHeight(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inTrackItem,
                        const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent, float inScale,
                        const zumcore::classref::InterfaceRef<BE::ICompoundAction>& inAction);
 

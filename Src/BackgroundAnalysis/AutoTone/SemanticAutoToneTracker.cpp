@@ -14,7 +14,7 @@ using zumcore::classref::InterfaceRef;
 using zumcore::utility::Guid;
 
 SemanticAutoToneTracker::SemanticAutoToneTracker(InterfaceRef<BE::ITrackItem> inTrackItem,
-                                                 InterfaceRef<zumcore::classref::UnknownBase> inEffectInstance,
+                                                 const InterfaceRef<zumcore::classref::UnknownBase>& inEffectInstance,
                                                  const InterfaceRef<BE::IComponent>& inComponent)
     : TrackItemTracker(std::move(inTrackItem), inEffectInstance, inComponent, kMatchnameSevrin,
                        zumcore::config::Localizer::GetWide(kSevrinColorAutoColorLocID))

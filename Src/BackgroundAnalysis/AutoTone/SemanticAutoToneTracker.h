@@ -11,7 +11,7 @@ class SemanticAutoToneTracker final : public BackgroundAnalysis::TrackItemTracke
 {
 public:
     SemanticAutoToneTracker(zumcore::classref::InterfaceRef<BE::ITrackItem> inTrackItem,
-                            zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inEffectInstance,
+                            const zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase>& inEffectInstance,
                             const zumcore::classref::InterfaceRef<BE::IComponent>& inComponent);
     ~SemanticAutoToneTracker() override;
 

@@ -131,9 +131,9 @@ public:
     /// it already has that value. Points are rewritten in the record as fractions of inWidth and inHeight and
     /// are not written at all while either is 0. Popups and buttons take over new choices or labels.
     /// [instance thread]
-    void ParamDefToHostValue(const zummediatypes::TickTime& inTime, BE::Ref<BE::IComponentParam> inParam,
+    void ParamDefToHostValue(const zummediatypes::TickTime& inTime, const BE::Ref<BE::IComponentParam>& inParam,
                              KX_ParamDef* ioRecord, uint32_t inWidth, uint32_t inHeight, bool inAnimate,
-                             BE::Ref<BE::ICompoundAction> ioActions);
+                             const BE::Ref<BE::ICompoundAction>& ioActions);
     /// Gives the project the slider and choice ranges the plug-in now declares. [instance thread]
     void UpdateParamUIRange(const BE::Ref<BE::IComponentParam>& inParam, const BE::Ref<BE::ICompoundAction>& ioActions);
     /// Releases what a checked-out record holds and the record itself; null is ignored. Never throws.

@@ -223,9 +223,9 @@ KX_ParamDef* FXParameter::CheckoutParamDef(const TickTime& inTime, const BE::Ref
     return record;
 }
 
-void FXParameter::ParamDefToHostValue(const TickTime& inTime, BE::Ref<BE::IComponentParam> inParam,
+void FXParameter::ParamDefToHostValue(const TickTime& inTime, const BE::Ref<BE::IComponentParam>& inParam,
                                       KX_ParamDef* ioRecord, uint32_t inWidth, uint32_t inHeight, bool inAnimate,
-                                      BE::Ref<BE::ICompoundAction> ioActions)
+                                      const BE::Ref<BE::ICompoundAction>& ioActions)
 {
     ZUM_CONTRACT(ioRecord != nullptr);
     BE::Ref<BE::IComponentParamEditor> editor(inParam);

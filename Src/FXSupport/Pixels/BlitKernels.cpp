@@ -122,7 +122,7 @@ HWY_INLINE void ConvolveVectors(DF df, const ConvolvePlan& inPlan, const float* 
         const float* at = inRows[tap.mRow] + ptrdiff_t(inX + tap.mColumn) * kChannels;
 #pragma GCC unroll 4
         for (int32_t k = 0; k < inCount; ++k)
-            sums[k] = hn::MulAdd(hn::LoadU(df, at + k * lanes), weights, sums[k]);
+            sums[k] = hn::MulAdd(hn::LoadU(df, at + ptrdiff_t(k) * lanes), weights, sums[k]);
     }
     // Truncating division of |sum| by a reciprocal estimate, put right by one step either way; every
     // intermediate is an integer below 2^24.
@@ -141,7 +141,7 @@ HWY_INLINE void ConvolveVectors(DF df, const ConvolvePlan& inPlan, const float* 
         quotient = hn::IfThenElse(hn::Ge(remainder, divisor), hn::Add(quotient, one), quotient);
         auto value = hn::ConvertTo(di, hn::IfThenElse(hn::Lt(sums[k], zero), hn::Neg(quotient), quotient));
         value = inPlan.mKeepLowByte ? hn::And(value, byteMask) : hn::Min(hn::Max(value, zeroInt), byteMask);
-        hn::StoreU(hn::DemoteTo(d8, value), d8, outRow + ptrdiff_t(inX) * kChannels + k * lanes);
+        hn::StoreU(hn::DemoteTo(d8, value), d8, outRow + ptrdiff_t(inX) * kChannels + ptrdiff_t(k) * lanes);
     }
 }
 

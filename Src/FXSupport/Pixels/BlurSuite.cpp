@@ -30,6 +30,7 @@ constexpr zummediatypes::PixelFormat kFastBlurFormats[] = {
 };
 
 // What the directional blur reads and writes: the effect API's own 8-bit pixels.
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const IRPixelFormat kWorkFormat = zummediatypes::kPixelFormat_ARGB_4444_8u.GetCode();
 
 constexpr int32_t kBlurQuality = 4;

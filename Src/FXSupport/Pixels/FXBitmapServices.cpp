@@ -133,7 +133,7 @@ int32_t ConvertFrameRows(zummediatypes::PixelFormat inFrameFormat, const void* i
                       inDestinationRowBytes, kFX40LayerIRFormat, inWidth, inHeight, kCopyQuality);
 }
 
-int32_t CopyVideoFrameToFX40Layer(VF::FrameRef inFrame, KX_LayerDef* ioLayer, const FXRenderState& inRenderState)
+int32_t CopyVideoFrameToFX40Layer(const VF::FrameRef& inFrame, KX_LayerDef* ioLayer, const FXRenderState& inRenderState)
 {
     const zummediatypes::FieldType renderFieldType = inRenderState.GetFieldType();
     if (renderFieldType == zummediatypes::kFieldType_Invalid || renderFieldType == zummediatypes::kFieldType_Unknown ||
@@ -175,7 +175,7 @@ int32_t CopyVideoFrameToFX40Layer(VF::FrameRef inFrame, KX_LayerDef* ioLayer, co
     return KX_Err_NONE;
 }
 
-int32_t CopyFX40LayerToVideoFrame(const KX_LayerDef* inLayer, VF::FrameRef ioFrame, int32_t inField)
+int32_t CopyFX40LayerToVideoFrame(const KX_LayerDef* inLayer, const VF::FrameRef& ioFrame, int32_t inField)
 {
     if (!inLayer || !inLayer->data || !ioFrame)
         return KX_Err_OUT_OF_MEMORY;

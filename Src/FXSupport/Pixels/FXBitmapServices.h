@@ -37,11 +37,12 @@ int32_t ReplaceFX40LayerAlpha(KX_LayerDef* inLayer, uint8_t inAlpha);
 /// render, or the whole frame with the other field filled in for an interlaced frame. Copies the rows and
 /// columns both have, bottom rows aligned. 0, or KX_Err_OUT_OF_MEMORY when nothing was copied (no layer or
 /// pixels, no frame pixels, an invalid or unknown field type in the render state, a failed conversion).
-int32_t CopyVideoFrameToFX40Layer(VF::FrameRef inFrame, KX_LayerDef* ioLayer, const FXRenderState& inRenderState);
+int32_t CopyVideoFrameToFX40Layer(const VF::FrameRef& inFrame, KX_LayerDef* ioLayer,
+                                  const FXRenderState& inRenderState);
 /// The layer into the whole frame (kFXLayerField_Frame, or any field of a frame that is not interlaced), or the
 /// layer's rows of one field into that field of an interlaced frame. 0, or KX_Err_OUT_OF_MEMORY for a missing
 /// layer, pixels or frame, or a failed conversion.
-int32_t CopyFX40LayerToVideoFrame(const KX_LayerDef* inLayer, VF::FrameRef ioFrame, int32_t inField);
+int32_t CopyFX40LayerToVideoFrame(const KX_LayerDef* inLayer, const VF::FrameRef& ioFrame, int32_t inField);
 
 /// Converts a block of frame rows in inFrameFormat into the layers' 8-bit format; the image renderer's result.
 int32_t ConvertFrameRows(zummediatypes::PixelFormat inFrameFormat, const void* inSource, int32_t inSourceRowBytes,

@@ -100,7 +100,7 @@ public:
     const char* Build(double inRadius, int32_t inReach)
     {
         mReach = inReach;
-        if (!Allocate(mWeights, size_t(inReach + 1)))
+        if (!Allocate(mWeights, size_t(inReach) + 1))
             return kNoKernel;
         if (!Allocate(mProducts, size_t(inReach + 1) * kChannelValues))
             return kNoTable;
@@ -307,7 +307,7 @@ KX_Err RunGaussianEngine(KX_InData& inData, KX_OutData* outData, KX_LayerDef& in
     const size_t stripPixels = size_t(std::min(ioDestination.width, kStripPixels)) * size_t(ioDestination.height);
     RowTaps rowTaps;
     if (!Allocate(scratch, std::max(size_t(ioDestination.width), stripPixels)) ||
-        !Allocate(rowTaps.mRows, size_t(2 * reach + 1)) || !Allocate(rowTaps.mWeights, size_t(2 * reach + 1)))
+        !Allocate(rowTaps.mRows, 2 * size_t(reach) + 1) || !Allocate(rowTaps.mWeights, 2 * size_t(reach) + 1))
         return OutOfMemory(outData, kNoScanline);
     if (inFlags & KX_FastBlur_HORIZONTAL)
     {

@@ -40,7 +40,11 @@ constexpr uint16_t kMaxChannel = 65535;
 constexpr float kChannelScale = 65536.0f;
 
 /// The edits a plug-in made outside any command that lends a collector, as the user finds them in the history.
-const BE::UndoStepName kDirectEditUndoStep{u"ML.FXKOTA_UpdateParamUI", u"Effect Parameter Change"};
+const BE::UndoStepName& DirectEditUndoStep()
+{
+    static const BE::UndoStepName sStep{u"ML.FXKOTA_UpdateParamUI", u"Effect Parameter Change"};
+    return sStep;
+}
 
 uint16_t ToChannel16(float inChannel)
 {
@@ -120,7 +124,8 @@ void ExecuteNow(const InterfaceRef<BE::IComponentParam>& inParam, const Interfac
 {
     BE::ScopedUpgradeLock upgrade;
     const InterfaceRef<BE::IExecutor> executor(inParam);
-    executor->ExecuteAction(InterfaceRef<BE::IAction>(inEdits), inUndoable ? &kDirectEditUndoStep : nullptr, {}, false);
+    executor->ExecuteAction(InterfaceRef<BE::IAction>(inEdits), inUndoable ? &DirectEditUndoStep() : nullptr, {},
+                            false);
 }
 
 /// Carries what SetParamDef found changed into the parameter's record for the user interface.
@@ -356,9 +361,13 @@ const KX_FXAppSuite6 kFXAppSuite6 = {
     &FXKOTA_NotImplemented, &FXKOTA_NotImplemented, &FXKOTA_NotImplemented,
 };
 const KX_FXPrivateAppSuite1 kFXPrivateAppSuite1 = {&FXKOTA_AppGetThemeFont};
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const StubSuite<KX_PathQuerySuite1_SLOTS> kPathQuerySuite1 = MakeStubSuite<KX_PathQuerySuite1_SLOTS>();
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const StubSuite<KX_PathDataSuite1_SLOTS> kPathDataSuite1 = MakeStubSuite<KX_PathDataSuite1_SLOTS>();
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const KX_ParamUtilsSuite2 kParamUtilsSuite2 = MakeParamUtilsSuite2();
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const KX_ParamUtilsSuite3 kParamUtilsSuite3 = MakeParamUtilsSuite3();
 const KX_GroupParamSuite1 kGroupParamSuite1 = {&FXKOTA_SetGroupParamType};
 const KX_CacheOnLoadSuite1 kCacheOnLoadSuite1 = {&FXKOTA_SetNoCacheOnLoad};

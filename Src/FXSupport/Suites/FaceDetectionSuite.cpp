@@ -124,6 +124,7 @@ KX_Err FXKOTA_DetectFaces(KX_ProgressInfo /*inEffectRef*/, const KX_FaceDetectio
 
             // Every frame is asked for before the one wait, so the provider may work on all at once.
             std::vector<zumcore::async::Future<Faces>> frames;
+            frames.reserve(static_cast<size_t>(inFrameCount));
             for (int32_t frame = 0; frame < inFrameCount; ++frame)
                 frames.push_back(FacesOf(*provider, inFrames[frame]));
             const auto all = zumcore::async::AllOf(std::move(frames));

@@ -129,7 +129,9 @@ const KX_FXAdvAppSuite1 kFXAdvAppSuite1 = {
     &FXKOTA_InfoDrawText,   &FXKOTA_InfoDrawColor,  {nullptr, nullptr},
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const StubSuite<KX_FXAdvItemSuite1_SLOTS> kFXAdvItemSuite1 = MakeStubSuite<KX_FXAdvItemSuite1_SLOTS>();
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const StubSuite<KX_FXAdvTimeSuite1_SLOTS> kFXAdvTimeSuite1 = MakeStubSuite<KX_FXAdvTimeSuite1_SLOTS>();
 
 const KX_CPUDataSuite1 kCPUDataSuite1 = {
@@ -139,6 +141,7 @@ const KX_CPUDataSuite1 kCPUDataSuite1 = {
     &CPU_AllowPrescottNewInstructionsifAvailable,
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const std::array<const void*, FXGP_ProjSuite8_SLOTS> kFXGPProjSuite8 = MakeProjSuite();
 
 KX_Err FXKOTA_FXGP_GetNumProjects(int32_t* outCount)

@@ -104,13 +104,13 @@ int64_t SkippedKeyframeTime(const FXEffectReference& inEffect, int64_t inTime)
 
 /// Appends the set-keyframe action for the value, with the template's time and interpolation, to the command's
 /// compound action; nothing outside a command.
-void WriteKeyframe(const MaskTarget& inTarget, const BinaryKeyframe& inTemplate, MF::BinaryData inValue)
+void WriteKeyframe(const MaskTarget& inTarget, const BinaryKeyframe& inTemplate, const MF::BinaryData& inValue)
 {
     MultiCompoundAction* const actions = inTarget.mEffect->GetCompoundAction();
     if (!actions)
         return;
     BinaryKeyframe keyframe(inTemplate);
-    keyframe.SetValue(std::move(inValue));
+    keyframe.SetValue(inValue);
     const InterfaceRef<BE::IComponentParamEditor> editor(inTarget.mParam);
     if (InterfaceRef<BE::IAction> action = editor->CreateSetKeyframeAction(keyframe, false))
         actions->AppendAction(inTarget.mParamIndex - 1, std::move(action));
@@ -146,7 +146,7 @@ void EditMaskPaths(const MaskTarget& inTarget, int32_t inPathIndex, const std::v
             container->UpdatePath(flat, static_cast<size_t>(inPathIndex));
             flat = container->GetFlattenedAdditionalPathsData();
         }
-        WriteKeyframe(inTarget, keyframe, std::move(flat));
+        WriteKeyframe(inTarget, keyframe, flat);
     }
 }
 

@@ -126,8 +126,7 @@ KX_Err FXKOTA_TrackingComplete(KX_ProgressInfo inEffectRef, uint32_t inParamInde
         std::optional<BinaryKeyframe> second = CompleteKeyframe(inSecondTime, inSecondValue);
         if (!first || !second)
             return KX_Err(KX_Err_BAD_ARGUMENT);
-        const TrackingCompleteMessage message(effect.GetSequence(), target.mParam, std::move(*first),
-                                              std::move(*second));
+        const TrackingCompleteMessage message(effect.GetSequence(), target.mParam, *first, *second);
         Post(target, message);
         return KX_Err(KX_Err_NONE);
     });

@@ -140,6 +140,7 @@ static KX_Err Event(KX_InData* in_data, KX_OutData* out_data, KX_ParamDef** para
 static void Render(const KX_ParamDef* level, KX_LayerDef* output)
 {
     const double value = level->u.float_slider.value * 20.0;
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the value is positive here
     const uint8_t byte = value >= 255.0 ? 255 : value <= 0.0 ? 0 : (uint8_t)(value + 0.5);
     for (int32_t y = 0; y < output->height; ++y)
         memset((uint8_t*)output->data + (intptr_t)y * output->rowbytes, byte, (size_t)output->width * 4);

@@ -75,7 +75,7 @@ static void Snapshot(const KX_LayerDef* world, KX_Pixel* out)
     for (int32_t y = 0; y < PIXEL_PROBE_SCRATCH_HEIGHT; ++y)
     {
         const char* row = (const char*)world->data + (ptrdiff_t)y * world->rowbytes;
-        memcpy(out + y * PIXEL_PROBE_SCRATCH_WIDTH, row, sizeof(KX_Pixel) * PIXEL_PROBE_SCRATCH_WIDTH);
+        memcpy(out + (ptrdiff_t)y * PIXEL_PROBE_SCRATCH_WIDTH, row, sizeof(KX_Pixel) * PIXEL_PROBE_SCRATCH_WIDTH);
     }
 }
 

@@ -2,7 +2,7 @@
 // test kills it: HOLD_STEP is "write" (stops half-way through the first write to the file) or "rename" (stops
 // before the file is renamed); HOLD_NAME is text that the file's path contains; HOLD_FD is the descriptor to
 // which "held" is written once the host stops.
-#define _GNU_SOURCE
+#define _GNU_SOURCE // NOLINT(bugprone-reserved-identifier): asks the C library for RTLD_NEXT
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>

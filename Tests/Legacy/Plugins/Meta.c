@@ -13,5 +13,7 @@ void MetaTestSetHandler(MetaTestHandler inHandler)
 
 int16_t MetaEntry(uint32_t argument, int16_t selector, void* record)
 {
-    return gHandler ? gHandler(argument, selector, record) : (int16_t)argument;
+    if (gHandler)
+        return gHandler(argument, selector, record);
+    return (int16_t)argument;
 }

@@ -49,8 +49,8 @@ static void Keep(const KX_LayerDef* inWorld, Kept* outKept)
     if (inWorld->width <= 0 || inWorld->height <= 0 || inWorld->width * inWorld->height > KEPT_PIXELS)
         return;
     for (int32_t y = 0; y < inWorld->height; ++y)
-        memcpy(&outKept->pixels[y * inWorld->width], (const char*)inWorld->data + (intptr_t)y * inWorld->rowbytes,
-               sizeof(KX_Pixel) * (size_t)inWorld->width);
+        memcpy(&outKept->pixels[(intptr_t)y * inWorld->width],
+               (const char*)inWorld->data + (intptr_t)y * inWorld->rowbytes, sizeof(KX_Pixel) * (size_t)inWorld->width);
     outKept->width = inWorld->width;
     outKept->height = inWorld->height;
 }
