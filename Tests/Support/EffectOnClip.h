@@ -8,7 +8,9 @@
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/FXSupport/FXEffectModule.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
@@ -20,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +123,48 @@ public:
     }
 
     zumcore::classref::InterfaceRef<ML::FXVideoFilterFactory> mFactory;
+};
+
+/// A plug-in's module made without the factory, which the module finder answers for its index between Start and
+/// Stop: for tests that need no module start-up.
+class FoundModule
+{
+public:
+    void Start()
+    {
+        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
+            if (mModule && mModule->GetModuleIndex() == inIndex)
+                return ML::FXEffectModuleRef(mModule);
+            return {};
+        });
+    }
+    /// Drops the module (its instances must be gone) and puts the previous finder back.
+    void Stop()
+    {
+        mModule.reset();
+        ML::InstallFXModuleFinder(std::move(mPreviousFinder));
+        mPreviousFinder = {};
+    }
+
+    /// Makes mModule of the only effect of the plug-in at inPath.
+    void Create(const std::filesystem::path& inPath)
+    {
+        auto plugin = ML::PluginImpl::Create(inPath);
+        const auto lists = plugin->GetTaRLs();
+        ASSERT_EQ(lists.size(), 1u) << inPath;
+        mModule = ML::FXPluginVideoFilterModule::Create();
+        const uint32_t kind = ML::kPluginCreation_Loader;
+        mModule->Init(zumcore::classref::InterfaceRef<ML::IPlugin>(plugin), lists.front(), 0, &kind);
+    }
+    zumcore::classref::InterfaceRef<ML::FXVideoFilterModule> Get() const
+    {
+        return zumcore::classref::InterfaceRef<ML::FXVideoFilterModule>(mModule);
+    }
+
+    std::shared_ptr<ML::FXPluginVideoFilterModule> mModule;
+
+private:
+    ML::FXModuleFinder mPreviousFinder;
 };
 
 /// One clip on the one video track of a sequence of its own project, with components for effects on it.
