@@ -17,7 +17,7 @@
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
-#include "Support/PluginReports.h"
+#include "Support/EffectOnClip.h"
 #include "Tests/AutoReframe/ReframeProject.h"
 
 #include <gtest/gtest.h>
@@ -45,47 +45,22 @@ const Suite* AcquireSuite(const char* inName, int32_t inVersion)
     return static_cast<const Suite*>(suite);
 }
 
-class ReframeSuites : public ::testing::Test
+class ReframeSuites : public VantrelTest::EffectOnClipFixture
 {
 protected:
     void SetUp() override
     {
-        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
-        zumcore::threads::RegisterMainThread(mMainThread);
-        zumcore::messaging::SetUIThreadExecutor(mMainThread);
-        ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
-        ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-reframe-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mReports.emplace([](const MF::ErrorReportEntry&) {}, [](const ML::CrashedPluginRecord&) {});
-        ML::RegisterModuleClasses();
-        mFactory = ML::AcquireFXVideoFilterFactory();
-        ASSERT_TRUE(mFactory);
-        const std::filesystem::path library = mRoot / "plugins" / "reframe.so";
-        std::filesystem::copy_file(kPlugin, library);
-        mLibrary = ::dlopen(library.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
-        std::ofstream(mRoot / "plugins" / "reframe.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Vantrel Auto Reframe", "title": "Auto Reframe", )"
-            << R"("category": "Tests", "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        reinterpret_cast<void (*)(int32_t)>(::dlsym(mLibrary, "TestSetParamCount"))(
-            static_cast<int32_t>(AutoReframeParams().size()));
-        auto plugin = ML::PluginImpl::Create(library);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = InterfaceRef<ML::FXVideoFilterModule>(
-            mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), lists.front(), ML::kPluginCreation_Loader));
-        ASSERT_TRUE(mModule);
+        ASSERT_NO_FATAL_FAILURE(StartEffectHost("vantrel-reframe", kPlugin, "reframe", true));
+        mLibrary.WriteEffects({"FX.Vantrel Auto Reframe"}, "Auto Reframe");
+        Call<void (*)(int32_t)>("TestSetParamCount")(static_cast<int32_t>(AutoReframeParams().size()));
+        ASSERT_NO_FATAL_FAILURE(CreateModule());
         mFilter = InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mModule));
         ASSERT_TRUE(mFilter);
-        mProject.emplace();
-        for (size_t i = 0; i < mProject->mComponent->GetParamCount(); ++i)
-            mParams.push_back(mProject->mComponent->GetParam(i));
-        mFilter->SetSequence(mProject->mSequence);
-        mFilter->SetTrackItem(mProject->mItem);
+        mReframeProject.emplace();
+        for (size_t i = 0; i < mReframeProject->mComponent->GetParamCount(); ++i)
+            mParams.push_back(mReframeProject->mComponent->GetParam(i));
+        mFilter->SetSequence(mReframeProject->mSequence);
+        mFilter->SetTrackItem(mReframeProject->mItem);
         mFilter->SetParameterVector(mParams);
         mSharedData = AcquireSuite<KX_OpaqueEffectDataSuite2>(kOpaqueEffectDataSuite, 2);
         mReframe = AcquireSuite<KX_AutoReframeAnalysisSuite2>(kTalvioPrivateAutoReframeAnalysisSuite, 2);
@@ -99,34 +74,15 @@ protected:
         ML::LindellSupport::SDKCallback_GetLDBasicSuite()->ReleaseSuite(kTalvioPrivateAutoReframeAnalysisSuite, 2);
         mFilter.Reset();
         mModule.Reset();
-        if (mFactory)
-            mFactory->TerminateModules();
-        mFactory.Reset();
-        mProject.reset();
-        if (mLibrary)
-            ::dlclose(mLibrary);
-        mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        ML::VideoRenderer::Shutdown();
-        mMainThread->RunPending();
-        zumcore::messaging::SetUIThreadExecutor({});
-        zumcore::threads::RegisterMainThread({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mModuleStart.Stop();
+        mReframeProject.reset();
+        StopEffectHost();
     }
 
     int32_t InstanceID() { return mFilter->GetEffectReference().GetCallbackInstanceID(); }
     KX_ProgressInfo EffectRef() { return reinterpret_cast<KX_ProgressInfo>(&mFilter->GetEffectReference()); }
 
-    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
-    std::filesystem::path mRoot;
-    void* mLibrary = nullptr;
-    std::optional<VantrelTest::PluginReports> mReports;
-    InterfaceRef<ML::FXVideoFilterFactory> mFactory;
-    InterfaceRef<ML::FXVideoFilterModule> mModule;
-    InterfaceRef<ML::FXVideoFilter> mFilter;
-    std::optional<ReframeProject> mProject;
-    BE::ComponentParamVector mParams;
+    std::optional<ReframeProject> mReframeProject;
     const KX_OpaqueEffectDataSuite2* mSharedData = nullptr;
     const KX_AutoReframeAnalysisSuite2* mReframe = nullptr;
 };
@@ -175,10 +131,10 @@ TEST_F(ReframeSuites, UnknownInstancesAndNullPointersAreRefused)
 
 TEST_F(ReframeSuites, UpdatePositionKeyframesReworksThePathOfTheInstancesItem)
 {
-    mProject->Set(ML::kAutoReframeFilter_GeneratedPositionIndex, MF::PointValue{0.25, 0.5}, 0, true);
-    mProject->Set(ML::kAutoReframeFilter_GeneratedPositionIndex, MF::PointValue{0.75, 0.5}, kSecond, true);
+    mReframeProject->Set(ML::kAutoReframeFilter_GeneratedPositionIndex, MF::PointValue{0.25, 0.5}, 0, true);
+    mReframeProject->Set(ML::kAutoReframeFilter_GeneratedPositionIndex, MF::PointValue{0.75, 0.5}, kSecond, true);
     ASSERT_EQ(mReframe->update_position_keyframes(EffectRef()), KX_Err_NONE);
-    const auto path = mProject->Keyframes(ML::kAutoReframeFilter_PositionIndex);
+    const auto path = mReframeProject->Keyframes(ML::kAutoReframeFilter_PositionIndex);
     ASSERT_EQ(path.size(), 2u);
     EXPECT_EQ(path[1].GetValue(), (MF::PointValue{0.75, 0.5}));
 

@@ -14,7 +14,9 @@
 #include "Platform/VideoRenderer/RenderFrame.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
+#include "Support/EffectOnClip.h"
 #include "Support/PluginReports.h"
+#include "Support/ScratchFolder.h"
 #include "Support/UtilityCallbackBlock.h"
 
 #include <gtest/gtest.h>
@@ -99,11 +101,7 @@ class EffectRender : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-render-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-render"));
         mReports.emplace(
             [this](const MF::ErrorReportEntry& inEntry) {
                 std::lock_guard lock(mMutex);
@@ -113,41 +111,27 @@ protected:
                 std::lock_guard lock(mMutex);
                 mCrashRecords.push_back(inRecord);
             });
-        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
-            if (mModule && mModule->GetModuleIndex() == inIndex)
-                return ML::FXEffectModuleRef(mModule);
-            return {};
-        });
-        mLibraryPath = mRoot / "plugins" / "render.so";
-        std::filesystem::copy_file(kRenderPlugin, mLibraryPath);
-        std::ofstream(mRoot / "plugins" / "render.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test Render", "title": "Render", "category": "Tests", )"
-            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
+        mFound.Start();
         // The test's handle keeps the copy loaded, so what it sets here is what the module finds.
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
+        mLibrary.Open(kRenderPlugin, mScratch.mPlugins, "render");
+        ASSERT_TRUE(mLibrary.IsOpen());
+        mLibrary.WriteEffects({"FX.Test Render"}, "Render");
         Call<void (*)(int32_t)>("TestSetFailCommand")(kNoCommand);
     }
 
     void TearDown() override
     {
         mFilter.Reset();
-        mModule.reset();
-        ML::InstallFXModuleFinder(std::move(mPreviousFinder));
-        if (mLibrary)
-            ::dlclose(mLibrary);
+        mFound.Stop();
+        mLibrary.Close();
         mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mScratch.Close();
     }
 
     template <class Function>
     Function Call(const char* inName)
     {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
+        return mLibrary.Call<Function>(inName);
     }
 
     /// Starts the plug-in with the out flags and puts an instance on a clip of a sequence; inFormats are the
@@ -157,17 +141,11 @@ protected:
                const BE::ClipPlacement& inPlacement = {})
     {
         Call<void (*)(uint32_t, uint32_t)>("TestSetOutFlags")(inOutFlags, inOutFlags2);
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = ML::FXPluginVideoFilterModule::Create();
-        const uint32_t kind = ML::kPluginCreation_Loader;
-        mModule->Init(InterfaceRef<ML::IPlugin>(plugin), lists.front(), 0, &kind);
-        InterfaceRef<BE::IVideoFilter> filter =
-            ML::FXVideoFilter::CreateAndInitialize(InterfaceRef<ML::FXVideoFilterModule>(mModule));
+        ASSERT_NO_FATAL_FAILURE(mFound.Create(mLibrary.GetPath()));
+        InterfaceRef<BE::IVideoFilter> filter = ML::FXVideoFilter::CreateAndInitialize(mFound.Get());
         ASSERT_TRUE(filter);
         for (const PixelFormat format : inFormats)
-            mModule->AddSupportedPixelFormat(format);
+            mFound.mModule->AddSupportedPixelFormat(format);
         mFilter = InterfaceRef<ML::FXVideoFilter>(std::move(filter));
         ASSERT_TRUE(mFilter);
 
@@ -222,20 +200,18 @@ protected:
     }
     void ClearLog() { Call<void (*)()>("TestClearLog")(); }
 
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
+    VantrelTest::ScratchFolder mScratch;
+    VantrelTest::TestLibrary mLibrary;
+    VantrelTest::FoundModule mFound;
     std::mutex mMutex;
     std::vector<MF::ErrorReportEntry> mErrors;
     std::vector<ML::CrashedPluginRecord> mCrashRecords;
-    std::shared_ptr<ML::FXPluginVideoFilterModule> mModule;
     InterfaceRef<ML::FXVideoFilter> mFilter;
     BE::Ref<BE::IProject> mProject;
     BE::Ref<BE::ISequence> mSequence;
     BE::Ref<BE::ITrackItem> mItem;
 
 private:
-    ML::FXModuleFinder mPreviousFinder;
     std::optional<VantrelTest::PluginReports> mReports;
 };
 
@@ -628,7 +604,8 @@ TEST_F(EffectRender, PluginThatDrawsOntoTheBackgroundHandsItBack)
         Call<void (*)(KX_LayerDef * (*)(KX_ProgressInfo))>("TestSetBackgroundHook")(TakeBackground);
         Start(0, 0,
               native ? std::vector<PixelFormat>{zummediatypes::kPixelFormat_BGRA_4444_8u} : std::vector<PixelFormat>{});
-        mModule->AddSupportedBackgroundTransferMode(kBackgroundTransferMode, zummediatypes::kPixelFormat_BGRA_4444_8u);
+        mFound.mModule->AddSupportedBackgroundTransferMode(kBackgroundTransferMode,
+                                                           zummediatypes::kPixelFormat_BGRA_4444_8u);
         const FrameRef source =
             MakeSource(zummediatypes::kPixelFormat_BGRA_4444_8u, zummediatypes::kFieldType_Progressive);
         const FrameRef background =

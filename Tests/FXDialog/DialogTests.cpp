@@ -19,7 +19,7 @@
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
-#include "Support/PluginReports.h"
+#include "Support/EffectOnClip.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ struct DialogSeen
     int32_t mInputHeight;
     uint32_t mInputPixel;
     int32_t mSequenceValue;
-    double mClipSpeed;
+    double mMasterClipSpeed;
     int32_t mSpeedResult;
 };
 
@@ -102,31 +102,13 @@ public:
 };
 
 /// The plug-in on a clip of a one-track sequence whose media is a real file. The test's thread is the main thread.
-class Dialog : public ::testing::Test
+class Dialog : public VantrelTest::EffectOnClipFixture
 {
 protected:
     void SetUp() override
     {
-        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
-        zumcore::threads::RegisterMainThread(mMainThread);
-        ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
-        ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-dialog-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mReports.emplace([this](const MF::ErrorReportEntry&) { ++mErrors; }, [](const ML::CrashedPluginRecord&) {});
-        ML::RegisterModuleClasses();
-        mFactory = ML::AcquireFXVideoFilterFactory();
-        ASSERT_TRUE(mFactory);
-        mLibraryPath = mRoot / "plugins" / "dialog.so";
-        std::filesystem::copy_file(kPlugin, mLibraryPath);
-        std::ofstream(mRoot / "plugins" / "dialog.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": ")" << kMatchName << R"(", "title": "Dialog", )"
-            << R"("category": "Tests", "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartEffectHost("vantrel-dialog", kPlugin, "dialog"));
+        mLibrary.WriteEffects({kMatchName}, "Dialog");
         Call<void (*)(uint32_t)>("TestReset")(0);
         testclips::WriteClip(mRoot / "clip.mkv",
                              {.mWidth = kClipWidth, .mHeight = kClipHeight, .mFrames = kClipFrames});
@@ -138,29 +120,9 @@ protected:
     void TearDown() override
     {
         ML::ResetFrameRenderer();
-        mFilter.Reset();
-        mModule.Reset();
-        if (mFactory)
-            mFactory->TerminateModules();
-        mFactory.Reset();
-        if (mLibrary)
-            ::dlclose(mLibrary);
-        mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        ML::VideoRenderer::Shutdown();
-        mMainThread->RunPending();
-        zumcore::threads::RegisterMainThread({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        StopEffectHost();
     }
 
-    template <class Function>
-    Function Call(const char* inName)
-    {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
-    }
     std::vector<int32_t> Log()
     {
         std::vector<int32_t> log;
@@ -194,23 +156,10 @@ protected:
     /// Starts the plug-in's module (its global out flags as set by TestReset) and puts an instance on a clip.
     void Start(bool inWithParams = true, const BE::ClipPlacement& inPlacement = {})
     {
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = InterfaceRef<ML::FXVideoFilterModule>(
-            mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), lists.front(), ML::kPluginCreation_Loader));
-        ASSERT_TRUE(mModule);
-
-        mProject = BE::CreateProject(u"Dialog");
-        mClip = BE::CreateMasterClip(mProject, u"Clip", testclips::OpenMedia(mRoot / "clip.mkv"));
-        ASSERT_TRUE(mClip);
-        BE::SequenceBuilder edit(mProject, u"Edit", {kClipWidth, kClipHeight, k25, {1, 1}, {}, {}});
-        edit.AddVideoTracks(1);
+        ASSERT_NO_FATAL_FAILURE(CreateModule());
         BE::ClipPlacement placement = inPlacement;
         if (placement.mDuration == TickTime())
             placement.mDuration = TickTime(kClipFrames / 2, k25);
-        mItem = edit.AddClip(0, mClip, placement);
-        mSequence = edit.GetSequence();
         std::vector<BE::ParamSpec> specs;
         if (inWithParams)
             specs = {
@@ -218,25 +167,11 @@ protected:
                 BE::ParamSpec::Of(u"Size", int32_t{5}, BE::kParamControlKind_Slider).Range(0, 100),
                 BE::ParamSpec::Of(u"Show", false, BE::kParamControlKind_Checkbox),
             };
-        mComponent = BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), kMatchName, u"Dialog", specs);
-        mParams.clear();
-        for (size_t i = 0; i < mComponent->GetParamCount(); ++i)
-            mParams.push_back(mComponent->GetParam(i));
+        ASSERT_NO_FATAL_FAILURE(Place(u"Dialog", testclips::OpenMedia(mRoot / "clip.mkv"),
+                                      {kClipWidth, kClipHeight, k25, {1, 1}, {}, {}}, placement, kMatchName, u"Dialog",
+                                      specs));
         mFilter = NewInstance();
         ClearLog();
-    }
-
-    InterfaceRef<ML::FXVideoFilter> NewInstance()
-    {
-        InterfaceRef<ML::FXVideoFilter> filter(ML::FXVideoFilter::CreateAndInitialize(mModule));
-        EXPECT_TRUE(filter);
-        if (filter)
-        {
-            filter->SetSequence(mSequence);
-            filter->SetTrackItem(mItem);
-            filter->SetParameterVector(mParams);
-        }
-        return filter;
     }
 
     int32_t ShowDialog(InterfaceRef<BE::IAction>& ioAction, ML::FXVideoFilter* inFilter = nullptr,
@@ -274,21 +209,6 @@ protected:
             .get();
     }
 
-    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
-    std::optional<VantrelTest::PluginReports> mReports;
-    std::atomic<int32_t> mErrors{0};
-    InterfaceRef<ML::FXVideoFilterFactory> mFactory;
-    InterfaceRef<ML::FXVideoFilterModule> mModule;
-    InterfaceRef<ML::FXVideoFilter> mFilter;
-    BE::Ref<BE::IProject> mProject;
-    BE::Ref<BE::ISequence> mSequence;
-    BE::Ref<BE::IMasterClip> mClip;
-    BE::Ref<BE::ITrackItem> mItem;
-    BE::Ref<BE::IComponent> mComponent;
-    BE::ComponentParamVector mParams;
     FrameRef mSource;
 };
 
@@ -458,7 +378,7 @@ TEST_F(Dialog, ThePluginSeesTheSourceFrameAndTheSignedSpeedOfItsClip)
         ASSERT_EQ(ShowDialog(action, nullptr, source), ML::FXVideoFilter::kResult_Success);
         const DialogSeen seen = Seen();
         EXPECT_EQ(seen.mSpeedResult, KX_Err_NONE);
-        EXPECT_EQ(seen.mClipSpeed, testCase.mReversed ? -testCase.mSpeed : testCase.mSpeed);
+        EXPECT_EQ(seen.mMasterClipSpeed, testCase.mReversed ? -testCase.mSpeed : testCase.mSpeed);
         const ML::FXRenderState state = mFilter->GetEffectReference().GetRenderState();
         EXPECT_EQ((std::vector<int32_t>{state.GetWidth(), state.GetHeight(), seen.mOutputWidth, seen.mOutputHeight,
                                         seen.mInputWidth, seen.mInputHeight}),
@@ -471,14 +391,14 @@ TEST_F(Dialog, ThePluginSeesTheSourceFrameAndTheSignedSpeedOfItsClip)
     Start(true, {.mSpeed = 2.0, .mReversed = true});
     const InterfaceRef<ML::FXVideoFilter> onClip(ML::FXVideoFilter::CreateAndInitialize(mModule));
     ASSERT_TRUE(onClip);
-    onClip->SetMasterClip(mClip);
+    onClip->SetMasterClip(mMasterClip);
     onClip->SetParameterVector(mParams);
     InterfaceRef<BE::IAction> action;
     ASSERT_EQ(ShowDialog(action, &*onClip), ML::FXVideoFilter::kResult_Success);
-    EXPECT_EQ(Seen().mClipSpeed, 1.0) << "the master clip's own speed, from its set-up";
+    EXPECT_EQ(Seen().mMasterClipSpeed, 1.0) << "the master clip's own speed, from its set-up";
     onClip->GetEffectReference().SetClipSpeed(3.0);
     ASSERT_EQ(ShowDialog(action, &*onClip), ML::FXVideoFilter::kResult_Success);
-    EXPECT_EQ(Seen().mClipSpeed, 3.0);
+    EXPECT_EQ(Seen().mMasterClipSpeed, 3.0);
 }
 
 TEST_F(Dialog, BrokenContractsSendNothingAndAThrowLeavesTheInstanceAsItWas)

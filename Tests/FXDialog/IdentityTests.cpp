@@ -2,32 +2,21 @@
 // parameters in a project: Motion, Opacity and Procamp by their values, every other effect by its plug-in's flags.
 
 #include "API/Inc/Plugin/EffectProtocol.h"
-#include "Platform/Core/MainThread.h"
-#include "Platform/PluginLoader/Plugin.h"
-#include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/Project/Action.h"
 #include "Platform/Project/Media.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Platform/VideoRenderer/ParamIndexes.h"
-#include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Src/Effect/FXVideoFilter.h"
-#include "Src/Module/FXVideoFilterFactory.h"
-#include "Src/Module/FXVideoFilterModule.h"
-#include "Src/Module/ModuleFactories.h"
+#include "Support/EffectOnClip.h"
 #include "Support/Keyframes.h"
-#include "Support/PluginReports.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,64 +64,25 @@ std::vector<BE::ParamSpec> ProcampSpecs()
 
 /// Effects with the host's match names, made from one plug-in file, each put on a 1920 x 1080 clip filling a
 /// 1920 x 1080 sequence.
-class Identity : public ::testing::Test
+class Identity : public VantrelTest::EffectOnClipFixture
 {
 protected:
     void SetUp() override
     {
-        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
-        zumcore::threads::RegisterMainThread(mMainThread);
-        ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-identity-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mReports.emplace([](const MF::ErrorReportEntry&) {}, [](const ML::CrashedPluginRecord&) {});
-        ML::RegisterModuleClasses();
-        mFactory = ML::AcquireFXVideoFilterFactory();
-        ASSERT_TRUE(mFactory);
-        mLibraryPath = mRoot / "plugins" / "identity.so";
-        std::filesystem::copy_file(kPlugin, mLibraryPath);
-        std::ofstream list(mRoot / "plugins" / "identity.tarl.json");
-        list << "[";
-        const std::string names[] = {ML::kMatchnameMotion.c_str(), ML::kMatchnameOpacity.c_str(),
-                                     ML::kMatchnameProcamp.c_str(), kOtherName};
-        for (size_t i = 0; i < std::size(names); ++i)
-            list << (i ? ", " : "") << R"({"kind": "eFKT", "matchName": ")" << names[i]
-                 << R"(", "title": "Effect", "category": "Tests", "entryPoint": "EffectMain", "version": 1, )"
-                 << R"("apiVersion": 13, "flags": 0})";
-        list << "]";
-        list.close();
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
-        reinterpret_cast<void (*)(uint32_t)>(::dlsym(mLibrary, "TestReset"))(0);
-
-        mProject = BE::CreateProject(u"Identity");
-        auto clip = BE::CreateMasterClip(
-            mProject, u"Clip",
-            BE::CreateMedia(BE::VideoMediaInfo(u"clip.mp4", kWidth, kHeight, k25, TickTime(100, k25))));
-        BE::SequenceBuilder edit(mProject, u"Edit", {kWidth, kHeight, k25, {1, 1}, {}, {}});
-        edit.AddVideoTracks(1);
-        mItem = edit.AddClip(0, clip, {.mDuration = TickTime(100, k25)});
-        mSequence = edit.GetSequence();
+        ASSERT_NO_FATAL_FAILURE(StartEffectHost("vantrel-identity", kPlugin, "identity"));
+        mLibrary.WriteEffects(
+            {ML::kMatchnameMotion.c_str(), ML::kMatchnameOpacity.c_str(), ML::kMatchnameProcamp.c_str(), kOtherName},
+            "Effect");
+        Call<void (*)(uint32_t)>("TestReset")(0);
+        ASSERT_NO_FATAL_FAILURE(PlaceClip(
+            u"Identity", BE::CreateMedia(BE::VideoMediaInfo(u"clip.mp4", kWidth, kHeight, k25, TickTime(100, k25))),
+            {kWidth, kHeight, k25, {1, 1}, {}, {}}, {.mDuration = TickTime(100, k25)}));
     }
 
     void TearDown() override
     {
         mFilters.clear();
-        if (mFactory)
-            mFactory->TerminateModules();
-        mFactory.Reset();
-        if (mLibrary)
-            ::dlclose(mLibrary);
-        mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        ML::VideoRenderer::Shutdown();
-        mMainThread->RunPending();
-        zumcore::threads::RegisterMainThread({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        StopEffectHost();
     }
 
     /// An instance of the effect of that match name on the clip; outParams receives the parameters of a new
@@ -140,27 +90,12 @@ protected:
     InterfaceRef<ML::FXVideoFilter> Effect(const std::string& inMatchName, const std::vector<BE::ParamSpec>& inSpecs,
                                            BE::ComponentParamVector& outParams)
     {
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        InterfaceRef<ML::FXVideoFilterModule> module;
-        for (const auto& list : plugin->GetTaRLs())
-        {
-            if (list->GetMatchName() == zumcore::utility::ImmutableString(inMatchName))
-                module = InterfaceRef<ML::FXVideoFilterModule>(
-                    mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), list, ML::kPluginCreation_Loader));
-        }
+        const InterfaceRef<ML::FXVideoFilterModule> module = mModuleStart.CreateModule(mLibraryPath, inMatchName);
         EXPECT_TRUE(module) << inMatchName;
         if (!module)
             return {};
-        InterfaceRef<ML::FXVideoFilter> filter(ML::FXVideoFilter::CreateAndInitialize(module));
-        EXPECT_TRUE(filter);
-        const BE::Ref<BE::IComponent> component =
-            BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), inMatchName, u"Effect", inSpecs);
-        outParams.clear();
-        for (size_t i = 0; i < component->GetParamCount(); ++i)
-            outParams.push_back(component->GetParam(i));
-        filter->SetSequence(mSequence);
-        filter->SetTrackItem(mItem);
-        filter->SetParameterVector(outParams);
+        mOnClip.AddEffect(inMatchName, u"Effect", inSpecs, outParams);
+        InterfaceRef<ML::FXVideoFilter> filter = mOnClip.Attach(module, outParams);
         mFilters.push_back(filter);
         return filter;
     }
@@ -188,16 +123,7 @@ public:
     }
 
 protected:
-    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
-    std::optional<VantrelTest::PluginReports> mReports;
-    InterfaceRef<ML::FXVideoFilterFactory> mFactory;
     std::vector<InterfaceRef<ML::FXVideoFilter>> mFilters;
-    BE::Ref<BE::IProject> mProject;
-    BE::Ref<BE::ISequence> mSequence;
-    BE::Ref<BE::ITrackItem> mItem;
 };
 
 using Params = BE::ComponentParamVector;
@@ -372,7 +298,7 @@ TEST_F(Identity, ProcampIsIdentityAtNeutralValuesAndWhenItsTypesAreUnexpected)
 
 TEST_F(Identity, AnyOtherEffectIsNeverIdentityAndKeepsOpaquePixelsAsItsPluginSays)
 {
-    const auto setFlags2 = reinterpret_cast<void (*)(uint32_t)>(::dlsym(mLibrary, "TestSetGlobalOutFlags2"));
+    const auto setFlags2 = Call<void (*)(uint32_t)>("TestSetGlobalOutFlags2");
     ASSERT_NE(setFlags2, nullptr);
     for (const bool preserves : {false, true})
     {

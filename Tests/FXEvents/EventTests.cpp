@@ -21,6 +21,8 @@
 #include "Src/Effect/FXUIContexts.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
+#include "Support/EffectOnClip.h"
+#include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,41 +68,23 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-events-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "state");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-events"));
         mPreviousErrors = MF::ErrorReport::Get().SetSink([this](const MF::ErrorReportEntry&) { ++mErrorReports; });
         mPreviousRecords = ML::SetCrashRecordSink([](const ML::CrashedPluginRecord&) {});
         mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
         zumcore::threads::RegisterMainThread(mMainThread);
 
-        mLibrary = mRoot / "CustomUI.so";
-        std::filesystem::copy_file(kCustomUIPlugin, mLibrary);
-        std::ofstream(mRoot / "CustomUI.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": ")" << mMatchName << R"(", "title": "Custom UI", "category": "Tests",)"
-            << R"( "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
         // The test's handle keeps the copy loaded, so the control block it writes is the one the module calls.
-        mHandle = ::dlopen(mLibrary.c_str(), RTLD_NOW);
-        ASSERT_NE(mHandle, nullptr);
-        auto control = reinterpret_cast<CustomUIControl* (*)()>(::dlsym(mHandle, "custom_ui_control"));
+        mLibrary.Open(kCustomUIPlugin, mScratch.mPlugins, "CustomUI");
+        ASSERT_TRUE(mLibrary.IsOpen());
+        mLibrary.WriteEffects({mMatchName}, "Custom UI");
+        auto control = mLibrary.Call<CustomUIControl* (*)()>("custom_ui_control");
         ASSERT_NE(control, nullptr);
         mControl = control();
-        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
-            if (mModule && mModule->GetModuleIndex() == inIndex)
-                return ML::FXEffectModuleRef(mModule);
-            return {};
-        });
+        mFound.Start();
 
-        auto plugin = ML::PluginImpl::Create(mLibrary);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = ML::FXPluginVideoFilterModule::Create();
-        const uint32_t kind = ML::kPluginCreation_Loader;
-        mModule->Init(InterfaceRef<ML::IPlugin>(plugin), lists.front(), 0, &kind);
-        mFilter = InterfaceRef<ML::FXVideoFilter>(
-            ML::FXVideoFilter::CreateAndInitialize(InterfaceRef<ML::FXVideoFilterModule>(mModule)));
+        ASSERT_NO_FATAL_FAILURE(mFound.Create(mLibrary.GetPath()));
+        mFilter = InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mFound.Get()));
         ASSERT_TRUE(mFilter);
 
         auto clip = BE::CreateMasterClip(
@@ -126,17 +110,13 @@ protected:
     void TearDown() override
     {
         mFilter.Reset();
-        mModule.reset();
-        ML::InstallFXModuleFinder(std::move(mPreviousFinder));
-        if (mHandle)
-            ::dlclose(mHandle);
+        mFound.Stop();
+        mLibrary.Close();
         mMainThread->RunPending();
         zumcore::threads::RegisterMainThread({});
         MF::ErrorReport::Get().SetSink(std::move(mPreviousErrors));
         ML::SetCrashRecordSink(std::move(mPreviousRecords));
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mScratch.Close();
     }
 
     /// A context opened on inDrawing; its id.
@@ -193,11 +173,10 @@ protected:
     }
 
     const std::string mMatchName = "FX.Test CustomUI";
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibrary;
-    void* mHandle = nullptr;
+    VantrelTest::ScratchFolder mScratch;
+    VantrelTest::TestLibrary mLibrary;
+    VantrelTest::FoundModule mFound;
     CustomUIControl* mControl = nullptr;
-    std::shared_ptr<ML::FXPluginVideoFilterModule> mModule;
     InterfaceRef<ML::FXVideoFilter> mFilter;
     std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
     int mErrorReports = 0;
@@ -210,7 +189,6 @@ protected:
     const TickTime mTime{5, k25};
 
 private:
-    ML::FXModuleFinder mPreviousFinder;
     MF::ErrorReport::Sink mPreviousErrors;
     ML::CrashRecordSink mPreviousRecords;
 };
@@ -342,8 +320,7 @@ TEST_F(CustomUIEvents, ARefusedContextIsReleasedAndNeverAnsweredAsSuccess)
     // An instance on nothing has no data for the plug-in: the event fails before it is sent.
     Answer(KX_Event_NEW_CONTEXT, KX_Err_NONE);
     const int32_t sent = EventCount();
-    const auto loose = InterfaceRef<ML::FXVideoFilter>(
-        ML::FXVideoFilter::CreateAndInitialize(InterfaceRef<ML::FXVideoFilterModule>(mModule)));
+    const auto loose = InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mFound.Get()));
     int32_t id = 0;
     EXPECT_EQ(loose->EventNewContext(nullptr, 0, id, mTime, &mActions), ML::kUIResult_Failed);
     EXPECT_EQ(EventCount(), sent);

@@ -27,7 +27,7 @@
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
-#include "Support/PluginReports.h"
+#include "Support/EffectOnClip.h"
 
 #include <gtest/gtest.h>
 
@@ -132,65 +132,27 @@ T Acquire(const char* inName, int32_t inVersion)
 
 /// The effect on a clip of a one-track sequence. The test's thread is the main thread and delivers the user
 /// interface's messages; the clock stands still unless a test moves it.
-class ParamsUI : public ::testing::Test
+class ParamsUI : public VantrelTest::EffectOnClipFixture
 {
 protected:
     void SetUp() override
     {
         zumcore::utility::HighPrecisionTime::Freeze();
-        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
-        zumcore::threads::RegisterMainThread(mMainThread);
-        zumcore::messaging::SetUIThreadExecutor(mMainThread);
         zumcore::messaging::RegisterStation(ML::kVideoFilterNotifierStation,
                                             zumcore::messaging::kObserveStation_Weakly);
         mListener = std::make_shared<Listener>();
         ASSERT_TRUE(zumcore::messaging::AddListener(ML::kVideoFilterNotifierStation, mListener));
-        ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
-        ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-paramsui-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mReports.emplace([](const MF::ErrorReportEntry&) {}, [](const ML::CrashedPluginRecord&) {});
-        ML::RegisterModuleClasses();
-        mFactory = ML::AcquireFXVideoFilterFactory();
-        ASSERT_TRUE(mFactory);
-        mLibraryPath = mRoot / "plugins" / "paramsui.so";
-        std::filesystem::copy_file(kPlugin, mLibraryPath);
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartEffectHost("vantrel-paramsui", kPlugin, "paramsui", true));
         Call<void (*)(uint32_t)>("TestReset")(kUpdatesParamsUI);
     }
 
     void TearDown() override
     {
-        mFilter.Reset();
-        mModule.Reset();
-        if (mFactory)
-            mFactory->TerminateModules();
-        mFactory.Reset();
-        if (mLibrary)
-            ::dlclose(mLibrary);
-        mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        ML::VideoRenderer::Shutdown();
-        mMainThread->RunPending();
+        StopEffectHost();
         zumcore::messaging::DisposeStation(ML::kVideoFilterNotifierStation);
-        zumcore::messaging::SetUIThreadExecutor({});
-        zumcore::threads::RegisterMainThread({});
         zumcore::utility::HighPrecisionTime::Unfreeze();
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
     }
 
-    template <class Function>
-    Function Call(const char* inName)
-    {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
-    }
     void Step(int32_t inCommand, int32_t inKind, int32_t inIndex, double inA = 0, double inB = 0,
               const char* inText = nullptr)
     {
@@ -213,28 +175,13 @@ protected:
 
     void Start()
     {
-        std::ofstream(mRoot / "plugins" / "paramsui.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": ")" << kMatchName << R"(", "title": "Params UI", )"
-            << R"("category": "Tests", "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = InterfaceRef<ML::FXVideoFilterModule>(
-            mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), lists.front(), ML::kPluginCreation_Loader));
-        ASSERT_TRUE(mModule);
+        mLibrary.WriteEffects({kMatchName}, "Params UI");
+        ASSERT_NO_FATAL_FAILURE(CreateModule());
         mFilter = InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mModule));
         ASSERT_TRUE(mFilter);
         mSetupResults = Results();
         ClearSteps();
 
-        mProject = BE::CreateProject(u"Params UI");
-        mMasterClip = BE::CreateMasterClip(
-            mProject, u"Clip",
-            BE::CreateMedia(BE::VideoMediaInfo(u"clip.mp4", kWidth, kHeight, k25, TickTime(100, k25))));
-        BE::SequenceBuilder edit(mProject, u"Edit", {kWidth, kHeight, k25, {1, 1}, {}, {}});
-        edit.AddVideoTracks(1);
-        mItem = edit.AddClip(0, mMasterClip, {.mDuration = TickTime(50, k25)});
-        mSequence = edit.GetSequence();
         const std::vector<BE::ParamSpec> specs = {
             BE::ParamSpec::Of(u"Amount", 10.0, BE::kParamControlKind_FloatSlider).Range(0.0, 100.0),
             BE::ParamSpec::Of(u"Mode", int32_t{0}, BE::kParamControlKind_Popup).Range(0, 2),
@@ -243,10 +190,9 @@ protected:
             BE::ParamSpec::Of(u"Group", false, BE::kParamControlKind_GroupStart),
             BE::ParamSpec::Of(u"Group End", false, BE::kParamControlKind_GroupEnd),
         };
-        mComponent = BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), kMatchName, u"Params UI", specs);
-        mParams.clear();
-        for (size_t i = 0; i < mComponent->GetParamCount(); ++i)
-            mParams.push_back(mComponent->GetParam(i));
+        ASSERT_NO_FATAL_FAILURE(Place(
+            u"Params UI", BE::CreateMedia(BE::VideoMediaInfo(u"clip.mp4", kWidth, kHeight, k25, TickTime(100, k25))),
+            {kWidth, kHeight, k25, {1, 1}, {}, {}}, {.mDuration = TickTime(50, k25)}, kMatchName, u"Params UI", specs));
         mFilter->SetSequence(mSequence);
         mFilter->SetTrackItem(mItem);
         mFilter->SetParameterVector(mParams);
@@ -267,21 +213,7 @@ protected:
         Pump();
     }
 
-    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
     std::shared_ptr<Listener> mListener;
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
-    std::optional<VantrelTest::PluginReports> mReports;
-    InterfaceRef<ML::FXVideoFilterFactory> mFactory;
-    InterfaceRef<ML::FXVideoFilterModule> mModule;
-    InterfaceRef<ML::FXVideoFilter> mFilter;
-    BE::Ref<BE::IProject> mProject;
-    BE::Ref<BE::IMasterClip> mMasterClip;
-    BE::Ref<BE::ISequence> mSequence;
-    BE::Ref<BE::ITrackItem> mItem;
-    BE::Ref<BE::IComponent> mComponent;
-    BE::ComponentParamVector mParams;
     /// What the plug-in's calls answered during its parameter set-up.
     std::vector<int32_t> mSetupResults;
 };

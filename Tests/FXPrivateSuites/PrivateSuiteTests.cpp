@@ -34,7 +34,7 @@
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/FXVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
-#include "Support/PluginReports.h"
+#include "Support/EffectOnClip.h"
 
 #include <gtest/gtest.h>
 
@@ -130,58 +130,17 @@ private:
 
 /// The plug-in as an effect on a clip of a one-track sequence; the test's thread is the main thread, which
 /// also delivers the user interface's messages.
-class PrivateSuites : public ::testing::Test
+class PrivateSuites : public VantrelTest::EffectOnClipFixture
 {
 protected:
     void SetUp() override
     {
-        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
-        zumcore::threads::RegisterMainThread(mMainThread);
-        zumcore::messaging::SetUIThreadExecutor(mMainThread);
-        ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
-        ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-private-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mReports.emplace([](const MF::ErrorReportEntry&) {}, [](const ML::CrashedPluginRecord&) {});
-        ML::RegisterModuleClasses();
-        mFactory = ML::AcquireFXVideoFilterFactory();
-        ASSERT_TRUE(mFactory);
-        mLibraryPath = mRoot / "plugins" / "private.so";
-        std::filesystem::copy_file(kPlugin, mLibraryPath);
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartEffectHost("vantrel-private", kPlugin, "private", true));
         SetAction(kAction_None, 0);
     }
 
-    void TearDown() override
-    {
-        mFilter.Reset();
-        mModule.Reset();
-        if (mFactory)
-            mFactory->TerminateModules();
-        mFactory.Reset();
-        if (mLibrary)
-            ::dlclose(mLibrary);
-        mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        ML::VideoRenderer::Shutdown();
-        mMainThread->RunPending();
-        zumcore::messaging::SetUIThreadExecutor({});
-        zumcore::threads::RegisterMainThread({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
-    }
+    void TearDown() override { StopEffectHost(); }
 
-    template <class Function>
-    Function Call(const char* inName)
-    {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
-    }
     void SetAction(int32_t inAction, uint32_t inParam, int32_t inPathIndex = kNoPath)
     {
         Call<void (*)(int32_t, uint32_t, int32_t)>("TestSetAction")(inAction, inParam, inPathIndex);
@@ -198,31 +157,14 @@ protected:
     void Start(std::string_view inMatchName, const std::vector<BE::ParamSpec>& inSpecs,
                const BE::ClipPlacement& inPlacement = {.mDuration = TickTime(50, k25)})
     {
-        std::ofstream(mRoot / "plugins" / "private.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": ")" << inMatchName << R"(", "title": "Private", )"
-            << R"("category": "Tests", "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
+        mLibrary.WriteEffects({std::string(inMatchName)}, "Private");
         Call<void (*)(int32_t)>("TestSetParamCount")(static_cast<int32_t>(inSpecs.size()));
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = InterfaceRef<ML::FXVideoFilterModule>(
-            mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), lists.front(), ML::kPluginCreation_Loader));
-        ASSERT_TRUE(mModule);
+        ASSERT_NO_FATAL_FAILURE(CreateModule());
         mFilter = InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mModule));
         ASSERT_TRUE(mFilter);
-
-        mProject = BE::CreateProject(u"Private");
-        mMasterClip = BE::CreateMasterClip(
-            mProject, u"Clip",
-            BE::CreateMedia(BE::VideoMediaInfo(u"clip.mp4", kWidth, kHeight, k25, TickTime(100, k25))));
-        BE::SequenceBuilder edit(mProject, u"Edit", {kWidth, kHeight, k25, {1, 1}, {}, {}});
-        edit.AddVideoTracks(1);
-        mItem = edit.AddClip(0, mMasterClip, inPlacement);
-        mSequence = edit.GetSequence();
-        mComponent = BE::AddComponent(BE::Ref<BE::IComponentOwner>(mItem), inMatchName, u"Private", inSpecs);
-        mParams.clear();
-        for (size_t i = 0; i < mComponent->GetParamCount(); ++i)
-            mParams.push_back(mComponent->GetParam(i));
+        ASSERT_NO_FATAL_FAILURE(Place(
+            u"Private", BE::CreateMedia(BE::VideoMediaInfo(u"clip.mp4", kWidth, kHeight, k25, TickTime(100, k25))),
+            {kWidth, kHeight, k25, {1, 1}, {}, {}}, inPlacement, inMatchName, u"Private", inSpecs));
         mFilter->SetSequence(mSequence);
         mFilter->SetTrackItem(mItem);
         mFilter->SetParameterVector(mParams);
@@ -236,21 +178,6 @@ protected:
         mParams[inParam]->GetValue(TickTime(), 0, value);
         return value.GetValue();
     }
-
-    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
-    std::optional<VantrelTest::PluginReports> mReports;
-    InterfaceRef<ML::FXVideoFilterFactory> mFactory;
-    InterfaceRef<ML::FXVideoFilterModule> mModule;
-    InterfaceRef<ML::FXVideoFilter> mFilter;
-    BE::Ref<BE::IProject> mProject;
-    BE::Ref<BE::IMasterClip> mMasterClip;
-    BE::Ref<BE::ISequence> mSequence;
-    BE::Ref<BE::ITrackItem> mItem;
-    BE::Ref<BE::IComponent> mComponent;
-    BE::ComponentParamVector mParams;
 };
 
 std::vector<BE::ParamSpec> TrackerParams()

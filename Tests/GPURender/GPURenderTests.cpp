@@ -17,7 +17,9 @@
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXSmartRenderExtras.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
+#include "Support/EffectOnClip.h"
 #include "Support/PluginReports.h"
+#include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -121,28 +123,17 @@ class GPURender : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-gpu-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-gpu"));
+        mRoot = mScratch.mRoot;
         mReports.emplace([this](const MF::ErrorReportEntry& inEntry) { mErrors.push_back(inEntry); },
                          [](const ML::CrashedPluginRecord&) {});
         mPreviousDialogSink =
             ML::SetCrashDialogSink([this](const ML::PluginCrashDialog& inDialog) { mDialogs.push_back(inDialog); });
-        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
-            if (mModule && mModule->GetModuleIndex() == inIndex)
-                return ML::FXEffectModuleRef(mModule);
-            return {};
-        });
-        mLibraryPath = mRoot / "plugins" / "gpu.so";
-        std::filesystem::copy_file(kPlugin, mLibraryPath);
-        std::ofstream(mRoot / "plugins" / "gpu.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test GPU", "title": "GPU", "category": "Tests", )"
-            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
+        mFound.Start();
         // The test's handle keeps the copy loaded, so what it sets here is what the module finds.
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
+        mLibrary.Open(kPlugin, mScratch.mPlugins, "gpu");
+        ASSERT_TRUE(mLibrary.IsOpen());
+        mLibrary.WriteEffects({"FX.Test GPU"}, "GPU");
         Call<void (*)()>("TestReset")();
         testclips::WriteClip(mRoot / "clip.mkv", {.mWidth = kSourceWidth, .mHeight = kSourceHeight});
     }
@@ -151,23 +142,17 @@ protected:
     {
         MF::SetGPUAccelerationAvailable(true);
         mFilter.Reset();
-        mModule.reset();
-        ML::InstallFXModuleFinder(std::move(mPreviousFinder));
-        if (mLibrary)
-            ::dlclose(mLibrary);
+        mFound.Stop();
+        mLibrary.Close();
         ML::SetCrashDialogSink(std::move(mPreviousDialogSink));
         mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mScratch.Close();
     }
 
     template <class Function>
     Function Call(const char* inName)
     {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
+        return mLibrary.Call<Function>(inName);
     }
     int32_t Read(Value inValue) { return Call<int32_t (*)(int32_t)>("TestValue")(inValue); }
     std::vector<int32_t> Commands()
@@ -183,14 +168,8 @@ protected:
     void Start(uint32_t inOutFlags)
     {
         Call<void (*)(uint32_t)>("TestSetOutFlags")(inOutFlags);
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = ML::FXPluginVideoFilterModule::Create();
-        const uint32_t kind = ML::kPluginCreation_Loader;
-        mModule->Init(InterfaceRef<ML::IPlugin>(plugin), lists.front(), 0, &kind);
-        mFilter = InterfaceRef<ML::FXVideoFilter>(
-            ML::FXVideoFilter::CreateAndInitialize(InterfaceRef<ML::FXVideoFilterModule>(mModule)));
+        ASSERT_NO_FATAL_FAILURE(mFound.Create(mLibrary.GetPath()));
+        mFilter = InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mFound.Get()));
         ASSERT_TRUE(mFilter);
 
         mProject = BE::CreateProject(u"GPU");
@@ -263,21 +242,20 @@ protected:
         EXPECT_FALSE(published.IsInPreRenderGPU() || published.IsInRenderGPU());
     }
 
+    VantrelTest::ScratchFolder mScratch;
     std::filesystem::path mRoot;
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
+    VantrelTest::TestLibrary mLibrary;
+    VantrelTest::FoundModule mFound;
     std::vector<MF::ErrorReportEntry> mErrors;
     std::vector<ML::PluginCrashDialog> mDialogs;
     std::vector<FrameRequest> mRequests;
     std::map<uint32_t, FrameRef> mDelivered;
-    std::shared_ptr<ML::FXPluginVideoFilterModule> mModule;
     InterfaceRef<ML::FXVideoFilter> mFilter;
     BE::Ref<BE::IProject> mProject;
     BE::Ref<BE::ISequence> mSequence;
     BE::ComponentParamVector mParams;
 
 private:
-    ML::FXModuleFinder mPreviousFinder;
     ML::CrashDialogSink mPreviousDialogSink;
     std::optional<VantrelTest::PluginReports> mReports;
 };

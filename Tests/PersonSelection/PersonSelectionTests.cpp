@@ -26,7 +26,7 @@
 #include "Src/FXSupport/Suites/PersonSelectionSuite.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
-#include "Support/PluginReports.h"
+#include "Support/EffectOnClip.h"
 
 #include <gtest/gtest.h>
 
@@ -155,37 +155,21 @@ public:
     std::vector<std::vector<TickTime>> mDecoderCalls;
 };
 
-class PersonSelection : public ::testing::Test
+class PersonSelection : public VantrelTest::RenderFixture
 {
 protected:
     void SetUp() override
     {
-        mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
-        zumcore::threads::RegisterMainThread(mMainThread);
+        ASSERT_NO_FATAL_FAILURE(StartRendering("vantrel-person"));
         zumcore::messaging::SetUIThreadExecutor(mMainThread);
-        ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
         ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
         ML::BackgroundAnalysis::Initialize();
         mPreviousModel = MLFeatureWrappers::PersonSelection::ReplaceImplementation(mModel.Make());
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-person-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        mReports.emplace([](const MF::ErrorReportEntry&) {}, [](const ML::CrashedPluginRecord&) {});
-        mLibraryPath = mRoot / "plugins" / "person.so";
-        std::filesystem::copy_file(kPlugin, mLibraryPath);
-        std::ofstream(mRoot / "plugins" / "person.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test Person Selection", "title": "Person", )"
-            << R"("category": "Tests", "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
-        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
-            if (mModule && mModule->GetModuleIndex() == inIndex)
-                return ML::FXEffectModuleRef(mModule);
-            return {};
-        });
+        mLibrary.Open(kPlugin, mPlugins, "person");
+        ASSERT_TRUE(mLibrary.IsOpen());
+        mLibrary.WriteEffects({"FX.Test Person Selection"}, "Person");
+        mFound.Start();
         Start();
     }
 
@@ -198,41 +182,25 @@ protected:
         mSequence.Reset();
         mProject.Reset();
         mFilter.Reset();
-        mModule.reset();
-        ML::InstallFXModuleFinder(std::move(mPreviousFinder));
+        mFound.Stop();
         MLFeatureWrappers::PersonSelection::ReplaceImplementation(std::move(mPreviousModel));
-        if (mLibrary)
-            ::dlclose(mLibrary);
-        mReports.reset();
-        ML::PluginSupport::SetStateFolder({});
-        ML::VideoRenderer::Shutdown();
-        mMainThread->RunPending();
+        mLibrary.Close();
+        StopRendering();
         zumcore::messaging::SetUIThreadExecutor({});
-        zumcore::threads::RegisterMainThread({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
     }
 
     template <class Function>
     Function Call(const char* inName)
     {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
+        return mLibrary.Call<Function>(inName);
     }
 
     /// The effect on a clip that starts at kClipStartFrame of a portrait sequence, between an intrinsic effect
     /// and an effect before it, and an effect after it.
     void Start()
     {
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = ML::FXPluginVideoFilterModule::Create();
-        const uint32_t kind = ML::kPluginCreation_Loader;
-        mModule->Init(InterfaceRef<ML::IPlugin>(plugin), lists.front(), 0, &kind);
-        mFilter = InterfaceRef<ML::FXVideoFilter>(
-            ML::FXVideoFilter::CreateAndInitialize(InterfaceRef<ML::FXVideoFilterModule>(mModule)));
+        ASSERT_NO_FATAL_FAILURE(mFound.Create(mLibrary.GetPath()));
+        mFilter = InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mFound.Get()));
         ASSERT_TRUE(mFilter);
 
         mProject = BE::CreateProject(u"Person");
@@ -309,12 +277,8 @@ protected:
     }
 
     FakeModel mModel;
-    std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
-    std::optional<VantrelTest::PluginReports> mReports;
-    std::shared_ptr<ML::FXPluginVideoFilterModule> mModule;
+    VantrelTest::TestLibrary mLibrary;
+    VantrelTest::FoundModule mFound;
     InterfaceRef<ML::FXVideoFilter> mFilter;
     BE::Ref<BE::IProject> mProject;
     BE::Ref<BE::ISequence> mSequence;
@@ -322,7 +286,6 @@ protected:
     std::vector<BE::Ref<BE::IComponent>> mComponents;
 
 private:
-    ML::FXModuleFinder mPreviousFinder;
     MLFeatureWrappers::PersonSelection::Implementation mPreviousModel;
 };
 
@@ -514,7 +477,8 @@ TEST_F(PersonSelection, ARequestWhoseCopyIsReplacedWhileItWaitsCachesNothingOfIt
     auto called = zumcore::async::MakeFuturePromisePair<void>();
     mModel.mEncoderCalled = called.mPromise;
     std::thread render([&] { RenderAsking(kClipStartFrame + 35); });
-    ASSERT_TRUE(zumcore::async::WaitForUntypedUntil(called.mFuture,
+    // No early return before the join: the render thread uses this test's locals.
+    EXPECT_TRUE(zumcore::async::WaitForUntypedUntil(called.mFuture,
                                                     std::chrono::steady_clock::now() + std::chrono::hours(1), true));
     // While the request waits for its frames, an effect after the selection changes and the copy is rebuilt.
     EditParamOf(mComponents[3], 2.0);

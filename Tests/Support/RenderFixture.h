@@ -5,14 +5,13 @@
 // StopRendering, so that its plug-ins are gone before the renderer and the reports go.
 
 #include "Platform/Core/MainThread.h"
-#include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/VideoRenderer/VideoRenderer.h"
 #include "Support/PluginReports.h"
+#include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,12 +28,9 @@ protected:
         mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
         zumcore::threads::RegisterMainThread(mMainThread);
         ASSERT_EQ(ML::VideoRenderer::Initialize(), 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / (inPrefix + "-XXXXXX")).string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        mPlugins = mRoot / "plugins";
-        std::filesystem::create_directories(mPlugins);
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open(inPrefix));
+        mRoot = mScratch.mRoot;
+        mPlugins = mScratch.mPlugins;
         mReports.emplace([this](const MF::ErrorReportEntry&) { ++mErrors; },
                          [this](const ML::CrashedPluginRecord&) { ++mCrashes; });
     }
@@ -47,8 +43,7 @@ protected:
         ML::VideoRenderer::Shutdown();
         mMainThread->RunPending();
         zumcore::threads::RegisterMainThread({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mScratch.Close();
     }
 
     std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
@@ -58,6 +53,7 @@ protected:
     std::atomic<int32_t> mCrashes{0};
 
 private:
+    ScratchFolder mScratch;
     std::optional<PluginReports> mReports;
 };
 

@@ -16,6 +16,8 @@
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
 #include "Src/FXSupport/Suites/UtilitySuite.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
+#include "Support/EffectOnClip.h"
+#include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,61 +59,33 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-utility-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-utility"));
         mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
         zumcore::threads::RegisterMainThread(mMainThread);
         zumcore::messaging::SetUIThreadExecutor(mMainThread);
-        mLibraryPath = mRoot / "ClipInfo.so";
-        std::filesystem::copy_file(VANTREL_TEST_CLIP_INFO_EFFECT, mLibraryPath);
-        std::ofstream(mRoot / "ClipInfo.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test ClipInfo", "title": "Clip Info", "category": "Tests",)"
-            << R"( "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
-        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
-            if (mModule && mModule->GetModuleIndex() == inIndex)
-                return ML::FXEffectModuleRef(mModule);
-            return {};
-        });
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = ML::FXPluginVideoFilterModule::Create();
-        const uint32_t kind = ML::kPluginCreation_Loader;
-        mModule->Init(InterfaceRef<ML::IPlugin>(plugin), lists.front(), 0, &kind);
-        mFilter = InterfaceRef<ML::FXVideoFilter>(
-            ML::FXVideoFilter::CreateAndInitialize(InterfaceRef<ML::FXVideoFilterModule>(mModule)));
+        mLibrary.Open(VANTREL_TEST_CLIP_INFO_EFFECT, mScratch.mPlugins, "ClipInfo");
+        ASSERT_TRUE(mLibrary.IsOpen());
+        mLibrary.WriteEffects({"FX.Test ClipInfo"}, "Clip Info");
+        mFound.Start();
+        ASSERT_NO_FATAL_FAILURE(mFound.Create(mLibrary.GetPath()));
+        mFilter = InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mFound.Get()));
         ASSERT_TRUE(mFilter);
     }
 
     void TearDown() override
     {
         mFilter.Reset();
-        mModule.reset();
-        ML::InstallFXModuleFinder(std::move(mPreviousFinder));
-        ::dlclose(mLibrary);
+        mFound.Stop();
+        mLibrary.Close();
         zumcore::messaging::SetUIThreadExecutor({});
         zumcore::threads::RegisterMainThread({});
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mScratch.Close();
     }
 
-    template <class F>
-    F* Export(const char* inName)
-    {
-        return reinterpret_cast<F*>(::dlsym(mLibrary, inName));
-    }
-
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
+    VantrelTest::ScratchFolder mScratch;
+    VantrelTest::TestLibrary mLibrary;
     std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
-    ML::FXModuleFinder mPreviousFinder;
-    std::shared_ptr<ML::FXPluginVideoFilterModule> mModule;
+    VantrelTest::FoundModule mFound;
     InterfaceRef<ML::FXVideoFilter> mFilter;
 };
 
@@ -159,10 +133,10 @@ TEST_F(UtilitySuiteInstance, RendersOnSeveralThreadsReadTheClipUnderTheAdjustmen
     EXPECT_FALSE(ML::SDKString::FindAndDeallocate(&empty, freed));
     mMainThread->RunPending();
     EXPECT_EQ(names->mNames.size(), 1u);
-    EXPECT_TRUE(mModule->GetMatchRenderPixelFormat());
-    EXPECT_EQ(mModule->GetClipNameDependencies(), (std::vector<uint32_t>{3, 0}));
+    EXPECT_TRUE(mFound.mModule->GetMatchRenderPixelFormat());
+    EXPECT_EQ(mFound.mModule->GetClipNameDependencies(), (std::vector<uint32_t>{3, 0}));
 
-    Export<void(int32_t)>("ClipInfoSetTrack")(streetTrack);
+    mLibrary.Call<void (*)(int32_t)>("ClipInfoSetTrack")(streetTrack);
     const std::string expected =
         "clip=Adjustment|master=Street|item=Street|file=street.mov|tape=|comment=|good=|"
         "codec=    |size=8 x 8|seq=762048000000|start=0|duration=250|itemstart=0|tc=0|format=2|"
@@ -188,7 +162,7 @@ TEST_F(UtilitySuiteInstance, RendersOnSeveralThreadsReadTheClipUnderTheAdjustmen
                     const int32_t result =
                         mFilter->RenderFilter(time, time, k25, 0, 250, source, {}, {}, {}, request, params, out);
                     reports[t].push_back(result == ML::FXVideoFilter::kResult_Success
-                                             ? Export<const char*()>("ClipInfoLastReport")()
+                                             ? mLibrary.Call<const char* (*)()>("ClipInfoLastReport")()
                                              : "render failed " + std::to_string(result));
                 }
             });
@@ -204,16 +178,16 @@ TEST_F(UtilitySuiteInstance, TheLayerFormatWishIsReadWhileItIsSet)
 {
     constexpr int kReads = 1000;
     ML::FXEffectReference effect;
-    effect.SetModuleID(mModule->GetModuleIndex());
+    effect.SetModuleID(mFound.mModule->GetModuleIndex());
     int seen = 0;
     {
         std::jthread reader([&] {
             for (int i = 0; i < kReads; ++i)
-                seen += mModule->GetCheckedOutFramesMatchRenderPixelFormat() ? 1 : 0;
+                seen += mFound.mModule->GetCheckedOutFramesMatchRenderPixelFormat() ? 1 : 0;
         });
         EXPECT_EQ(ML::FXKOTA_EffectWantsCheckedOutFramesToMatchRenderPixelFormat(effect.AsProgressInfo()), KX_Err_NONE);
     }
-    EXPECT_TRUE(mModule->GetCheckedOutFramesMatchRenderPixelFormat());
+    EXPECT_TRUE(mFound.mModule->GetCheckedOutFramesMatchRenderPixelFormat());
 }
 
 } // namespace
