@@ -218,7 +218,7 @@ int RunList(const ListOptions& inOptions, std::ostream& outList, std::ostream& o
 {
     const ML::PluginScanReport report = ML::ScanPluginFolders(inOptions.mPluginFolders);
     AppendScanLog(report);
-    bool complete = report.mFilesSkipped == 0;
+    bool complete = report.mFilesSkipped == 0 && report.mFoldersUnreadable == 0;
 
     InterfaceRef<ML::IVideoFilterFactory> factory(
         zumcore::classref::CreateClassInstanceRef(ML::kVideoFilterFactoryClassID));

@@ -5,6 +5,7 @@
 #include "Host/ModuleSession.h"
 #include "Host/RenderCommand.h"
 #include "Platform/PluginSupport/StateFolder.h"
+#include "Platform/System/Files.h"
 
 #include <CLI/CLI.hpp>
 
@@ -121,6 +122,8 @@ static int RunHost(int argc, char** argv)
     const std::filesystem::path build = BuildFolder();
     if (!stateFolder.empty())
         ML::PluginSupport::SetStateFolder(stateFolder);
+    // A run that was killed while it replaced a cache left its temporary behind.
+    zumcore::system::RemoveStaleTemporaries(ML::PluginSupport::GetStateFolder());
     pluginFolders = pluginFolders.empty() ? std::vector{build / kSamplesFolder} : pluginFolders;
     list.mPluginFolders = pluginFolders;
     render.mPluginFolders = pluginFolders;

@@ -526,7 +526,9 @@ int RunRender(const RenderOptions& inOptions, std::ostream& outErrors, std::ostr
     const int64_t available = toSecond ? std::min(input.mFrameCount, secondInput.mFrameCount) : input.mFrameCount;
     const int64_t frameCount = inOptions.mFrames >= 0 ? std::min(inOptions.mFrames, available) : available;
 
-    ML::ScanPluginFolders(inOptions.mPluginFolders);
+    // The loader has named the folder on standard error.
+    if (ML::ScanPluginFolders(inOptions.mPluginFolders).mFoldersUnreadable > 0)
+        return kExit_Failure;
     const BE::Ref<BE::IProject> project = BE::CreateProject(u"Render");
     const BE::Ref<BE::IMasterClip> clip = BE::CreateMasterClip(project, u"Input", input.mMedia);
     BE::SequenceFormat format;

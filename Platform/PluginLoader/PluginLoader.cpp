@@ -552,16 +552,25 @@ private:
 // ---------------------------------------------------------------------------------------------------------------
 // Folders
 
-std::vector<FileScan> FindPluginFiles(const std::vector<std::filesystem::path>& inFolders)
+bool CanList(const std::filesystem::path& inFolder)
+{
+    std::error_code error;
+    const std::filesystem::directory_iterator probe(inFolder, error);
+    return !error;
+}
+
+std::vector<FileScan> FindPluginFiles(const std::vector<std::filesystem::path>& inFolders, uint32_t& outUnreadable)
 {
     std::set<std::filesystem::path> sidecars;
     for (const std::filesystem::path& folder : inFolders)
     {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
-        if (error || !std::filesystem::is_directory(absolute, error))
+        // Sub-folders that cannot be read are passed over, but the walk would pass over the folder itself too.
+        if (error || !std::filesystem::is_directory(absolute, error) || !CanList(absolute))
         {
             Report("Plug-in folder " + folder.string() + " cannot be read");
+            ++outUnreadable;
             continue;
         }
         for (auto entry = std::filesystem::recursive_directory_iterator(
@@ -698,11 +707,11 @@ PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inF
     // The cache, with a record for every file, is parsed while the folders are walked and the property lists
     // read, which at start-up take as long; only the decisions below need it.
     CacheReader cacheReader(PluginSupport::GetStateFolder() / kCacheFileName);
-    std::vector<FileScan> files = FindPluginFiles(inFolders);
+    PluginScanReport report;
+    std::vector<FileScan> files = FindPluginFiles(inFolders, report.mFoldersUnreadable);
 
     const bool listKnownPlugins =
         GetDebugFlag(zumcore::debug::DebugDatabase::Instance(), PluginSupport::kCreateKnownPluginsJSONSetting, false);
-    PluginScanReport report;
     report.mFiles = uint32_t(files.size());
     std::vector<FileScanner> scanners;
     std::vector<FileScanner*> ready;

@@ -41,17 +41,18 @@ std::vector<RegisteredPluginModuleFactory> GetPluginModuleFactories();
 /// What one scan did.
 struct PluginScanReport
 {
-    uint32_t mFiles = 0;           ///< plug-in files found
-    uint32_t mFilesSkipped = 0;    ///< damaged ones, each reported with one line
-    uint32_t mLibrariesLoaded = 0; ///< files whose library the scan had to load
-    uint32_t mModulesAdded = 0;    ///< modules handed to their factories' AddModule
-    uint32_t mModulesRestored = 0; ///< of those, the ones made again from the cache
+    uint32_t mFiles = 0;             ///< plug-in files found
+    uint32_t mFilesSkipped = 0;      ///< damaged ones, each reported with one line
+    uint32_t mLibrariesLoaded = 0;   ///< files whose library the scan had to load
+    uint32_t mModulesAdded = 0;      ///< modules handed to their factories' AddModule
+    uint32_t mModulesRestored = 0;   ///< of those, the ones made again from the cache
+    uint32_t mFoldersUnreadable = 0; ///< folders that could not be read, each reported with one line
 };
 
 /// Scans the folders and their sub-folders and hands every module to its factory. A file that did not change
-/// since the cache was written is served from the cache; a damaged file is reported with one line and
-/// skipped, and the scan goes on. Several processes may scan with the same state folder at once.
-/// [one thread at a time, normally at start-up]
+/// since the cache was written is served from the cache; a damaged file, or a folder that cannot be read, is
+/// reported with one line and skipped, and the scan goes on. Several processes may scan with the same state
+/// folder at once. [one thread at a time, normally at start-up]
 PluginScanReport ScanPluginFolders(const std::vector<std::filesystem::path>& inFolders);
 
 /// Tells every registered factory that its modules are no longer needed. [the scanning thread]

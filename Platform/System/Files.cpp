@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,13 +39,44 @@ bool WriteAll(int inDescriptor, std::string_view inBytes)
     return true;
 }
 
+/// A temporary is its file's name, this, the writing process's ID, a dot and a count.
+constexpr std::string_view kTemporaryInfix = ".tmp.";
+
 // Unique across the processes and threads that may write the same file at once.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& inPath)
 {
     static std::atomic<uint64_t> sCounter{0};
     std::filesystem::path temporary = inPath;
-    temporary += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(sCounter.fetch_add(1));
+    temporary +=
+        std::string(kTemporaryInfix) + std::to_string(::getpid()) + "." + std::to_string(sCounter.fetch_add(1));
     return temporary;
+}
+
+bool AllDigits(std::string_view inText)
+{
+    return !inText.empty() && inText.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// The ID of the process that wrote the temporary of that name; 0 for a name that is not a temporary.
+pid_t WriterOfTemporary(std::string_view inName)
+{
+    const size_t infix = inName.rfind(kTemporaryInfix);
+    if (infix == std::string_view::npos || infix == 0)
+        return 0;
+    const std::string_view rest = inName.substr(infix + kTemporaryInfix.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) || !AllDigits(rest.substr(dot + 1)))
+        return 0;
+    const std::string_view id = rest.substr(0, dot);
+    pid_t process = 0;
+    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), process);
+    return error == std::errc() && end == id.data() + id.size() ? process : 0;
+}
+
+bool ProcessRuns(pid_t inProcess)
+{
+    // A process of another user answers EPERM: it runs.
+    return ::kill(inProcess, 0) == 0 || errno != ESRCH;
 }
 
 // The same clock and epoch as std::filesystem::last_write_time, so that stamps stored by either compare equal.
@@ -135,6 +168,19 @@ bool ReplaceFileContents(const std::filesystem::path& inPath, std::string_view i
         return fail(renameError);
     }
     return true;
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& inFolder)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(inFolder, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        const pid_t writer = WriterOfTemporary(entry->path().filename().native());
+        std::error_code ignored;
+        if (writer > 0 && writer != ::getpid() && !ProcessRuns(writer) && entry->is_regular_file(ignored))
+            std::filesystem::remove(entry->path(), ignored);
+    }
 }
 
 FileLock::FileLock(const std::filesystem::path& inLockFile)

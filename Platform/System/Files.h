@@ -30,6 +30,11 @@ std::optional<FileStatus> GetFileStatus(const std::filesystem::path& inPath, std
 /// the reason in outError when the file could not be written; inPath is then unchanged. [any thread]
 bool ReplaceFileContents(const std::filesystem::path& inPath, std::string_view inBytes, std::string* outError);
 
+/// Removes the temporaries that ReplaceFileContents leaves in inFolder (not below it) when its process dies
+/// between the write and the rename: only names of its own pattern whose process no longer runs, so that a
+/// replacement under way in another process stays. Missing or unreadable folders are left alone. [any thread]
+void RemoveStaleTemporaries(const std::filesystem::path& inFolder);
+
 /// An exclusive lock on a lock file, held while the object lives; other holders, in this process or another,
 /// wait for it. The lock file is created when missing and left in place. When the file cannot be opened the
 /// lock is not held (IsHeld false), and the caller goes on without it. [any thread]

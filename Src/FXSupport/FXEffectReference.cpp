@@ -1,5 +1,6 @@
 #include "Src/FXSupport/FXEffectReference.h"
 
+#include "Platform/Frames/EffectWorld.h"
 #include "Platform/Project/Action.h"
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/Project.h"
@@ -106,29 +107,78 @@ bool FXEffectReference::IsValidEffectRef(const void* inEffectRef)
     return block->mHead.mFirstMarker == kFirstMarker && block->mState.mSecondMarker == kSecondMarker;
 }
 
-FXEffectReference::CallScope::CallScope(FXEffectReference* inEffectRef, FXEffectModuleRef inModule)
-    : mEffectRef(inEffectRef)
+namespace {
+
+/// The innermost plug-in call on this thread, which keeps the layers checked out during it.
+thread_local FXEffectReference::CallScope* tCurrentCall = nullptr;
+
+bool SameBinding(const KX_LayerDef& inA, const KX_LayerDef& inB)
 {
-    if (!mEffectRef)
-        return;
-    mEffectRef->SetModule(std::move(inModule));
-    try
+    return inA.frame_binding == inB.frame_binding && inA.gpu_frame == inB.gpu_frame;
+}
+
+} // namespace
+
+FXEffectReference::CallScope::CallScope(FXEffectReference* inEffectRef, FXEffectModuleRef inModule)
+    : mEffectRef(inEffectRef), mOuter(tCurrentCall)
+{
+    if (mEffectRef)
     {
-        mEffectRef->UpdateClipInPoint();
+        mEffectRef->SetModule(std::move(inModule));
+        try
+        {
+            mEffectRef->UpdateClipInPoint();
+        }
+        catch (...)
+        {
+            mEffectRef->SetModule({});
+            throw;
+        }
     }
-    catch (...)
-    {
-        mEffectRef->SetModule({});
-        throw;
-    }
+    tCurrentCall = this;
 }
 
 FXEffectReference::CallScope::~CallScope()
 {
+    tCurrentCall = mOuter;
+    ReleaseCheckouts();
     if (!mEffectRef)
         return;
     mEffectRef->ResetClipInPoint();
     mEffectRef->SetModule({});
+}
+
+void FXEffectReference::CallScope::NoteCheckout(const KX_LayerDef& inLayer)
+{
+    if (!tCurrentCall || (!inLayer.frame_binding && !inLayer.gpu_frame))
+        return;
+    tCurrentCall->mCheckouts.push_back({inLayer, VF::GetKXWorldFrameMapping(&inLayer)});
+}
+
+void FXEffectReference::CallScope::NoteCheckin(const KX_LayerDef& inLayer)
+{
+    if (!tCurrentCall)
+        return;
+    std::vector<Checkout>& checkouts = tCurrentCall->mCheckouts;
+    const auto found = std::find_if(checkouts.begin(), checkouts.end(), [&](const Checkout& inCheckout) {
+        return SameBinding(inCheckout.mLayer, inLayer);
+    });
+    if (found != checkouts.end())
+        checkouts.erase(found);
+}
+
+void FXEffectReference::CallScope::ReleaseCheckouts() noexcept
+{
+    for (Checkout& checkout : mCheckouts)
+    {
+        if (!checkout.mFrame || VF::GetKXWorldFrameMapping(&checkout.mLayer) != checkout.mFrame)
+            continue;
+        if (checkout.mLayer.frame_binding)
+            VF::DisposeKX_WorldFromVideoFrame(&checkout.mLayer);
+        else
+            VF::DispposeEffectWorldGPU(&checkout.mLayer);
+    }
+    mCheckouts.clear();
 }
 
 void FXEffectReference::SetModule(FXEffectModuleRef inModule)

@@ -83,7 +83,8 @@ public:
     KX_ProgressInfo AsProgressInfo() { return reinterpret_cast<KX_ProgressInfo>(this); }
 
     /// Holds the context of one plug-in call on the block the in-data points to, which may be null: the module
-    /// and the clip's effective in point are set for the call and put back when it ends.
+    /// and the clip's effective in point are set for the call and put back when it ends. Layers that the plug-in
+    /// checked out during the call and did not check in (it failed, threw or faulted first) are released then.
     class CallScope
     {
     public:
@@ -92,8 +93,24 @@ public:
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 
+        /// Notes a layer checked out during the innermost call on this thread; nothing outside a call.
+        /// [the calling thread]
+        static void NoteCheckout(const KX_LayerDef& inLayer);
+        /// Forgets the checkout of a layer that the plug-in checks in. [the calling thread]
+        static void NoteCheckin(const KX_LayerDef& inLayer);
+
     private:
+        struct Checkout
+        {
+            KX_LayerDef mLayer;
+            /// The frame checked out, so that a binding released early and made again for another frame stays.
+            zumcore::classref::InterfaceRef<MF::IVideoFrame> mFrame;
+        };
+        void ReleaseCheckouts() noexcept;
+
         FXEffectReference* mEffectRef;
+        CallScope* mOuter;
+        std::vector<Checkout> mCheckouts;
     };
 
     // Context of one plug-in call; only the command path sets it, through CallScope.

@@ -181,7 +181,11 @@ KX_Err FXInData::CBCheckoutParam(KX_ProgressInfo inEffectRef, int32_t inIndex, i
             // The plug-in checks the record in by its identifier, whatever the checkout made of it.
             outParam->id = param->GetParamID();
             if (result >= 0)
+            {
+                if (param->GetParamType() == KX_Param_LAYER)
+                    FXEffectReference::CallScope::NoteCheckout(outParam->u.layer);
                 return KX_Err_NONE;
+            }
             return result == kFXLayerOutOfMemory ? kCheckoutOutOfMemory : KX_Err(KX_Err_GENERIC);
         });
 }
@@ -189,6 +193,8 @@ KX_Err FXInData::CBCheckoutParam(KX_ProgressInfo inEffectRef, int32_t inIndex, i
 KX_Err FXInData::CBCheckinParam(KX_ProgressInfo inEffectRef, KX_ParamDef* ioParam)
 {
     return HostCall("ML::FXInData::CBCheckinParam", inEffectRef, Required(ioParam), [&](FXEffectReference& effect) {
+        if (ioParam->param_type == KX_Param_LAYER)
+            FXEffectReference::CallScope::NoteCheckin(ioParam->u.layer);
         if (boost::shared_ptr<FXParameterList> list = effect.GetParameterList())
             list->CheckinParamDef(ioParam);
     });

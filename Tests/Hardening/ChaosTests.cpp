@@ -1,18 +1,25 @@
 // Eight threads drive an effect that fails, throws or faults at random commands through whole instance lives and
 // through one instance they share, ten thousand commands in all. The process must live through it, no thread may
-// hang, nothing the host made may be left, and a calm plug-in must then render exact pixels.
+// hang, nothing the host made may be left, and a calm plug-in must then render exact pixels. The same plug-in,
+// scripted to misbehave at one command, also goes through the module's start-up: the folder's scan and the first
+// start of modules made from the loader's cache, and renders whose checked-out layer is never checked in.
 
+#include "API/Inc/Filter/Vantrel.h"
+#include "API/Inc/Filter/VideoFilterFactory.h"
 #include "Platform/Base/Allocator.h"
+#include "Platform/Core/ClassFactory.h"
 #include "Platform/Frames/FramePool.h"
 #include "Platform/Frames/VideoFrame.h"
 #include "Platform/Frames/VideoFrameLibrary.h"
 #include "Platform/Memory/Memory.h"
 #include "Platform/PluginLoader/Plugin.h"
+#include "Platform/PluginLoader/PluginLoader.h"
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/Project/FilterRenderParameters.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
+#include "Src/Module/FXVideoFilterFactory.h"
 #include "Support/RenderFixture.h"
 
 #include "EffectProtocol.h"
@@ -37,6 +44,7 @@ using FrameRef = InterfaceRef<MF::IVideoFrame>;
 using ModulePtr = std::shared_ptr<ML::FXPluginVideoFilterModule>;
 
 const std::filesystem::path kChaosPlugin = VANTREL_TEST_PLUGIN_CHAOS;
+const std::string kGoodMatchName = "FX.Test Chaos";
 constexpr FrameRate k25{zummediatypes::kTicksPerSecond / 25};
 constexpr int32_t kWidth = 8;
 constexpr int32_t kHeight = 6;
@@ -153,12 +161,7 @@ protected:
         StartRendering("vantrel-chaos");
 
         mLibraryPath = mPlugins / "chaos.so";
-        std::filesystem::copy_file(kChaosPlugin, mLibraryPath);
-        std::ofstream(mPlugins / "chaos.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test Chaos", "title": "Chaos", "category": "Tests", )"
-            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        // The test's handle keeps the library loaded and reaches its counters.
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
+        mLibrary = AddChaosFile("chaos", kGoodMatchName);
         ASSERT_NE(mLibrary, nullptr) << ::dlerror();
         Call<void (*)()>("TestReset")();
         mPlugin = ML::PluginImpl::Create(mLibraryPath);
@@ -166,12 +169,28 @@ protected:
         ASSERT_EQ(lists.size(), 1u);
         mList = lists.front();
 
-        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) -> ML::FXEffectModuleRef {
-            std::lock_guard lock(mModulesMutex);
-            const auto found = mModules.find(inIndex);
-            const ModulePtr module = found == mModules.end() ? nullptr : found->second.lock();
-            return module ? ML::FXEffectModuleRef(module) : ML::FXEffectModuleRef();
-        });
+        InstallFinder();
+    }
+
+    /// Effect references find the test's own modules by index, and the rest as the lookup before did. Installed
+    /// again after a start that put the effect factory's lookup in its place.
+    void InstallFinder()
+    {
+        ML::FXModuleFinder previous = ML::InstallFXModuleFinder(OwnFinder{this});
+        if (!previous.target<OwnFinder>())
+            mPreviousFinder = std::move(previous);
+    }
+
+    /// Puts a copy of the plug-in into the folder under its own name, with its property list, and loads it: the
+    /// test's handle keeps the library loaded and reaches its counters. Null when it cannot be loaded.
+    void* AddChaosFile(const std::string& inName, const std::string& inMatchName)
+    {
+        const std::filesystem::path library = mPlugins / (inName + ".so");
+        std::filesystem::copy_file(kChaosPlugin, library);
+        std::ofstream(mPlugins / (inName + ".tarl.json"))
+            << R"([{"kind": "eFKT", "matchName": ")" << inMatchName << R"(", "title": ")" << inName
+            << R"(", "category": "Tests", "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
+        return ::dlopen(library.c_str(), RTLD_NOW);
     }
 
     void TearDown() override
@@ -185,9 +204,9 @@ protected:
     }
 
     template <class Function>
-    Function Call(const char* inName)
+    Function Call(const char* inName, void* inLibrary = nullptr)
     {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
+        auto function = reinterpret_cast<Function>(::dlsym(inLibrary ? inLibrary : mLibrary, inName));
         EXPECT_NE(function, nullptr) << inName;
         return function;
     }
@@ -216,8 +235,15 @@ protected:
             return life;
         if (inNative)
             life.mModule->AddSupportedPixelFormat(zummediatypes::kPixelFormat_BGRA_4444_8u);
-        life.mFilter = InterfaceRef<ML::FXVideoFilter>(std::move(filter));
+        PutOnClip(life, std::move(filter));
+        return life;
+    }
 
+    /// Puts the instance on a clip of a new project of its own.
+    static void PutOnClip(Life& ioLife, InterfaceRef<BE::IVideoFilter> inFilter)
+    {
+        Life& life = ioLife;
+        life.mFilter = InterfaceRef<ML::FXVideoFilter>(std::move(inFilter));
         life.mProject = BE::CreateProject(u"Chaos");
         const TickTime length(kClipFrames, k25);
         auto clip = BE::CreateMasterClip(
@@ -230,7 +256,6 @@ protected:
         const BE::Ref<BE::ITrackItem> item = edit.AddClip(0, clip, placement);
         life.mFilter->SetSequence(edit.GetSequence());
         life.mFilter->SetTrackItem(item);
-        return life;
     }
 
     /// Lets the instance go first, which sets its sequence down, then the module, which sets the plug-in down.
@@ -329,6 +354,21 @@ protected:
     std::map<int32_t, std::weak_ptr<ML::FXPluginVideoFilterModule>> mModules;
 
 private:
+    struct OwnFinder
+    {
+        ChaosHardening* mTest;
+        ML::FXEffectModuleRef operator()(int32_t inIndex) const
+        {
+            {
+                std::lock_guard lock(mTest->mModulesMutex);
+                const auto found = mTest->mModules.find(inIndex);
+                if (const ModulePtr module = found == mTest->mModules.end() ? nullptr : found->second.lock())
+                    return ML::FXEffectModuleRef(module);
+            }
+            return mTest->mPreviousFinder ? mTest->mPreviousFinder(inIndex) : ML::FXEffectModuleRef();
+        }
+    };
+
     ML::FXModuleFinder mPreviousFinder;
 };
 
@@ -405,6 +445,129 @@ TEST_F(ChaosHardening, HostOutlivesAnEffectThatFailsThrowsAndFaultsEverywhere)
     EXPECT_EQ(ML::Memory::GetLiveHandleCount(),
               mHandles + static_cast<size_t>(Call<int64_t (*)()>("TestHeldHandles")()));
     EXPECT_EQ(VF::FramePool::GetLiveBlockCount(), mFrameBlocks);
+    EXPECT_EQ(ML::GetInstanceIDMapEntryCount(), mInstanceIDs);
+    EXPECT_EQ(zumcore::allocator::MemoryRecycler::GetLiveBlockCount(), mRecycledBlocks);
+}
+
+/// A plug-in file that misbehaves at one command on every thread: while the folder is scanned (its library
+/// loaded and its effect set up) or at the first start of its module made from the loader's cache.
+struct EntryCase
+{
+    int32_t mCommand;
+    Outcome mOutcome;
+    bool mAtScan;
+};
+
+constexpr EntryCase kEntryCases[] = {
+    {KX_Cmd_GLOBAL_SETUP, kOutcome_Throw, true}, {KX_Cmd_GLOBAL_SETUP, kOutcome_Segv, true},
+    {KX_Cmd_PARAMS_SETUP, kOutcome_Fpe, true},   {KX_Cmd_PARAMS_SETUP, kOutcome_Error, true},
+    {KX_Cmd_GLOBAL_SETUP, kOutcome_Fpe, false},  {KX_Cmd_GLOBAL_SETUP, kOutcome_Error, false},
+    {KX_Cmd_PARAMS_SETUP, kOutcome_Segv, false}, {KX_Cmd_PARAMS_SETUP, kOutcome_Throw, false},
+};
+
+TEST_F(ChaosHardening, StartUpLeavesOutPluginsThatThrowOrFaultInTheirEntryPoint)
+{
+    // The first start makes what lives as long as the process; only what a later start makes is counted.
+    ASSERT_EQ(ML::Vantrel::Initialize(), 0);
+    ML::Vantrel::Shutdown();
+    // The first start may have made the effect factory, whose lookup then came first.
+    InstallFinder();
+    ASSERT_NO_FATAL_FAILURE(CountWhatTheHostHolds());
+
+    std::vector<void*> bad;
+    for (size_t i = 0; i < std::size(kEntryCases); ++i)
+    {
+        bad.push_back(AddChaosFile("bad" + std::to_string(i), "FX.Test Bad " + std::to_string(i)));
+        ASSERT_NE(bad.back(), nullptr) << ::dlerror();
+        if (kEntryCases[i].mAtScan)
+            Call<void (*)(int32_t, int32_t)>("TestScript", bad.back())(kEntryCases[i].mCommand,
+                                                                       kEntryCases[i].mOutcome);
+    }
+    const auto heldHandles = [&] {
+        int64_t held = Call<int64_t (*)()>("TestHeldHandles")();
+        for (void* library : bad)
+            held += Call<int64_t (*)()>("TestHeldHandles", library)();
+        return static_cast<size_t>(held);
+    };
+
+    ASSERT_EQ(ML::Vantrel::Initialize(), 0);
+    const ML::PluginScanReport cold = ML::ScanPluginFolders({mPlugins});
+    EXPECT_EQ(cold.mFiles, std::size(kEntryCases) + 1);
+    // A second scan, like the next run's, makes its modules from the cache: those start at their first instance.
+    ML::TerminatePluginModuleFactories();
+    for (size_t i = 0; i < std::size(kEntryCases); ++i)
+        if (!kEntryCases[i].mAtScan)
+            Call<void (*)(int32_t, int32_t)>("TestScript", bad[i])(kEntryCases[i].mCommand, kEntryCases[i].mOutcome);
+    const ML::PluginScanReport warm = ML::ScanPluginFolders({mPlugins});
+    EXPECT_GT(warm.mModulesRestored, 0u);
+
+    {
+        const InterfaceRef<ML::IVideoFilterFactory> factory(
+            zumcore::classref::CreateClassInstanceRef(ML::kVideoFilterFactoryClassID));
+        ASSERT_TRUE(factory);
+        for (size_t i = 0; i < std::size(kEntryCases); ++i)
+        {
+            const zumcore::utility::ImmutableString name("FX.Test Bad " + std::to_string(i));
+            const InterfaceRef<BE::IVideoFilter> filter = factory->CreateVideoFilter(name);
+            EXPECT_FALSE(filter) << "case " << i;
+            EXPECT_GT(Call<int64_t (*)(int32_t, int32_t)>("TestTally", bad[i])(kEntryCases[i].mCommand,
+                                                                               kEntryCases[i].mOutcome),
+                      0)
+                << "case " << i << " never misbehaved";
+            if (kEntryCases[i].mAtScan)
+            {
+                EXPECT_FALSE(factory->FindVideoFilterModule(name)) << "case " << i << " was refused at its scan";
+            }
+        }
+        {
+            Life good;
+            InterfaceRef<BE::IVideoFilter> filter =
+                factory->CreateVideoFilter(zumcore::utility::ImmutableString(kGoodMatchName));
+            ASSERT_TRUE(filter);
+            PutOnClip(good, std::move(filter));
+            ExpectRendersExactly(*good.mFilter);
+            EndLife(good);
+        }
+    }
+    EXPECT_GT(mCrashes.load(), 0);
+
+    ML::TerminatePluginModuleFactories();
+    ML::Vantrel::Shutdown();
+    mMainThread->RunPending();
+    EXPECT_EQ(ML::Memory::GetLiveHandleCount(), mHandles + heldHandles());
+    EXPECT_EQ(VF::FramePool::GetLiveBlockCount(), mFrameBlocks);
+    EXPECT_EQ(ML::GetInstanceIDMapEntryCount(), mInstanceIDs);
+    EXPECT_EQ(zumcore::allocator::MemoryRecycler::GetLiveBlockCount(), mRecycledBlocks);
+    for (void* library : bad)
+        ::dlclose(library);
+}
+
+TEST_F(ChaosHardening, ALayerCheckedOutBeforeAFailureOrFaultIsCheckedInByTheHost)
+{
+    ASSERT_NO_FATAL_FAILURE(CountWhatTheHostHolds());
+    Call<void (*)(int32_t)>("TestCheckOutInRender")(1);
+    {
+        const FrameRef source = MakeSource();
+        for (const Outcome outcome : {kOutcome_Error, kOutcome_Throw, kOutcome_Segv, kOutcome_Fpe})
+        {
+            Life life = StartLife(true);
+            ASSERT_TRUE(life.mFilter);
+            Call<void (*)(int32_t, int32_t)>("TestScript")(KX_Cmd_RENDER, outcome);
+            ThreadTally tally;
+            RenderOnce(*life.mFilter, 0, source, tally);
+            EXPECT_EQ(tally.mSucceeded, 0) << "outcome " << outcome;
+            Call<void (*)(int32_t, int32_t)>("TestScript")(-1, kOutcome_Normal);
+            // The plug-in calm again, its checkout checked in: the render is exact.
+            ExpectRendersExactly(*life.mFilter);
+            EndLife(life);
+        }
+    }
+    Call<void (*)(int32_t)>("TestCheckOutInRender")(0);
+    EXPECT_GE(Call<int64_t (*)()>("TestCheckouts")(), 8);
+    mMainThread->RunPending();
+    EXPECT_EQ(ML::Memory::GetLiveHandleCount(),
+              mHandles + static_cast<size_t>(Call<int64_t (*)()>("TestHeldHandles")()));
+    EXPECT_EQ(VF::FramePool::GetLiveBlockCount(), mFrameBlocks) << "a checked-out layer was never released";
     EXPECT_EQ(ML::GetInstanceIDMapEntryCount(), mInstanceIDs);
     EXPECT_EQ(zumcore::allocator::MemoryRecycler::GetLiveBlockCount(), mRecycledBlocks);
 }

@@ -1,6 +1,9 @@
 // vantrel-host list, run as a separate process the way a user runs it.
 
 #include "Host/HostFixture.h"
+#include "Importer/TestClips.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +97,23 @@ TEST_F(HostTest, BadUsageAndFailuresHaveTheirExitCodes)
         EXPECT_EQ(run.mExitCode, testCase.mExitCode) << testCase.mArguments;
         EXPECT_NE(run.mErrors.find(testCase.mMessage), std::string::npos) << testCase.mArguments << ": " << run.mErrors;
     }
+
+    // A plug-in folder that is there but cannot be read fails as an input that cannot be read does. Root reads
+    // every folder, so as root the host runs without that power.
+    const fs::path locked = mState / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::none);
+    const std::string unprivileged =
+        ::geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search env " : "";
+    testclips::WriteClip(mState / "in.mkv", {.mWidth = 8, .mHeight = 6, .mFrames = 2});
+    for (const std::string& command : {std::string("list"), "render '" + (mState / "in.mkv").string() + "' --discard"})
+    {
+        const HostRun run = RunHost(command + " --plugins '" + locked.string() + "'", unprivileged);
+        EXPECT_EQ(run.mExitCode, 1) << command;
+        EXPECT_NE(run.mErrors.find(locked.string() + " cannot be read"), std::string::npos)
+            << command << ": " << run.mErrors;
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 } // namespace

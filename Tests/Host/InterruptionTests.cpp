@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -113,6 +114,17 @@ protected:
         }
     }
 
+    /// The names in the state folder of the temporaries that replace its caches.
+    std::vector<std::string> CacheTemporaries() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(mState))
+            if (entry.path().filename().string().find(".json.tmp.") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     /// The names in the output folder.
     std::vector<std::string> Outputs() const
     {
@@ -135,6 +147,12 @@ TEST_F(InterruptionTest, AKilledRunLeavesCachesAndOutputWholeAndTheNextRunRender
         {"rename", ".json.tmp.", true}, {"write", "out.mkv.partial", true}, {"rename", "out.mkv.partial", true},
     };
     const fs::path output = mOutputs / "out.mkv";
+    // What is not a killed run's temporary stays: one of a process that runs (this one), and a name that only
+    // looks like one (4194305 is above any process ID the system hands out).
+    const std::vector<std::string> others = {"cache.json.tmp." + std::to_string(::getpid()) + ".0",
+                                             "notes.json.tmp.4194305.1x"};
+    for (const std::string& name : others)
+        std::ofstream(mState / name) << kKept;
     for (const HoldPoint& point : points)
     {
         const std::string where = std::string(point.mStep) + " " + point.mName + (point.mCachesExist ? ", again" : "");
@@ -160,6 +178,7 @@ TEST_F(InterruptionTest, AKilledRunLeavesCachesAndOutputWholeAndTheNextRunRender
 
         const HostRun next = RunHost(RenderArguments());
         EXPECT_EQ(next.mExitCode, 0) << where << ": " << next.mErrors;
+        EXPECT_EQ(CacheTemporaries(), others) << where << ": the killed run's temporary is left, or another went";
         EXPECT_NE(ReadFile(output), kKept) << where;
         EXPECT_EQ(Outputs(), std::vector<std::string>{"out.mkv"}) << where;
         ExpectWholeCaches();

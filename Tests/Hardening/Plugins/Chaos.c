@@ -2,7 +2,8 @@
    or fault, as drawn from a per-thread seed the test sets. A thread whose seed is 0 gets a calm plug-in. It keeps
    its global, sequence and frame data in host handles and counts the handles it holds, so that the test can tell
    the host's handles from its own; it counts each command with what it did there. Renders on several threads at
-   once count safely. */
+   once count safely. A test may also script one command to misbehave alike on every thread, and have renders
+   check their input layer out first, so that a fault falls between the checkout and its check-in. */
 #include "EffectInData.h"
 #include "EffectParams.h"
 #include "EffectProtocol.h"
@@ -37,6 +38,10 @@ static _Thread_local int64_t tCommands;
 static int64_t sTally[kCommandLimit][kOutcomeCount];
 static int64_t sHeldHandles;
 static int64_t sCommands;
+static int32_t sScriptedCommand = -1;
+static int32_t sScriptedOutcome;
+static int32_t sCheckOutInRender;
+static int64_t sCheckouts;
 
 void TestSeedThread(uint64_t inSeed)
 {
@@ -60,14 +65,29 @@ int64_t TestHeldHandles(void)
 {
     return __atomic_load_n(&sHeldHandles, __ATOMIC_SEQ_CST);
 }
+void TestScript(int32_t inCommand, int32_t inOutcome)
+{
+    __atomic_store_n(&sScriptedOutcome, inOutcome, __ATOMIC_SEQ_CST);
+    __atomic_store_n(&sScriptedCommand, inCommand, __ATOMIC_SEQ_CST);
+}
+void TestCheckOutInRender(int32_t inOn)
+{
+    __atomic_store_n(&sCheckOutInRender, inOn, __ATOMIC_SEQ_CST);
+}
+int64_t TestCheckouts(void)
+{
+    return __atomic_load_n(&sCheckouts, __ATOMIC_SEQ_CST);
+}
 void TestReset(void)
 {
     memset(sTally, 0, sizeof sTally);
     __atomic_store_n(&sCommands, 0, __ATOMIC_SEQ_CST);
 }
 
-static int32_t Draw(void)
+static int32_t Draw(int32_t inCommand)
 {
+    if (inCommand == __atomic_load_n(&sScriptedCommand, __ATOMIC_SEQ_CST))
+        return __atomic_load_n(&sScriptedOutcome, __ATOMIC_SEQ_CST);
     if (tState == 0)
         return kOutcome_Normal;
     /* xorshift64* */
@@ -156,10 +176,21 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
                   KX_LayerDef* inOutput, void* inExtra)
 {
     (void)inExtra;
-    const int32_t outcome = Draw();
+    KX_ParamDef checkedOut;
+    memset(&checkedOut, 0, sizeof checkedOut);
+    const int32_t checkOut = inCommand == KX_Cmd_RENDER && __atomic_load_n(&sCheckOutInRender, __ATOMIC_SEQ_CST);
+    if (checkOut &&
+        inData->interact.checkout_param(inData->effect_ref, 0, inData->current_time, inData->time_step,
+                                        inData->time_scale, &checkedOut) == KX_Err_NONE &&
+        checkedOut.u.layer.data)
+        __atomic_fetch_add(&sCheckouts, 1, __ATOMIC_SEQ_CST);
+    const int32_t outcome = Draw(inCommand);
     Count(inCommand, outcome);
+    /* A plug-in that fails or faults here never checks its layer in: the host must. */
     if (outcome != kOutcome_Normal)
         return Misbehave(outcome);
+    if (checkOut)
+        inData->interact.checkin_param(inData->effect_ref, &checkedOut);
     switch (inCommand)
     {
     case KX_Cmd_GLOBAL_SETUP: outData->global_data = NewData(inData); return KX_Err_NONE;
@@ -187,7 +218,7 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
             if (result != KX_Err_NONE)
                 return result;
             /* A second chance to misbehave, with the output written: the host must not keep it. */
-            const int32_t late = Draw();
+            const int32_t late = Draw(kCommandLimit);
             if (late != kOutcome_Normal)
                 return Misbehave(late);
             return KX_Err_NONE;
