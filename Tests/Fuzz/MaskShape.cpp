@@ -1,14 +1,24 @@
 // The bytes of mask and shape paths that effects keep in binary parameters and that the masking suite and the
 // on-monitor tools edit. A reader refuses what is not whole; what it takes must survive the edits the tools
-// make, and write out as bytes that read back to the same bytes.
+// make, and write out as bytes that read back to the same bytes. The same bytes, as the path parameter of a live
+// mask and shape effect, go through every masking suite function a plug-in calls: what the edits leave in the
+// project must read again.
 
 #include "Platform/Graphics/MaskShape.h"
 #include "Platform/Graphics/ShapePath.h"
 #include "Platform/Graphics/ShapePathEdit.h"
+#include "Platform/VideoRenderer/MatchNames.h"
+#include "Src/Effect/MultiCompoundAction.h"
+#include "Src/FXSupport/Suites/MaskingSuite.h"
+#include "Tests/Fuzz/LiveEffect.h"
 
 #include <cstdlib>
 
 namespace {
+
+constexpr uint32_t kPathParam = 1;
+constexpr uint32_t kActiveParam = 2;
+constexpr int64_t kLater = zummediatypes::kTicksPerSecond;
 
 /// Flattens, reads back and flattens again: the two stored forms must be equal. Bytes, not shapes, are
 /// compared, since a NaN coordinate equals nothing.
@@ -72,12 +82,80 @@ void ReadOne(const MF::BinaryData& inBytes)
     EditPath(inBytes);
 }
 
+/// Every masking suite call on the path, as one command's edits, then applied as the instance applies them.
+void CallMaskingSuite(FuzzSupport::LiveEffect& ioEffect, int32_t inPathIndex, KX_Boolean inSkip)
+{
+    const KX_MaskingSuite1& suite = ML::kMaskingSuite1;
+    const KX_ProgressInfo ref = ioEffect.Ref();
+    const int64_t time = kLater;
+    ML::MultiCompoundAction pending;
+    ioEffect.Effect().SetCompoundAction(&pending);
+    const KX_Err results[] = {
+        suite.add_mask_point_at_point_index(ref, kPathParam, inPathIndex, 0, 0.5f, inSkip, &time),
+        suite.add_mask_point_at_point_index(ref, kPathParam, inPathIndex, UINT32_MAX, 0.5f, inSkip, &time),
+        suite.delete_mask_point_at_point_index(ref, kPathParam, inPathIndex, 1, inSkip, &time),
+        suite.add_mask_point(ref, kPathParam, inPathIndex, 3.0f, 4.0f, inSkip, &time),
+        suite.close_mask_shape(ref, kPathParam, inPathIndex, inSkip, &time),
+        suite.convert_ellipse_to_polygon(ref, kPathParam, inPathIndex),
+        suite.update_mask_active_path_index(ref, kActiveParam, uint32_t(inPathIndex)),
+        // Not the path: a numeric parameter and one past the end.
+        suite.add_mask_point(ref, kActiveParam, inPathIndex, 1.0f, 1.0f, inSkip, &time),
+        suite.close_mask_shape(ref, kActiveParam + 1, inPathIndex, inSkip, &time),
+    };
+    ioEffect.Effect().SetCompoundAction(nullptr);
+    for (const KX_Err result : results)
+        if (result == KX_Err_BAD_ARGUMENT)
+            std::abort(); // a live instance, with every time given
+    ioEffect.Execute(BE::Ref<BE::IAction>(pending.GetCombinedCompoundAction()));
+}
+
+/// Whether a value the edits left reads as what they wrote: a mask path or one path of a container, or on a
+/// shape effect also a shape path (the polygon conversion works on any effect's mask path).
+bool ReadsAgain(const MF::BinaryData& inValue, bool inShape, int32_t inPathIndex)
+{
+    if (inShape && BE::ShapePathEdit::Create(inValue.GetData(), inValue.GetSize()))
+        return true;
+    Mask::MaskShape shape;
+    if (inPathIndex < 0)
+        return Mask::MaskShape::UnFlatten(inValue.GetData(), inValue.GetSize(), shape);
+    if (inValue.GetSize() == 0)
+        return false;
+    const MaskAdditionalPathWrapper paths(inValue.GetData(), inValue.GetSize());
+    const std::optional<MF::BinaryData> path =
+        paths.IsValid() ? paths.GetNthAdditionalPath(size_t(inPathIndex)) : std::nullopt;
+    return path && Mask::MaskShape::UnFlatten(path->GetData(), path->GetSize(), shape);
+}
+
+void EditThroughSuite(const MF::BinaryData& inBytes)
+{
+    static FuzzSupport::LiveEffect sMask(
+        ML::kMatchnameMask.View(), {BE::ParamSpec::Of(u"Paths", MF::BinaryData()), BE::ParamSpec::Of(u"Active", 0.0)});
+    static FuzzSupport::LiveEffect sShape(ML::kMatchnameShape.View(), {BE::ParamSpec::Of(u"Shape", MF::BinaryData())});
+    const std::vector<int64_t> animated = {0, kLater};
+    for (const bool shape : {false, true})
+        for (const std::vector<int64_t>& times : {std::vector<int64_t>(), animated})
+            for (const int32_t pathIndex : {-1, 0, 1})
+            {
+                FuzzSupport::LiveEffect& effect = shape ? sShape : sMask;
+                effect.SetBinaryValue(0, inBytes, times);
+                CallMaskingSuite(effect, pathIndex, KX_Boolean(pathIndex == 0));
+                for (const int64_t time : animated)
+                {
+                    const MF::BinaryData value = effect.BinaryValue(0, time);
+                    if (!(value == inBytes) && !ReadsAgain(value, shape, pathIndex))
+                        std::abort(); // an edit stored what does not read
+                }
+            }
+    FuzzSupport::LiveEffect::RunMainThread();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize)
 {
     const MF::BinaryData bytes(inData, inSize);
     ReadOne(bytes);
+    EditThroughSuite(bytes);
     if (inSize == 0)
         return 0; // no container: the wrapper's input contract
     MaskAdditionalPathWrapper paths(inData, inSize);
