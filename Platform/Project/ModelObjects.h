@@ -41,6 +41,10 @@ class ComponentChainImpl;
 class ComponentImpl;
 class ChildClipImpl;
 
+/// A span of time inFactor times as long, to the nearest tick; clips and placements stretch time this way.
+/// [any thread]
+TickTime ScaleTime(TickTime inTime, double inFactor);
+
 /// An object that can find the project it belongs to; null once the project, or a link to it, is gone.
 class ProjectMember
 {
