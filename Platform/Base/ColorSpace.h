@@ -12,7 +12,6 @@ public:
     constexpr ColorSpace() = default;
     constexpr explicit ColorSpace(const zumcore::utility::Guid& inID) : mID(inID) {}
 
-    constexpr const zumcore::utility::Guid& ToGuid() const { return mID; }
     constexpr bool IsEmpty() const { return mID.IsNull(); }
 
     friend constexpr bool operator==(const ColorSpace&, const ColorSpace&) = default;

@@ -75,7 +75,6 @@ public:
     const char* c_str() const noexcept { return mText ? mText->Text() : ""; }
     std::string_view View() const noexcept { return mText ? std::string_view(mText->Text(), mText->mLength) : ""; }
     std::string ToString() const { return std::string(View()); }
-    size_t GetLength() const noexcept { return mText ? mText->mLength : 0; }
     bool IsEmpty() const noexcept { return mText == nullptr; }
 
     /// Whether inPart occurs anywhere in the text.

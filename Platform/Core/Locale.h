@@ -5,10 +5,7 @@
 
 namespace zumcore::Locale {
 
-/// The application's language; "en_US" until the application sets another. [any thread]
+/// The application's language: "en_US", the one language this application shows. [any thread]
 utility::ImmutableString ApplicationLanguage();
-
-/// Set by the application at start-up, before texts are shown. [main thread]
-void SetApplicationLanguage(const utility::ImmutableString& inLanguage);
 
 } // namespace zumcore::Locale

@@ -18,7 +18,6 @@ struct BoxT
     {
         return {inRect.left, inRect.top, inRect.Width(), inRect.Height()};
     }
-    constexpr RectT<T> ToRect() const { return {x, y, x + width, y + height}; }
 
     friend constexpr bool operator==(const BoxT&, const BoxT&) = default;
 };

@@ -119,11 +119,6 @@ std::string PluginImpl::GetTaRLError() const
     return Read(mTaRLError);
 }
 
-std::filesystem::path PluginImpl::GetLibraryPath() const
-{
-    return Read(mLibraryPath);
-}
-
 void* PluginImpl::QueryInterface(const zumcore::utility::Guid& inIID)
 {
     return zumcore::classref::AnswerInterfaces<PluginImpl, IPlugin>(this, inIID);

@@ -88,8 +88,6 @@ public:
     /// The size and last write time of the property-list file as LoadTaRLs last read it; nothing before, when
     /// it could not be read, or for a plug-in that answers for a generic one. [any thread]
     std::optional<zumcore::system::FileStatus> GetTaRLFileStatus() const;
-    /// The library's path as the file system spells it.
-    std::filesystem::path GetLibraryPath() const;
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override;
 

@@ -108,11 +108,6 @@ constexpr TalvioFileRegistrationSuite1 kSuite1 = {&RegisterFile, &GetRegisteredF
 
 } // namespace
 
-const TalvioFileRegistrationSuite1* GetFileRegistrationSuite1() noexcept
-{
-    return &kSuite1;
-}
-
 int32_t RegisterFileRegistrationSuite()
 {
     return LindellSupport::RegisterSuite(kTalvioFileRegistrationSuite, 1, &kSuite1);

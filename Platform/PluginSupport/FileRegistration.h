@@ -23,9 +23,6 @@ enum : int32_t
     kFileRegistration_BufferTooSmall = -3,
 };
 
-/// The suite's table, alive as long as the process.
-const TalvioFileRegistrationSuite1* GetFileRegistrationSuite1() noexcept;
-
 /// Publishes the suite through the suite registry; the registry's result. [main thread]
 int32_t RegisterFileRegistrationSuite();
 

@@ -133,11 +133,6 @@ public:
         mSettings = std::move(inSettings);
     }
 
-    Ref<IVideoTransition> GetTransition() const override
-    {
-        std::lock_guard lock(mMutex);
-        return mTransition;
-    }
     void SetTransition(Ref<IVideoTransition> inTransition) override
     {
         {
@@ -167,7 +162,7 @@ private:
     std::shared_ptr<ComponentChainImpl> mChain;
     mutable std::mutex mMutex;
     VideoTransitionSettings mSettings; ///< under mMutex
-    Ref<IVideoTransition> mTransition; ///< under mMutex
+    Ref<IVideoTransition> mTransition; ///< keeps the transition alive with its item; under mMutex
 };
 
 void SettingsAction::Do()

@@ -63,8 +63,6 @@ struct IVideoTransitionTrackItem : zumcore::classref::Unknown
     /// The settings as they stand: the points, width, colour, flag and direction masks. [any thread]
     virtual VideoTransitionSettings GetTransitionSettings() const = 0;
 
-    /// The transition it carries; empty until one is set. [any thread]
-    virtual Ref<IVideoTransition> GetTransition() const = 0;
     /// Puts the transition in the item's sequence. An effect used as a transition is also attached to the
     /// item, as a filter is to its clip, with a component of its parameters in the item's chain. Once for each
     /// item. [main thread]

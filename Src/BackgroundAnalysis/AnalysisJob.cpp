@@ -11,4 +11,17 @@ AnalysisJob::AnalysisJob(zumcore::classref::InterfaceRef<BE::ISequence> inSequen
 
 AnalysisJob::~AnalysisJob() = default;
 
+void AnalysisJob::KeepContinuation(zumcore::async::Future<void> inContinuation, const char* inLockName)
+{
+    zumcore::threads::ScopedLock lock(mContinuationMutex, inLockName);
+    mContinuation = std::move(inContinuation);
+}
+
+void AnalysisJob::CancelContinuation(const char* inLockName)
+{
+    mCancelled.exchange(true);
+    zumcore::threads::ScopedLock lock(mContinuationMutex, inLockName);
+    mContinuation = {};
+}
+
 } // namespace ML::BackgroundAnalysis

@@ -9,16 +9,14 @@
 #include "Platform/Base/Geometry.h"
 #include "Platform/Capsule/CapsuleParams.h"
 #include "Platform/Capsule/ClientControl.h"
-#include "Platform/Project/VideoFilter.h"
 #include "Src/Capsule/IFXCapsuleFilter.h"
+#include "Src/Effect/VideoFilterBase.h"
 
 #include <memory>
 
 namespace ML {
 
-class FXCapsuleFilter final : public BE::IVideoFilter,
-                              public IFXCapsuleFilter,
-                              public BE::IVideoSourcePrefsDataManipulator
+class FXCapsuleFilter final : public VideoFilter, public IFXCapsuleFilter, public BE::IVideoSourcePrefsDataManipulator
 {
 public:
     /// The identifier that only this class answers.
@@ -61,20 +59,13 @@ public:
                          zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inGPURenderReference,
                          const BE::FilterRenderParameters& inRenderParameters, const BE::ComponentParamVector& inParams,
                          zumcore::classref::InterfaceRef<MF::IVideoFrame>& outFrame) override;
-    bool IsIdentity(const zummediatypes::TickTime&, const BE::ComponentParamVector&) override { return false; }
-    bool PreservesFullyOpaquePixels(const BE::ComponentParamVector&) override { return false; }
-    bool SupportsBackgroundTransferMode(zummediatypes::PixelFormat) override { return false; }
 
     // Facts.
     bool IsNonParamVary() override { return false; }
-    bool IsObsolete() override { return false; }
-    bool IsGraphicsEffect() override { return false; }
     bool GetDefaultSpecsFlag() override { return false; }
-    bool IsZatimEffect() override { return false; }
 
     // Parameter queries, answered from the template's parameters.
     uint32_t GetNumParams() override;
-    void GetParamKinds(std::vector<uint32_t>& ioKinds) override;
     int32_t GetParamValueKind(uint32_t inIndex) override;
     void GetParamValidRange(uint32_t inIndex, MF::ParamValueBase& outMin, MF::ParamValueBase& outMax) override;
     void GetParamSliderRange(uint32_t inIndex, MF::ParamValueBase& outMin, MF::ParamValueBase& outMax) override;
@@ -85,19 +76,11 @@ public:
     zumcore::utility::WideString GetParamControlLabel(uint32_t inIndex) override;
     int32_t GetParamControlType(uint32_t inIndex) override;
     int32_t GetParamUnits(uint32_t inIndex) override;
-    bool GetParamDisplayOption(uint32_t) override { return false; }
     int32_t GetParamPrecision(uint32_t inIndex) override;
-    bool ParamUsesExponent(uint32_t) override { return false; }
     float GetParamExponent(uint32_t) override { return 0.0f; }
-    bool GetParamTimecodeDisplay(uint32_t, zummediatypes::TimeDisplay&, zummediatypes::TickTime&) override
-    {
-        return false;
-    }
-    bool GetParamTimecodeOption(uint32_t) override { return false; }
     /// Template parameters are never animated.
     bool CanParamVaryOverTime(uint32_t) override { return false; }
     int32_t GetParamDisplayStyle(uint32_t inIndex) override;
-    bool ParamCannotInterpolate(uint32_t) override { return false; }
     int32_t GetParamID(uint32_t inIndex) override { return int32_t(inIndex); }
     void SetParameterVector(const BE::ComponentParamVector& inParams) override { mParameters = inParams; }
     void GetSupportedPixelFormats(std::vector<zummediatypes::PixelFormat>&) override {}
@@ -108,7 +91,6 @@ public:
     void ClearDirty() override {}
     void MarkDirty() override {}
     bool HasSetupDialog() override { return false; }
-    bool IsEffectPlugin() override { return false; }
 
     // Instances and owners.
     zumcore::classref::InterfaceRef<BE::IVideoFilter> Clone() override;
@@ -120,7 +102,6 @@ public:
     void SetMasterClip(zumcore::classref::InterfaceRef<BE::IMasterClip> inMasterClip) override;
     int32_t GetPrivateInstanceData(MF::BinaryData& outData) override;
     int32_t SetPrivateInstanceData(const MF::BinaryData& inData) override;
-    bool DoNotCloneSequenceDataForRender() override { return false; }
     bool IsOutsideRenderExclusions() override { return false; }
 
     /// The one default of the interface it does not keep.

@@ -74,8 +74,6 @@ uint32_t FXCapsuleFilter::GetNumParams()
     return uint32_t(mCapsuleParams.GetCount());
 }
 
-void FXCapsuleFilter::GetParamKinds(std::vector<uint32_t>&) {}
-
 int32_t FXCapsuleFilter::GetParamValueKind(uint32_t inIndex)
 {
     const CapsuleParam* param = FindParam(inIndex);

@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace zumcore::threads {
@@ -409,6 +410,9 @@ public:
     bool HasBuiltInHandles();
     /// Refreshes the graphics transform of a Text, Shape or graphic sub-group layer. [user-interface thread]
     void ComputeGraphicsTransform();
+    /// The effect's kinds when a rotate or magnify gesture edits its built-in transform: an effect with built-in
+    /// handles other than Text and Shape, and a collector for the edits. [user-interface thread]
+    std::optional<FXEffectKinds> GestureKinds(const MultiCompoundAction* inActions);
 
     // Parameter user-interface updates (FXVideoFilterParamsUI.cpp).
 

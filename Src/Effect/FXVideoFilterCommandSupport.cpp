@@ -15,6 +15,15 @@ double SignedClipSpeed(const InterfaceRef<BE::IClip>& inClip)
     return inClip->IsReversed() ? -inClip->GetSpeed() : inClip->GetSpeed();
 }
 
+InterfaceRef<BE::IClip> ClipOfTrackItem(const InterfaceRef<BE::ITrackItem>& inItem)
+{
+    const InterfaceRef<BE::IClipTrackItem> clipItem(inItem);
+    if (!clipItem)
+        return {};
+    const InterfaceRef<BE::IChildClip> child = clipItem->GetChildClip();
+    return child ? child->GetClip() : InterfaceRef<BE::IClip>();
+}
+
 void ExecuteCollected(const InterfaceRef<BE::IExecutor>& inOwner, const MultiCompoundAction& inActions, bool inNotify,
                       const char* inLockName, const BE::UndoStepName* inUndoName)
 {

@@ -15,6 +15,7 @@
 namespace BE {
 struct IClip;
 struct IExecutor;
+struct ITrackItem;
 struct UndoStepName;
 } // namespace BE
 
@@ -22,6 +23,9 @@ namespace ML {
 
 /// The speed a plug-in is told of a clip: negative for one that plays backwards; 1 without a clip.
 double SignedClipSpeed(const zumcore::classref::InterfaceRef<BE::IClip>& inClip);
+/// The clip a clip track item shows; empty for any other item or an item without a clip. [any thread]
+zumcore::classref::InterfaceRef<BE::IClip>
+ClipOfTrackItem(const zumcore::classref::InterfaceRef<BE::ITrackItem>& inItem);
 
 /// Holds the effect reference's ignore-clip-in-point flag set, and puts its old value back.
 class IgnoreClipInPoint

@@ -34,9 +34,7 @@ constexpr int32_t kDialogQuality = zummediatypes::kRenderQuality_Low;
 /// The playback speed of the clip a track item shows, negative when it plays backwards; false for no clip.
 bool TrackItemClipSpeed(const InterfaceRef<BE::ITrackItem>& inItem, double& outSpeed)
 {
-    const InterfaceRef<BE::IClipTrackItem> clipItem(inItem);
-    const InterfaceRef<BE::IChildClip> child = clipItem ? clipItem->GetChildClip() : InterfaceRef<BE::IChildClip>();
-    const InterfaceRef<BE::IClip> clip = child ? child->GetClip() : InterfaceRef<BE::IClip>();
+    const InterfaceRef<BE::IClip> clip = ClipOfTrackItem(inItem);
     if (!clip)
         return false;
     outSpeed = SignedClipSpeed(clip);

@@ -38,12 +38,6 @@ bool GoesToPluginOnly(const FXHandles& inHandles, const FXEffectKinds& inKinds, 
            (inKinds.mIsShape && inHandles.IsShapePathOrGroupEndParam(inParamIndex));
 }
 
-/// The parameter at a host index; empty when the index is out of range.
-InterfaceRef<BE::IComponentParam> ParamAt(const BE::ComponentParamVector& inParams, uint32_t inIndex)
-{
-    return inIndex < inParams.size() ? inParams[inIndex] : InterfaceRef<BE::IComponentParam>();
-}
-
 } // namespace
 
 void FXVideoFilter::SetViewZoom(float inZoom)
@@ -161,13 +155,13 @@ int32_t FXVideoFilter::EventDraw(int32_t inContextID, const FXRect& inDisplayRec
     if (kinds.IsTransformEffect())
     {
         // Groups, too, show the path of their position alone.
-        if (const auto position = ParamAt(params, kMotionFilter_PositionIndex))
+        if (const auto position = FXHandles::ParamAt(params, kMotionFilter_PositionIndex))
             mHandles.DrawMotionPath(inTime, position, drawing);
     }
     else if (kinds.IsTextOrShape())
     {
         const uint32_t index = kinds.mIsText ? kTextFilter_PositionIndex : kShapeFilter_PositionIndex;
-        const auto position = ParamAt(params, index);
+        const auto position = FXHandles::ParamAt(params, index);
         if (position && !position->IsMotionPathHidden())
             mHandles.DrawMotionPath(inTime, position, drawing);
     }
@@ -232,18 +226,26 @@ int32_t FXVideoFilter::EventMouseUp(int32_t, const FXRect&, int32_t, FXHostMouse
     return kUIResult_None;
 }
 
+std::optional<FXEffectKinds> FXVideoFilter::GestureKinds(const MultiCompoundAction* inActions)
+{
+    if (!HasBuiltInHandles())
+        return std::nullopt;
+    ComputeGraphicsTransform();
+    const FXEffectKinds kinds = GetEffectKinds();
+    // Text and Shape keep their rotation and scale elsewhere than Motion does.
+    if (kinds.IsTextOrShape() || !inActions)
+        return std::nullopt;
+    return kinds;
+}
+
 int32_t FXVideoFilter::EventRotate(int32_t, const FXRect&, int32_t, const FXGestureValues& inGesture,
                                    const TickTime& inTime, int32_t, MultiCompoundAction* ioActions)
 {
-    if (!HasBuiltInHandles())
+    const std::optional<FXEffectKinds> kinds = GestureKinds(ioActions);
+    if (!kinds)
         return kUIResult_None;
-    ComputeGraphicsTransform();
-    const FXEffectKinds kinds = GetEffectKinds();
-    // Text and Shape keep their rotation elsewhere than Motion does.
-    if (kinds.IsTextOrShape() || !ioActions)
-        return kUIResult_None;
-    const uint32_t index = kinds.mIsAutoReframe ? kAutoReframeFilter_RotationIndex : kMotionFilter_RotationIndex;
-    const auto param = ParamAt(CopyComponentParams(), index);
+    const uint32_t index = kinds->mIsAutoReframe ? kAutoReframeFilter_RotationIndex : kMotionFilter_RotationIndex;
+    const auto param = FXHandles::ParamAt(CopyComponentParams(), index);
     if (!param)
         return kUIResult_None;
     MF::Keyframe<float> keyframe = FXHandles::ReadKeyframe<float>(param, inTime);
@@ -257,23 +259,20 @@ int32_t FXVideoFilter::EventRotate(int32_t, const FXRect&, int32_t, const FXGest
 int32_t FXVideoFilter::EventMagnify(int32_t, const FXRect&, int32_t, const FXGestureValues& inGesture,
                                     const TickTime& inTime, int32_t, MultiCompoundAction* ioActions)
 {
-    if (!HasBuiltInHandles())
-        return kUIResult_None;
-    ComputeGraphicsTransform();
-    const FXEffectKinds kinds = GetEffectKinds();
-    if (kinds.IsTextOrShape() || !ioActions)
+    const std::optional<FXEffectKinds> kinds = GestureKinds(ioActions);
+    if (!kinds)
         return kUIResult_None;
     const double factor = inGesture.mAmount + 1.0;
     const uint32_t heightIndex =
-        kinds.mIsAutoReframe ? kAutoReframeFilter_UserScaleOverrideIndex : kMotionFilter_ScaleHeightIndex;
+        kinds->mIsAutoReframe ? kAutoReframeFilter_UserScaleOverrideIndex : kMotionFilter_ScaleHeightIndex;
     const uint32_t widthIndex =
-        kinds.mIsAutoReframe ? kAutoReframeFilter_UserScaleOverrideIndex : kMotionFilter_ScaleWidthIndex;
+        kinds->mIsAutoReframe ? kAutoReframeFilter_UserScaleOverrideIndex : kMotionFilter_ScaleWidthIndex;
     const uint32_t uniformIndex =
-        kinds.mIsAutoReframe ? kAutoReframeFilter_ScaleUniformIndex : kMotionFilter_ScaleUniformIndex;
+        kinds->mIsAutoReframe ? kAutoReframeFilter_ScaleUniformIndex : kMotionFilter_ScaleUniformIndex;
     const BE::ComponentParamVector params = CopyComponentParams();
-    const auto heightParam = ParamAt(params, heightIndex);
-    const auto widthParam = ParamAt(params, widthIndex);
-    const auto uniformParam = ParamAt(params, uniformIndex);
+    const auto heightParam = FXHandles::ParamAt(params, heightIndex);
+    const auto widthParam = FXHandles::ParamAt(params, widthIndex);
+    const auto uniformParam = FXHandles::ParamAt(params, uniformIndex);
     if (!heightParam || !widthParam || !uniformParam)
         return kUIResult_None;
     const float height = FXHandles::ValueAt<float>(heightParam, inTime);

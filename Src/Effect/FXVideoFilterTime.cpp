@@ -8,6 +8,7 @@
 #include "Platform/VideoRenderer/RenderFrame.h"
 #include "Platform/VideoRenderer/SubTreeRender.h"
 #include "Src/Effect/FXVideoFilter.h"
+#include "Src/Effect/FXVideoFilterCommandSupport.h"
 #include "Src/Effect/FXVideoFilterRenderSupport.h"
 
 namespace ML {
@@ -19,15 +20,6 @@ namespace {
 
 constexpr zummediatypes::FrameRate kDefaultSourceTimebase{8475667200};
 constexpr FXRect kDefaultSourceRect{0, 0, 2000, 2000};
-
-InterfaceRef<BE::IClip> ClipOfTrackItem(const InterfaceRef<BE::ITrackItem>& inItem)
-{
-    InterfaceRef<BE::IClipTrackItem> clipItem(inItem);
-    if (!clipItem)
-        return {};
-    InterfaceRef<BE::IChildClip> child = clipItem->GetChildClip();
-    return child ? child->GetClip() : InterfaceRef<BE::IClip>();
-}
 
 // The clip of a master clip's video, or of a track item.
 InterfaceRef<BE::IClip> ClipOf(const FXEffectReference& inEffectRef)

@@ -230,12 +230,13 @@ public:
     void DrawMotionPath(const zummediatypes::TickTime& inTime,
                         const zumcore::classref::InterfaceRef<BE::IComponentParam>& inParam, PK_DrawingRef inDrawing);
 
+    /// The parameter at a host index; empty past the end. [any thread]
+    static zumcore::classref::InterfaceRef<BE::IComponentParam> ParamAt(const BE::ComponentParamVector& inParams,
+                                                                        uint32_t inIndex);
+
 private:
     using HandlePoints = std::array<zumcore::geom::PointT<double>, 8>;
 
-    /// The parameter at a host index; empty past the end.
-    static zumcore::classref::InterfaceRef<BE::IComponentParam> ParamAt(const BE::ComponentParamVector& inParams,
-                                                                        uint32_t inIndex);
     /// A screen point in sequence pixels.
     static zumcore::geom::PointT<double> MouseToSequence(const FXEffectReference& inEffect,
                                                          zumcore::geom::PointT<int32_t> inMouse);

@@ -70,12 +70,6 @@ constexpr GraphicLayerParams kShapeLayerParams{kShapeFilter_AnchorIndex,   kShap
                                                kShapeFilter_RotationIndex, kShapeFilter_HScaleIndex,
                                                kShapeFilter_VScaleIndex,   kShapeFilter_ScaleLockIndex};
 
-/// The parameter at inIndex; empty when the effect has fewer.
-ParamRef ParamAt(const BE::ComponentParamVector& inParams, uint32_t inIndex)
-{
-    return inIndex < inParams.size() ? inParams[inIndex] : ParamRef();
-}
-
 bool IsFinite(MF::PointValue inPoint)
 {
     return std::isfinite(inPoint.x) && std::isfinite(inPoint.y);
@@ -296,7 +290,7 @@ bool FXHandles::ClickMotionPathKeyframe(const TickTime& inTime, const FXHostMous
     const FXEffectKinds kinds = mOwner.GetEffectKinds();
     if (kinds.IsTransformEffect())
     {
-        const ParamRef position = ParamAt(mOwner.CopyComponentParams(), kMotionFilter_PositionIndex);
+        const ParamRef position = FXHandles::ParamAt(mOwner.CopyComponentParams(), kMotionFilter_PositionIndex);
         return position && ClickPathKeyframeOfParam(inTime, inMouse, position, kMotionFilter_PositionIndex);
     }
     return ForEachPathParam(mOwner, [&](const ParamRef& inParam, uint32_t inIndex) {
@@ -366,7 +360,7 @@ bool FXHandles::ClickMotionPathTangent(const TickTime& inTime, const FXHostMouse
         positionIndex = kShapeFilter_PositionIndex;
     if (positionIndex)
     {
-        const ParamRef position = ParamAt(mOwner.CopyComponentParams(), *positionIndex);
+        const ParamRef position = FXHandles::ParamAt(mOwner.CopyComponentParams(), *positionIndex);
         return position && ClickPathTangentOfParam(inTime, inMouse, position, *positionIndex);
     }
     return ForEachPathParam(mOwner, [&](const ParamRef& inParam, uint32_t inIndex) {
@@ -452,7 +446,7 @@ namespace {
 bool IsMouseAtGraphicAnchor(const FXHandles& inHandles, FXVideoFilter& inOwner, const TickTime& inTime,
                             const FXHostMouseEvent& inMouse, uint32_t inPositionIndex, MF::PointValue& outMouse)
 {
-    const ParamRef position = ParamAt(inOwner.CopyComponentParams(), inPositionIndex);
+    const ParamRef position = FXHandles::ParamAt(inOwner.CopyComponentParams(), inPositionIndex);
     if (!position)
         return false;
     const FXEffectReference effect = inOwner.CopyEffectReference(inTime);
@@ -505,12 +499,12 @@ void DragGraphicAnchor(FXVideoFilter& inOwner, FXHandleState& ioState, const Gra
                        bool inSkip)
 {
     const BE::ComponentParamVector params = inOwner.CopyComponentParams();
-    const ParamRef anchorParam = ParamAt(params, inLayer.mAnchor);
-    const ParamRef positionParam = ParamAt(params, inLayer.mPosition);
-    const ParamRef rotationParam = ParamAt(params, inLayer.mRotation);
-    const ParamRef hScaleParam = ParamAt(params, inLayer.mHScale);
-    const ParamRef vScaleParam = ParamAt(params, inLayer.mVScale);
-    const ParamRef scaleLockParam = ParamAt(params, inLayer.mScaleLock);
+    const ParamRef anchorParam = FXHandles::ParamAt(params, inLayer.mAnchor);
+    const ParamRef positionParam = FXHandles::ParamAt(params, inLayer.mPosition);
+    const ParamRef rotationParam = FXHandles::ParamAt(params, inLayer.mRotation);
+    const ParamRef hScaleParam = FXHandles::ParamAt(params, inLayer.mHScale);
+    const ParamRef vScaleParam = FXHandles::ParamAt(params, inLayer.mVScale);
+    const ParamRef scaleLockParam = FXHandles::ParamAt(params, inLayer.mScaleLock);
     if (!anchorParam || !positionParam || !rotationParam || !hScaleParam || !vScaleParam || !scaleLockParam)
         return;
 

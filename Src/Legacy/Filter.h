@@ -75,17 +75,11 @@ public:
                          zumcore::classref::InterfaceRef<zumcore::classref::UnknownBase> inGPURenderReference,
                          const BE::FilterRenderParameters& inRenderParameters, const BE::ComponentParamVector& inParams,
                          zumcore::classref::InterfaceRef<MF::IVideoFrame>& outFrame) override;
-    bool IsIdentity(const zummediatypes::TickTime&, const BE::ComponentParamVector&) override { return false; }
-    bool PreservesFullyOpaquePixels(const BE::ComponentParamVector&) override { return false; }
-    bool SupportsBackgroundTransferMode(zummediatypes::PixelFormat) override { return false; }
 
     // Facts about the effect type.
     bool IsNonParamVary() override { return true; }
-    bool IsObsolete() override { return false; }
-    bool IsGraphicsEffect() override { return false; }
     /// Whether renders of non-square sources go through square-pixel frames. [main thread]
     bool GetDefaultSpecsFlag() override;
-    bool IsZatimEffect() override { return false; }
 
     // Parameter queries, from the property list.
     uint32_t GetNumParams() override;
@@ -100,18 +94,10 @@ public:
     zumcore::utility::WideString GetParamControlLabel(uint32_t inIndex) override;
     int32_t GetParamControlType(uint32_t inIndex) override;
     int32_t GetParamUnits(uint32_t) override { return 0; }
-    bool GetParamDisplayOption(uint32_t) override { return false; }
     int32_t GetParamPrecision(uint32_t) override { return 1; }
-    bool ParamUsesExponent(uint32_t) override { return false; }
     float GetParamExponent(uint32_t) override { return 1.0f; }
-    bool GetParamTimecodeDisplay(uint32_t, zummediatypes::TimeDisplay&, zummediatypes::TickTime&) override
-    {
-        return false;
-    }
-    bool GetParamTimecodeOption(uint32_t) override { return false; }
     bool CanParamVaryOverTime(uint32_t inIndex) override;
     int32_t GetParamDisplayStyle(uint32_t) override { return kDisplayStyle_Plain; }
-    bool ParamCannotInterpolate(uint32_t) override { return false; }
     int32_t GetParamID(uint32_t inIndex) override;
     void SetParameterVector(const BE::ComponentParamVector& inParams) override;
     void GetSupportedPixelFormats(std::vector<zummediatypes::PixelFormat>& ioFormats) override;
@@ -135,7 +121,6 @@ public:
     int32_t GetPrivateInstanceData(MF::BinaryData& outData) override;
     /// Takes the bytes as the parameter blob; -1 for no bytes or no memory. [main thread]
     int32_t SetPrivateInstanceData(const MF::BinaryData& inData) override;
-    bool DoNotCloneSequenceDataForRender() override { return false; }
     bool IsOutsideRenderExclusions() override { return true; }
     void SetGraphicsLayerIndex(uint32_t inIndex) override { mGraphicsLayerIndex = inIndex; }
     uint32_t GetGraphicsLayerIndex() override { return mGraphicsLayerIndex; }

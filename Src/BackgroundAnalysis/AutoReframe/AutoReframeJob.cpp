@@ -145,20 +145,17 @@ void AutoReframeAnalysisJob::Start()
                 job->BuildPositionKeyframes(inCrops, scale);
         });
 
-    zumcore::threads::ScopedLock lock(mJobMutex, "ML::AutoReframe::AutoReframeAnalysisJob::Start");
-    mContinuation = std::move(continuation);
+    KeepContinuation(std::move(continuation), "ML::AutoReframe::AutoReframeAnalysisJob::Start");
 }
 
 void AutoReframeAnalysisJob::Cancel()
 {
-    mCancelled.exchange(true);
-    zumcore::threads::ScopedLock lock(mJobMutex, "ML::AutoReframe::AutoReframeAnalysisJob::Cancel");
-    mContinuation = {};
+    CancelContinuation("ML::AutoReframe::AutoReframeAnalysisJob::Cancel");
 }
 
 void AutoReframeAnalysisJob::BuildPositionKeyframes(const CropRectangles& inCrops, float inScale)
 {
-    if (mCancelled.load())
+    if (IsCancelled())
         return;
     const double scaledWidth = static_cast<double>(mClipSize.mWidth) * static_cast<double>(inScale);
     const double scaledHeight = static_cast<double>(mClipSize.mHeight) * static_cast<double>(inScale);
@@ -213,7 +210,7 @@ void AutoReframeAnalysisJob::BuildPositionKeyframes(const CropRectangles& inCrop
 
 void AutoReframeAnalysisJob::CallProgressCallback(float inProgress)
 {
-    if (mCancelled.load() || !mProgress)
+    if (IsCancelled() || !mProgress)
         return;
     zumcore::threads::CallAsync(
         mExecutor, [progress = mProgress, inProgress] { progress(inProgress); }, zumcore::threads::kDefaultPriority);

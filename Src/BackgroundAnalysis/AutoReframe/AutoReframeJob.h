@@ -5,12 +5,10 @@
 // has let go of delivers nothing.
 
 #include "API/Inc/Filter/AnalysisProviders.h"
-#include "Platform/Core/RecursiveMutex.h"
 #include "Src/BackgroundAnalysis/AnalysisJob.h"
 #include "Src/BackgroundAnalysis/AutoReframe/AutoReframeAnalytics.h"
 #include "Src/BackgroundAnalysis/AutoReframe/AutoReframeWriters.h"
 
-#include <atomic>
 #include <functional>
 
 namespace ML::AutoReframe {
@@ -65,10 +63,6 @@ private:
     const FrameSize mSequenceSize;
     const float mScale;
     const int64_t mStartTime;
-    /// Guards mContinuation.
-    zumcore::threads::RecursiveMutex mJobMutex;
-    std::atomic<bool> mCancelled{false};
-    zumcore::async::Future<void> mContinuation;
     ScopedAnalytics mAnalytics;
 };
 

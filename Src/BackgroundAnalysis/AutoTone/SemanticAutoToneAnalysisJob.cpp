@@ -25,18 +25,15 @@ void SemanticAutoToneAnalysisJob::Start()
     auto self = std::static_pointer_cast<SemanticAutoToneAnalysisJob>(shared_from_this());
     auto delivery = analysis.OnSuccessWithExecutor(
         mExecutor, [self = std::move(self), analyzer = std::move(analyzer)](const AutoToneKeyframes& inKeyframes) {
-            if (!self->mCancelled.load() && self->mResultCallback)
+            if (!self->IsCancelled() && self->mResultCallback)
                 self->mResultCallback(inKeyframes);
         });
-    zumcore::threads::ScopedLock lock(mMutex, "ML::SemanticAutoTone::SemanticAutoToneAnalysisJob::Start");
-    mFuture = std::move(delivery);
+    KeepContinuation(std::move(delivery), "ML::SemanticAutoTone::SemanticAutoToneAnalysisJob::Start");
 }
 
 void SemanticAutoToneAnalysisJob::Cancel()
 {
-    mCancelled.exchange(true);
-    zumcore::threads::ScopedLock lock(mMutex, "ML::SemanticAutoTone::SemanticAutoToneAnalysisJob::Cancel");
-    mFuture = {};
+    CancelContinuation("ML::SemanticAutoTone::SemanticAutoToneAnalysisJob::Cancel");
 }
 
 } // namespace ML::SemanticAutoTone

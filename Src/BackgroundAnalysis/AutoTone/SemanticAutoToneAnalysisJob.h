@@ -3,12 +3,9 @@
 // only tells the tracker, on the tracker's executor, that it has. A cancelled job stays silent, but the analysis
 // it started still writes.
 
-#include "API/Inc/Support/Future.h"
-#include "Platform/Core/RecursiveMutex.h"
 #include "Src/BackgroundAnalysis/AnalysisJob.h"
 #include "Src/BackgroundAnalysis/AutoTone/AutoToneWriters.h"
 
-#include <atomic>
 #include <functional>
 
 namespace ML::SemanticAutoTone {
@@ -32,11 +29,6 @@ public:
 private:
     const std::function<void(float)> mProgressCallback;
     const std::function<void(AutoToneKeyframes)> mResultCallback;
-    /// Guards mFuture.
-    zumcore::threads::RecursiveMutex mMutex;
-    std::atomic<bool> mCancelled{false};
-    /// The delivery to the tracker, until the job is cancelled.
-    zumcore::async::Future<void> mFuture;
     const zumcore::classref::InterfaceRef<BE::IComponent> mComponent;
 };
 

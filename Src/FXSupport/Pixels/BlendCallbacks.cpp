@@ -178,6 +178,16 @@ KX_Err Composite(const KX_Rect* inSourceRect, int32_t inOpacity, KX_LayerDef* in
     return KX_Err_NONE;
 }
 
+/// Draft and best quality composite alike; each callback keeps its own name for error reports.
+template <class Body, size_t N>
+KX_Err CompositeCall(const char (&inSite)[N], const KX_Rect* inSourceRect, int32_t inOpacity, KX_LayerDef* inSource,
+                     int32_t inDestX, int32_t inDestY, int32_t inField, KX_LayerDef* ioDestination)
+{
+    return HostCall(inSite, RequiredArgs(true), [&] {
+        return Composite<Body>(inSourceRect, inOpacity, inSource, inDestX, inDestY, inField, ioDestination);
+    });
+}
+
 } // namespace
 
 KX_Err FX40CB_blend_premul(KX_ProgressInfo, const KX_LayerDef* inFirst, const KX_LayerDef* inSecond, KX_Fixed inRatio,
@@ -231,38 +241,32 @@ KX_Err FX40CB_composite_rect_best_premul(KX_ProgressInfo, const KX_Rect* inSourc
                                          KX_LayerDef* inSource, int32_t inDestX, int32_t inDestY, int32_t inField,
                                          int32_t, KX_LayerDef* ioDestination)
 {
-    return HostCall("ML::FX40CB_composite_rect_best_premul", RequiredArgs(true), [&] {
-        return Composite<PremultipliedBehind>(inSourceRect, inOpacity, inSource, inDestX, inDestY, inField,
-                                              ioDestination);
-    });
+    return CompositeCall<PremultipliedBehind>("ML::FX40CB_composite_rect_best_premul", inSourceRect, inOpacity,
+                                              inSource, inDestX, inDestY, inField, ioDestination);
 }
 
 KX_Err FX40CB_composite_rect_draft_premul(KX_ProgressInfo, const KX_Rect* inSourceRect, int32_t inOpacity,
                                           KX_LayerDef* inSource, int32_t inDestX, int32_t inDestY, int32_t inField,
                                           int32_t, KX_LayerDef* ioDestination)
 {
-    return HostCall("ML::FX40CB_composite_rect_draft_premul", RequiredArgs(true), [&] {
-        return Composite<PremultipliedBehind>(inSourceRect, inOpacity, inSource, inDestX, inDestY, inField,
-                                              ioDestination);
-    });
+    return CompositeCall<PremultipliedBehind>("ML::FX40CB_composite_rect_draft_premul", inSourceRect, inOpacity,
+                                              inSource, inDestX, inDestY, inField, ioDestination);
 }
 
 KX_Err FX40CB_composite_rect_best_straight(KX_ProgressInfo, const KX_Rect* inSourceRect, int32_t inOpacity,
                                            KX_LayerDef* inSource, int32_t inDestX, int32_t inDestY, int32_t inField,
                                            int32_t, KX_LayerDef* ioDestination)
 {
-    return HostCall("ML::FX40CB_composite_rect_best_straight", RequiredArgs(true), [&] {
-        return Composite<StraightBehind>(inSourceRect, inOpacity, inSource, inDestX, inDestY, inField, ioDestination);
-    });
+    return CompositeCall<StraightBehind>("ML::FX40CB_composite_rect_best_straight", inSourceRect, inOpacity, inSource,
+                                         inDestX, inDestY, inField, ioDestination);
 }
 
 KX_Err FX40CB_composite_rect_draft_straight(KX_ProgressInfo, const KX_Rect* inSourceRect, int32_t inOpacity,
                                             KX_LayerDef* inSource, int32_t inDestX, int32_t inDestY, int32_t inField,
                                             int32_t, KX_LayerDef* ioDestination)
 {
-    return HostCall("ML::FX40CB_composite_rect_draft_straight", RequiredArgs(true), [&] {
-        return Composite<StraightBehind>(inSourceRect, inOpacity, inSource, inDestX, inDestY, inField, ioDestination);
-    });
+    return CompositeCall<StraightBehind>("ML::FX40CB_composite_rect_draft_straight", inSourceRect, inOpacity, inSource,
+                                         inDestX, inDestY, inField, ioDestination);
 }
 
 } // namespace ML
