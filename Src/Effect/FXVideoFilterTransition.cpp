@@ -219,7 +219,7 @@ void FXVideoFilter::GetCenterPoint(zumcore::geom::PointT<float>& outPoint)
 
 bool FXVideoFilter::PreservesFullyOpaquePixels()
 {
-    return (mModule->GetOutFlags2() & KX_OutFlag2_PRESERVES_FULLY_OPAQUE_PIXELS) != 0;
+    return mModule->PreservesFullyOpaquePixels();
 }
 
 MF::BinaryData FXVideoFilter::GetPrivateData()

@@ -1,10 +1,12 @@
 #include "Src/FXSupport/FXEffectReference.h"
 
 #include "Platform/Frames/EffectWorld.h"
+#include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/Project/Action.h"
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/Project.h"
 #include "Platform/Project/ProjectUtils.h"
+#include "Src/Effect/FXVideoFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -423,6 +425,11 @@ int32_t FXEffectReference::GetFilterInstanceID() const
 int32_t FXEffectReference::GetCallbackInstanceID() const
 {
     return mState.mCallbackInstanceID ? mState.mCallbackInstanceID->GetID() : 0;
+}
+
+InterfaceRef<FXVideoFilter> FindEffectInstance(const FXEffectReference& inEffect)
+{
+    return InterfaceRef<FXVideoFilter>(GetRefFromCallbackInstanceID(inEffect.GetCallbackInstanceID()));
 }
 
 void FXEffectReference::ResetOpaqueEffectData()

@@ -352,6 +352,10 @@ private:
     std::atomic<uint8_t> mBackgroundProgressState{0};
 };
 
+/// The effect instance behind the reference, through its callback instance ID; empty when it is gone or the
+/// object registered under the ID is no effect instance. [any thread]
+zumcore::classref::InterfaceRef<FXVideoFilter> FindEffectInstance(const FXEffectReference& inEffect);
+
 /// The effective in point of a clip track item: its clip's in point, earlier by as much as an item reaching over
 /// its head starts before it. A null item breaks the input contract.
 zummediatypes::TickTime

@@ -107,8 +107,7 @@ InterfaceRef<FXVideoFilter> EffectReferenceRegistry::FindInstance(int32_t inID)
     FXEffectReference* effectRef = FindValid(inID);
     if (!effectRef)
         return {};
-    // Empty for an object that is no effect instance.
-    return InterfaceRef<FXVideoFilter>(GetRefFromCallbackInstanceID(effectRef->GetCallbackInstanceID()));
+    return FindEffectInstance(*effectRef);
 }
 
 boost::shared_ptr<OpaqueEffectData> EffectReferenceRegistry::FindOpaqueEffectData(int32_t inID)

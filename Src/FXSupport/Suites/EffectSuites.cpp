@@ -301,18 +301,11 @@ KX_Err FXKOTA_ReportProgressState(KX_ProgressInfo inEffectRef, uint8_t inState)
     });
 }
 
-constexpr KX_ParamUtilsSuite2 MakeParamUtilsSuite2()
+/// Either version of the parameter utility suite: the two differ only in how many slots stay unimplemented.
+template <class Suite>
+constexpr Suite MakeParamUtilsSuite()
 {
-    KX_ParamUtilsSuite2 suite{};
-    suite.update_param_ui = &FXKOTA_UpdateParamUI;
-    for (KX_UnimplementedFunction& slot : suite.unimplemented)
-        slot = &FXKOTA_NotImplemented;
-    return suite;
-}
-
-constexpr KX_ParamUtilsSuite3 MakeParamUtilsSuite3()
-{
-    KX_ParamUtilsSuite3 suite{};
+    Suite suite{};
     suite.update_param_ui = &FXKOTA_UpdateParamUI;
     for (KX_UnimplementedFunction& slot : suite.unimplemented)
         slot = &FXKOTA_NotImplemented;
@@ -366,9 +359,9 @@ const StubSuite<KX_PathQuerySuite1_SLOTS> kPathQuerySuite1 = MakeStubSuite<KX_Pa
 // NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
 const StubSuite<KX_PathDataSuite1_SLOTS> kPathDataSuite1 = MakeStubSuite<KX_PathDataSuite1_SLOTS>();
 // NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
-const KX_ParamUtilsSuite2 kParamUtilsSuite2 = MakeParamUtilsSuite2();
+const KX_ParamUtilsSuite2 kParamUtilsSuite2 = MakeParamUtilsSuite<KX_ParamUtilsSuite2>();
 // NOLINTNEXTLINE(cert-err58-cpp): built as the library loads, where only a failed allocation throws
-const KX_ParamUtilsSuite3 kParamUtilsSuite3 = MakeParamUtilsSuite3();
+const KX_ParamUtilsSuite3 kParamUtilsSuite3 = MakeParamUtilsSuite<KX_ParamUtilsSuite3>();
 const KX_GroupParamSuite1 kGroupParamSuite1 = {&FXKOTA_SetGroupParamType};
 const KX_CacheOnLoadSuite1 kCacheOnLoadSuite1 = {&FXKOTA_SetNoCacheOnLoad};
 const KX_EffectCustomUISuite1 kEffectCustomUISuite1 = {&FXKOTA_GetDrawingReference};

@@ -3,7 +3,6 @@
 #include "Platform/Frames/EffectWorld.h"
 #include "Platform/Graphics/MaskShape.h"
 #include "Platform/Graphics/ShapePathEdit.h"
-#include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/Project/Component.h"
 #include "Platform/Project/Project.h"
 #include "Platform/VideoRenderer/MatchNames.h"
@@ -48,7 +47,7 @@ struct MaskTarget
 /// The target of an edit; empty, with the code to answer, when the reference or its instance is not valid.
 std::optional<MaskTarget> FindTarget(FXEffectReference& inEffect, uint32_t inParamIndex, KX_Err& outResult)
 {
-    const InterfaceRef<FXVideoFilter> instance(GetRefFromCallbackInstanceID(inEffect.GetCallbackInstanceID()));
+    const InterfaceRef<FXVideoFilter> instance = FindEffectInstance(inEffect);
     if (!instance)
     {
         outResult = KX_Err_BAD_ARGUMENT;

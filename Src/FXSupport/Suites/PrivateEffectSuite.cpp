@@ -6,7 +6,6 @@
 #include "Platform/Core/Localizer.h"
 #include "Platform/Memory/Memory.h"
 #include "Platform/PluginSupport/CodePage.h"
-#include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/VideoRenderer/EffectNodeID.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/FXSupport/FXEffectReference.h"
@@ -26,12 +25,6 @@ using zumcore::classref::InterfaceRef;
 constexpr std::string_view kLocalizationKeyPrefix = "$$$";
 constexpr std::string_view kVerificationCategory = "tlSuiteVerificationFailed";
 constexpr std::string_view kErrorEntry = "error";
-
-/// The instance behind the reference, through its callback instance ID; empty when it is gone.
-InterfaceRef<FXVideoFilter> FindInstance(const FXEffectReference& inEffect)
-{
-    return InterfaceRef<FXVideoFilter>(GetRefFromCallbackInstanceID(inEffect.GetCallbackInstanceID()));
-}
 
 /// Tells the diagnostics that a plug-in broke an argument rule, for a function that answers it with a code.
 template <size_t N>
@@ -109,7 +102,7 @@ KX_Err PrivateEffectSuite_GetEffectName(KX_ProgressInfo inEffectRef, TlHandle* o
 {
     return HostCall("ML::PrivateEffectSuite_GetEffectName", inEffectRef, Required(outName),
                     [&](FXEffectReference& inEffect) -> KX_Err {
-                        const InterfaceRef<FXVideoFilter> instance = FindInstance(inEffect);
+                        const InterfaceRef<FXVideoFilter> instance = FindEffectInstance(inEffect);
                         if (!instance)
                             return KX_Err_BAD_ARGUMENT;
                         const zumcore::utility::WideString name = instance->GetDisplayName();
@@ -131,7 +124,7 @@ KX_Err PrivateEffectSuite_PushSingleIdleEvent(KX_ProgressInfo inEffectRef)
 {
     return HostCall("ML::PrivateEffectSuite_PushSingleIdleEvent", inEffectRef,
                     [&](FXEffectReference& inEffect) -> KX_Err {
-                        const InterfaceRef<FXVideoFilter> instance = FindInstance(inEffect);
+                        const InterfaceRef<FXVideoFilter> instance = FindEffectInstance(inEffect);
                         if (!instance)
                             return KX_Err_BAD_ARGUMENT;
                         instance->QueueIdleEvent();
@@ -150,7 +143,7 @@ KX_Err PrivateEffectSuite_GetEffectNodeID(KX_ProgressInfo inEffectRef, uint32_t*
     if (!outVideoNodeID)
         return RefuseArgument("ML::PrivateEffectSuite_GetEffectNodeID", "outVideoNodeID != 0", __LINE__);
     return HostCall("ML::PrivateEffectSuite_GetEffectNodeID", inEffectRef, [&](FXEffectReference& inEffect) -> KX_Err {
-        const InterfaceRef<FXVideoFilter> instance = FindInstance(inEffect);
+        const InterfaceRef<FXVideoFilter> instance = FindEffectInstance(inEffect);
         const InterfaceRef<BE::IVideoFilter> filter(instance);
         if (!filter)
             return KX_Err_BAD_ARGUMENT;

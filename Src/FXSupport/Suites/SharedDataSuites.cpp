@@ -105,14 +105,14 @@ KX_Err SDKCallback_ReleaseOpaqueEffectData(int32_t inInstanceID, void** ioData)
 
 KX_Err FXKOTA_AutoReframeUpdatePositionKeyframes(KX_ProgressInfo inEffectRef)
 {
-    return HostCall(
-        "ML::FXKOTA_AutoReframeUpdatePositionKeyframes", inEffectRef, [](FXEffectReference& inEffect) -> KX_Err {
-            const InterfaceRef<FXVideoFilter> instance(GetRefFromCallbackInstanceID(inEffect.GetCallbackInstanceID()));
-            if (!instance)
-                return KX_Err_BAD_ARGUMENT;
-            AutoReframe::UpdatePositionKeyframes(instance->GetTrackItem(), false);
-            return KX_Err_NONE;
-        });
+    return HostCall("ML::FXKOTA_AutoReframeUpdatePositionKeyframes", inEffectRef,
+                    [](FXEffectReference& inEffect) -> KX_Err {
+                        const InterfaceRef<FXVideoFilter> instance = FindEffectInstance(inEffect);
+                        if (!instance)
+                            return KX_Err_BAD_ARGUMENT;
+                        AutoReframe::UpdatePositionKeyframes(instance->GetTrackItem(), false);
+                        return KX_Err_NONE;
+                    });
 }
 
 KX_Err FXKOTA_AutoReframeShouldShowDebugParams(KX_Boolean* outShow)

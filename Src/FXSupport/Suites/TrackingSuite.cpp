@@ -1,7 +1,6 @@
 #include "Src/FXSupport/Suites/TrackingSuite.h"
 
 #include "Platform/Core/Messaging.h"
-#include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/Project/Component.h"
 #include "Platform/Project/FilterMessages.h"
 #include "Src/Effect/FXVideoFilter.h"
@@ -31,7 +30,7 @@ struct TrackingTarget
 TrackingTarget FindTarget(const FXEffectReference& inEffect, uint32_t inParamIndex)
 {
     TrackingTarget target;
-    target.mInstance = InterfaceRef<FXVideoFilter>(GetRefFromCallbackInstanceID(inEffect.GetCallbackInstanceID()));
+    target.mInstance = FindEffectInstance(inEffect);
     if (!target.mInstance)
     {
         target.mResult = KX_Err_BAD_ARGUMENT;

@@ -3,7 +3,6 @@
 
 #include "Platform/Core/Localizer.h"
 #include "Platform/Core/Messaging.h"
-#include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/SDKString.h"
 #include "Platform/PluginSupport/SourceLibrary.h"
 #include "Platform/Project/ClipDetails.h"
@@ -268,7 +267,7 @@ KX_Err FXKOTA_EffectDependsOnClipName2(KX_ProgressInfo inEffectRef, void*, int32
 KX_Err FXKOTA_SetEffectInstanceName(KX_ProgressInfo inEffectRef, TlSDKString* inName)
 {
     return HostCall("ML::FXKOTA_SetEffectInstanceName", inEffectRef, Required(inName), [&](Effect& effect) -> KX_Err {
-        Ref<FXVideoFilter> instance(GetRefFromCallbackInstanceID(effect.GetCallbackInstanceID()));
+        const Ref<FXVideoFilter> instance = FindEffectInstance(effect);
         if (!instance)
             return KX_Err_BAD_ARGUMENT;
         zumcore::utility::ImmutableString text;
