@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr uint32_t kMaxFuzzBlobSize = 64u << 20;
+
 /// A keyframe holding a NaN equals nothing, itself included.
 bool HoldsNaN(const MF::KeyframeBase& inKeyframe)
 {
@@ -103,7 +105,10 @@ void WriteEveryValue(TlHandle inBlob, const ML::ParamLayout& inLayout,
         specs.push_back(std::move(*spec));
         specIndexes.push_back(index);
     }
-    if (specs.empty())
+    // A plug-in may ask for blobs as large as a handle holds, which is more than the fuzzer's memory limit; a
+    // larger one must be refused without a block being made for it.
+    if (specs.empty() || (inLayout.GetBlobSize() > kMaxFuzzBlobSize &&
+                          inLayout.GetBlobSize() <= uint32_t(std::numeric_limits<int32_t>::max())))
         return;
     const BE::Ref<BE::IProject> project = BE::CreateProject(u"Fuzz");
     const auto clip =
