@@ -247,7 +247,7 @@ bool WriteParamsToBlob(TlHandle& ioBlob, const ParamLayout& inLayout, const BE::
 {
     if (inParams.empty() || !inLayout.HasList())
         return true;
-    // Descriptions asking for more than a handle holds would have every value built for nothing.
+    // A description may name any opaque size: values that no handle could hold are not built at all.
     if (inLayout.GetBlobSize() > kMaxBlobSize)
         return false;
     // Each value goes where its description puts it; a value without description (the list's description
