@@ -20,6 +20,8 @@ constexpr uint32_t kByteMask = 0xFF;
 constexpr float kOpaqueAlpha = 255.0f;
 constexpr uint32_t kGreenShift = 8;
 constexpr uint32_t kBlueShift = 16;
+/// The largest block a handle holds: its size is answered as a signed 32-bit number.
+constexpr uint64_t kMaxBlobSize = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
 
 /// The block of a handle as bytes, with its size; empty for a null handle.
 struct BlobView
@@ -245,6 +247,9 @@ bool WriteParamsToBlob(TlHandle& ioBlob, const ParamLayout& inLayout, const BE::
 {
     if (inParams.empty() || !inLayout.HasList())
         return true;
+    // A description may name any opaque size: values that no handle could hold are not built at all.
+    if (inLayout.GetBlobSize() > kMaxBlobSize)
+        return false;
     // Each value goes where its description puts it; a value without description (the list's description
     // could not be read) follows the last one written.
     struct Placed
@@ -267,7 +272,7 @@ bool WriteParamsToBlob(TlHandle& ioBlob, const ParamLayout& inLayout, const BE::
                 continue;
             std::vector<uint8_t> bytes = HostValueBytes(*param, inTime, kLegacyParam_Opaque);
             const uint64_t next = cursor + bytes.size();
-            if (next > std::numeric_limits<uint32_t>::max())
+            if (next > kMaxBlobSize)
                 return false;
             values.push_back({static_cast<uint32_t>(cursor), std::move(bytes)});
             cursor = next;

@@ -73,7 +73,8 @@ uint32_t ParamValueSize(const TaRLParamDescription& inDescription);
 int32_t HostValueKindOf(int32_t inDataType);
 
 /// Writes the parameters' values at inTime into the blob, growing it when it is too small. The handle may move,
-/// so ioBlob is updated. False, with the blob as it was, when memory runs out. [under the instance lock]
+/// so ioBlob is updated. False, with the blob as it was, when memory runs out or the values would not fit in a
+/// handle. [under the instance lock]
 bool WriteParamsToBlob(TlHandle& ioBlob, const ParamLayout& inLayout, const BE::ComponentParamVector& inParams,
                        zummediatypes::TickTime inTime);
 
