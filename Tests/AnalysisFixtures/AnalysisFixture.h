@@ -39,10 +39,9 @@
 #include "Platform/VideoRenderer/ParamIndexes.h"
 #include "Src/Effect/FXVideoFilter.h"
 #include "Support/RenderFixture.h"
+#include "Support/TestLibrary.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -412,10 +411,9 @@ protected:
     void SetUp() override
     {
         StartRendering("vantrel-analysis");
-        std::filesystem::copy_file(VANTREL_ANALYSIS_FIXTURE_PLUGINS, mPlugins / "AnalysisFixtures.so");
+        mLibrary.Open(VANTREL_ANALYSIS_FIXTURE_PLUGINS, mPlugins, "AnalysisFixtures");
+        ASSERT_TRUE(mLibrary.IsOpen());
         std::filesystem::copy_file(VANTREL_ANALYSIS_FIXTURE_TARL, mPlugins / "AnalysisFixtures.tarl.json");
-        mLibrary = ::dlopen((mPlugins / "AnalysisFixtures.so").c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
         Call<void (*)()>("AFX_PersonSelectionReset")();
         ASSERT_EQ(ML::Vantrel::Initialize(), 0);
         ML::ScanPluginFolders({mPlugins});
@@ -437,8 +435,7 @@ protected:
         PumpMain();
         ML::Vantrel::Shutdown();
         ML::TerminatePluginModuleFactories();
-        if (mLibrary)
-            ::dlclose(mLibrary);
+        mLibrary.Close();
         StopRendering();
     }
 
@@ -486,11 +483,11 @@ protected:
     }
 
 public:
-    /// A function the fixture library exports.
+    /// A function the fixture library exports. A missing one also throws, so that no caller calls through null.
     template <class Function>
     Function Call(const char* inName) const
     {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
+        auto function = mLibrary.Call<Function>(inName);
         if (!function)
             throw std::invalid_argument(inName);
         return function;
@@ -514,7 +511,7 @@ protected:
     std::deque<Clip> mClips;
 
 private:
-    void* mLibrary = nullptr;
+    VantrelTest::TestLibrary mLibrary;
     ModelCalls mModel;
 };
 

@@ -6,6 +6,7 @@
 #include "Platform/Core/MainThread.h"
 #include "Src/BackgroundAnalysis/AutoReframe/AutoReframeJob.h"
 #include "Tests/AutoReframe/ReframeProject.h"
+#include "Tests/Support/PromisedReframeProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -22,61 +23,17 @@ namespace AutoReframe = ML::AutoReframe;
 constexpr zumcore::utility::Guid kPromisedProviderClassID{0x5e7a0102, 0x7e57, 0x4a11, 0x9a, 0x01, 0x00,
                                                           0x00,       0x00,   0x00,   0x00, 0x12};
 
-struct ProviderCall
-{
-    std::function<void(float)> mProgress;
-    zumcore::async::Promise<AutoReframe::CropRectangles> mAnswer;
-};
-
-/// The calls made so far, and the executor their futures complete on.
-struct Calls
-{
-    std::vector<ProviderCall> mCalls;
-    std::shared_ptr<zumcore::threads::AsyncExecutor> mExecutor;
-
-    static Calls& Get()
-    {
-        static Calls sCalls;
-        return sCalls;
-    }
-};
-
-class PromisedProvider final : public AutoReframe::IAutoReframeAPIProvider
-{
-public:
-    void* QueryInterface(const zumcore::utility::Guid& inIID) override
-    {
-        return zumcore::classref::AnswerInterfaces<AutoReframe::IAutoReframeAPIProvider>(this, inIID);
-    }
-    zumcore::async::Future<AutoReframe::CropRectangles> AnalyzeClip(const InterfaceRef<BE::IClip>&,
-                                                                    std::function<void(float)> inProgress,
-                                                                    AutoReframe::FrameSize, AutoReframe::FrameSize,
-                                                                    const AutoReframe::MotionPresetValues&) override
-    {
-        auto pair = zumcore::async::MakeFuturePromisePair<AutoReframe::CropRectangles>(Calls::Get().mExecutor);
-        Calls::Get().mCalls.push_back({std::move(inProgress), pair.mPromise});
-        return std::move(pair.mFuture);
-    }
-};
+using ProviderCall = VantrelTest::ReframeProviderCall;
+using Provider = VantrelTest::PromisedReframeProvider;
 
 class ReframeJob : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Calls::Get() = {{}, mLoop};
-        zumcore::classref::ClassFactory::RegisterClass(
-            kPromisedProviderClassID, "kPromisedProviderClassID", "PromisedProvider",
-            [](InterfaceRef<zumcore::classref::UnknownBase>& ioObject) {
-                ioObject =
-                    InterfaceRef<zumcore::classref::UnknownBase>(zumcore::classref::MakeShared<PromisedProvider>());
-            });
-        AutoReframe::RegisterAutoReframeAPIProvider(kPromisedProviderClassID);
-    }
+    void SetUp() override { Provider::Register(kPromisedProviderClassID, "kPromisedProviderClassID", mLoop); }
     void TearDown() override
     {
         AutoReframe::RegisterAutoReframeAPIProvider({});
-        Calls::Get() = {};
+        Provider::Recorded() = {};
     }
 
     /// A job for the landscape clip in the portrait frame, which needs the provider, counting what it delivers.
@@ -98,7 +55,7 @@ protected:
         done.get_future().wait();
     }
 
-    std::vector<ProviderCall>& ProviderCalls() { return Calls::Get().mCalls; }
+    std::vector<ProviderCall>& ProviderCalls() { return Provider::Recorded().mCalls; }
 
     const ReframeTest::ReframeProject mProject{{1920, 1080}, {1080, 1920}};
     const std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mLoop =

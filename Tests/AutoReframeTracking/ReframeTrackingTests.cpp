@@ -15,6 +15,7 @@
 #include "Src/BackgroundAnalysis/TrackItemTracker.h"
 #include "Src/BackgroundAnalysis/TrackerManager.h"
 #include "Src/FXSupport/FXEffectReference.h"
+#include "Support/PromisedReframeProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -31,45 +32,8 @@ namespace AutoReframe = ML::AutoReframe;
 constexpr zumcore::utility::Guid kMainThreadProviderClassID{0x5e7a0101, 0x7e57, 0x4a11, 0x9a, 0x01, 0x00,
                                                             0x00,       0x00,   0x00,   0x00, 0x11};
 
-/// One call of the provider: what it was given, the progress state the effect showed then, and its promise.
-struct ProviderCall
-{
-    AutoReframe::FrameSize mTargetSize;
-    AutoReframe::FrameSize mSequenceSize;
-    AutoReframe::MotionPresetValues mPreset;
-    std::function<void(float)> mProgress;
-    zumcore::async::Promise<AutoReframe::CropRectangles> mAnswer;
-};
-
-struct Calls
-{
-    std::vector<ProviderCall> mCalls;
-    std::shared_ptr<zumcore::threads::AsyncExecutor> mExecutor;
-
-    static Calls& Get()
-    {
-        static Calls sCalls;
-        return sCalls;
-    }
-};
-
-class MainThreadProvider final : public AutoReframe::IAutoReframeAPIProvider
-{
-public:
-    void* QueryInterface(const zumcore::utility::Guid& inIID) override
-    {
-        return zumcore::classref::AnswerInterfaces<AutoReframe::IAutoReframeAPIProvider>(this, inIID);
-    }
-    zumcore::async::Future<AutoReframe::CropRectangles>
-    AnalyzeClip(const InterfaceRef<BE::IClip>&, std::function<void(float)> inProgress,
-                AutoReframe::FrameSize inTargetSize, AutoReframe::FrameSize inSequenceSize,
-                const AutoReframe::MotionPresetValues& inPreset) override
-    {
-        auto pair = zumcore::async::MakeFuturePromisePair<AutoReframe::CropRectangles>(Calls::Get().mExecutor);
-        Calls::Get().mCalls.push_back({inTargetSize, inSequenceSize, inPreset, std::move(inProgress), pair.mPromise});
-        return std::move(pair.mFuture);
-    }
-};
+using ProviderCall = VantrelTest::ReframeProviderCall;
+using Provider = VantrelTest::PromisedReframeProvider;
 
 class ReframeTracking : public analysisfixtures::AnalysisFixture
 {
@@ -79,14 +43,7 @@ protected:
         analysisfixtures::AnalysisFixture::SetUp();
         // The project's messages are delivered on the main thread, which the test pumps.
         zumcore::messaging::SetUIThreadExecutor(mMainThread);
-        Calls::Get() = {{}, mMainThread};
-        zumcore::classref::ClassFactory::RegisterClass(
-            kMainThreadProviderClassID, "kMainThreadProviderClassID", "MainThreadProvider",
-            [](InterfaceRef<zumcore::classref::UnknownBase>& ioObject) {
-                ioObject =
-                    InterfaceRef<zumcore::classref::UnknownBase>(zumcore::classref::MakeShared<MainThreadProvider>());
-            });
-        AutoReframe::RegisterAutoReframeAPIProvider(kMainThreadProviderClassID);
+        Provider::Register(kMainThreadProviderClassID, "kMainThreadProviderClassID", mMainThread);
         mPreviousSink = zumappsupport::analytics::KVNUsageLogger::ReplaceSink(
             [this](const zumappsupport::analytics::KVNEvent& inEvent) {
                 if (inEvent.GetName() == "auto-reframe-analyze")
@@ -99,7 +56,7 @@ protected:
     void TearDown() override
     {
         // Unanswered promises go before the module does.
-        Calls::Get() = {};
+        Provider::Recorded() = {};
         zumappsupport::analytics::KVNUsageLogger::ReplaceSink(std::move(mPreviousSink));
         analysisfixtures::AnalysisFixture::TearDown();
         zumcore::messaging::SetUIThreadExecutor({});
@@ -136,7 +93,7 @@ protected:
         AutoReframe::ReadCurrentValue(mReframe.Param(ML::kAutoReframeFilter_TrackItemParamsHashIndex), hash);
         return hash;
     }
-    std::vector<ProviderCall>& ProviderCalls() { return Calls::Get().mCalls; }
+    std::vector<ProviderCall>& ProviderCalls() { return Provider::Recorded().mCalls; }
 
     /// Runs an edit as the user's, without undo, and lets its messages arrive.
     void Edit(BE::Ref<BE::IAction> inAction)

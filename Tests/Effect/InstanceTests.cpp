@@ -9,7 +9,6 @@
 #include "Platform/PluginLoader/PluginModule.h"
 #include "Platform/PluginSupport/CrashReport.h"
 #include "Platform/PluginSupport/ErrorReport.h"
-#include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/Project/BackendLock.h"
 #include "Platform/Project/Media.h"
 #include "Platform/Project/SequenceBuilder.h"
@@ -18,17 +17,18 @@
 #include "Src/Effect/FastExitSequenceSetdownMap.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
+#include "Support/EffectOnClip.h"
+#include "Support/PluginReports.h"
+#include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -59,51 +59,33 @@ class Instance : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-instance-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "state");
-        PluginSupport::SetStateFolder(mRoot / "state");
-        mPreviousErrors = MF::ErrorReport::Get().SetSink([this](const MF::ErrorReportEntry&) { ++mErrorReports; });
-        mPreviousRecords = SetCrashRecordSink([this](const CrashedPluginRecord&) { ++mCrashRecords; });
-        mPreviousDialogs = SetCrashDialogSink([](const PluginCrashDialog&) {});
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-instance"));
+        mReports.emplace([this](const MF::ErrorReportEntry&) { ++mErrorReports; },
+                         [this](const CrashedPluginRecord&) { ++mCrashRecords; });
         mMainThread = zumcore::threads::AsyncEventLoopAdaptor::Create();
         zumcore::threads::RegisterMainThread(mMainThread);
         zumcore::utility::HighPrecisionTime::Freeze();
 
-        mLibrary = mRoot / "Instance.so";
-        std::filesystem::copy_file(kInstancePlugin, mLibrary);
-        std::ofstream(mRoot / "Instance.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test Instance", "title": "Instance", "category": "Tests",)"
-            << R"( "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        mHandle = ::dlopen(mLibrary.c_str(), RTLD_NOW);
-        ASSERT_NE(mHandle, nullptr);
-        mPreviousFinder = InstallFXModuleFinder([this](int32_t inIndex) -> FXEffectModuleRef {
-            if (mModule && mModule->GetModuleIndex() == inIndex)
-                return FXEffectModuleRef(mModule);
-            return {};
-        });
+        mLibrary.Open(kInstancePlugin, mScratch.mPlugins, "Instance");
+        ASSERT_TRUE(mLibrary.IsOpen());
+        mLibrary.WriteEffects({"FX.Test Instance"}, "Instance");
+        mFound.Start();
     }
 
     void TearDown() override
     {
-        mModule.reset();
-        InstallFXModuleFinder(std::move(mPreviousFinder));
-        ::dlclose(mHandle);
+        mFound.Stop();
+        mLibrary.Close();
         zumcore::utility::HighPrecisionTime::Unfreeze();
         zumcore::threads::RegisterMainThread({});
-        MF::ErrorReport::Get().SetSink(std::move(mPreviousErrors));
-        SetCrashRecordSink(std::move(mPreviousRecords));
-        SetCrashDialogSink(std::move(mPreviousDialogs));
-        PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mReports.reset();
+        mScratch.Close();
     }
 
     template <class F>
     F* Export(const char* inName)
     {
-        return reinterpret_cast<F*>(::dlsym(mHandle, inName));
+        return mLibrary.Call<F*>(inName);
     }
     std::vector<int32_t> Log()
     {
@@ -130,16 +112,9 @@ protected:
     /// The module of the plug-in, started on first use.
     InterfaceRef<FXVideoFilterModule> Module()
     {
-        if (!mModule)
-        {
-            auto plugin = PluginImpl::Create(mLibrary);
-            const auto lists = plugin->GetTaRLs();
-            EXPECT_EQ(lists.size(), 1u);
-            mModule = FXPluginVideoFilterModule::Create();
-            const uint32_t kind = kPluginCreation_Loader;
-            mModule->Init(InterfaceRef<IPlugin>(plugin), lists.front(), 0, &kind);
-        }
-        return InterfaceRef<FXVideoFilterModule>(InterfaceRef<zumcore::classref::UnknownBase>(mModule));
+        if (!mFound.mModule)
+            mFound.Create(mLibrary.GetPath());
+        return mFound.Get();
     }
 
     InterfaceRef<FXVideoFilter> NewInstance()
@@ -163,10 +138,10 @@ protected:
         mMainThread->RunPending();
     }
 
-    std::filesystem::path mRoot;
-    std::filesystem::path mLibrary;
-    void* mHandle = nullptr;
-    std::shared_ptr<FXPluginVideoFilterModule> mModule;
+    VantrelTest::ScratchFolder mScratch;
+    std::optional<VantrelTest::PluginReports> mReports;
+    VantrelTest::TestLibrary mLibrary;
+    VantrelTest::FoundModule mFound;
     std::shared_ptr<zumcore::threads::AsyncEventLoopAdaptor> mMainThread;
     int mErrorReports = 0;
     int mCrashRecords = 0;
@@ -179,12 +154,6 @@ protected:
         mEdit.AddVideoTracks(1);
         return mEdit.AddClip(0, mBeach, {.mStart = Seconds(0), .mInPoint = Seconds(0), .mDuration = Seconds(3)});
     }();
-
-private:
-    FXModuleFinder mPreviousFinder;
-    MF::ErrorReport::Sink mPreviousErrors;
-    CrashRecordSink mPreviousRecords;
-    CrashDialogSink mPreviousDialogs;
 };
 
 } // namespace
@@ -200,7 +169,7 @@ TEST_F(Instance, CreationStartsTheModuleOnceAndSendsNoInstanceCommand)
     const auto firstList = first->GetEffectReference().GetParameterList();
     ASSERT_TRUE(firstList);
     EXPECT_NE(firstList, second->GetEffectReference().GetParameterList());
-    EXPECT_NE(firstList.get(), &mModule->GetParameterList());
+    EXPECT_NE(firstList.get(), &mFound.mModule->GetParameterList());
     EXPECT_NE(first->GetFilterInstanceID(), 0);
     EXPECT_NE(first->GetFilterInstanceID(), second->GetFilterInstanceID());
 

@@ -1,11 +1,8 @@
 #include "BlitModel.h"
 #include "BlitProbe.h"
 
-#include "API/Inc/Plugin/EffectProtocol.h"
-#include "Platform/System/Library.h"
-#include "Src/FXSupport/FXEffectReference.h"
-#include "Src/FXSupport/FXInData.h"
 #include "Src/FXSupport/Pixels/ColorCallbacks.h"
+#include "Support/EntryPointEffect.h"
 
 namespace BlitTest {
 namespace {
@@ -17,23 +14,16 @@ protected:
     void SetUp() override
     {
         WithTables::SetUp();
-        mLibrary = zumcore::system::Library::Open(VANTREL_TEST_BLIT_EFFECT);
-        ASSERT_TRUE(mLibrary.IsOpen()) << mLibrary.ErrorText();
-        mEntry = reinterpret_cast<KX_EffectEntryPoint>(mLibrary.Symbol(KX_EFFECT_ENTRY_POINT_NAME));
-        ASSERT_NE(mEntry, nullptr);
-        mInData.GetInData()->effect_ref = mEffect.AsProgressInfo();
+        ASSERT_NO_FATAL_FAILURE(mEffect.Open(VANTREL_TEST_BLIT_EFFECT));
     }
 
-    zumcore::system::Library mLibrary;
-    KX_EffectEntryPoint mEntry = nullptr;
-    ML::FXEffectReference mEffect;
-    ML::FXInData mInData;
+    VantrelTest::EntryPointEffect mEffect;
 };
 
 TEST_F(BlitEffect, BlendsCopiesConvolvesCompositesAndConvertsThroughTheBlock)
 {
     BlitProbe probe{};
-    ASSERT_EQ(mEntry(KX_Cmd_RENDER, mInData.GetInData(), nullptr, nullptr, nullptr, &probe), KX_Err_NONE);
+    ASSERT_EQ(mEffect.Render(&probe), KX_Err_NONE);
     ASSERT_EQ(probe.worlds_result, KX_Err_NONE);
     EXPECT_EQ(probe.dispose_result, KX_Err_NONE);
 

@@ -1,13 +1,10 @@
 #include "PixelFixture.h"
 #include "PixelProbe.h"
 
-#include "API/Inc/Plugin/EffectProtocol.h"
 #include "Platform/Memory/Memory.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
-#include "Platform/System/Library.h"
-#include "Src/FXSupport/FXEffectReference.h"
-#include "Src/FXSupport/FXInData.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
+#include "Support/EntryPointEffect.h"
 
 namespace PixelTest {
 namespace {
@@ -27,17 +24,10 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-        mLibrary = zumcore::system::Library::Open(VANTREL_TEST_PIXEL_EFFECT);
-        ASSERT_TRUE(mLibrary.IsOpen()) << mLibrary.ErrorText();
-        mEntry = reinterpret_cast<KX_EffectEntryPoint>(mLibrary.Symbol(KX_EFFECT_ENTRY_POINT_NAME));
-        ASSERT_NE(mEntry, nullptr);
-        mInData.GetInData()->effect_ref = mEffect.AsProgressInfo();
+        ASSERT_NO_FATAL_FAILURE(mEffect.Open(VANTREL_TEST_PIXEL_EFFECT));
     }
 
-    zumcore::system::Library mLibrary;
-    KX_EffectEntryPoint mEntry = nullptr;
-    ML::FXEffectReference mEffect;
-    ML::FXInData mInData;
+    VantrelTest::EntryPointEffect mEffect;
 };
 
 TEST_F(PixelEffect, InvertsAndWorksOnScratchWorldsThroughTheCallbacks)
@@ -58,7 +48,7 @@ TEST_F(PixelEffect, InvertsAndWorksOnScratchWorldsThroughTheCallbacks)
     PixelProbe probe{};
     probe.source = &source;
     probe.destination = &destination;
-    ASSERT_EQ(mEntry(KX_Cmd_RENDER, mInData.GetInData(), nullptr, nullptr, nullptr, &probe), KX_Err_NONE);
+    ASSERT_EQ(mEffect.Render(&probe), KX_Err_NONE);
 
     EXPECT_EQ(probe.invert_result, KX_Err_NONE);
     EXPECT_EQ(probe.invert_calls, 12);

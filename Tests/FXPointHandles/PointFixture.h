@@ -7,8 +7,6 @@
 
 #include "API/Inc/Keyframe/Keyframe.h"
 #include "Platform/Core/MainThread.h"
-#include "Platform/PluginLoader/Plugin.h"
-#include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/Project/Action.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/VideoRenderer/MatchNames.h"
@@ -16,12 +14,10 @@
 #include "Src/Effect/FXVideoFilter.h"
 #include "Src/Effect/MultiCompoundAction.h"
 #include "Src/FXSupport/Parameters/FXParameterList.h"
-#include "Src/Module/FXVideoFilterFactory.h"
-#include "Src/Module/ModuleFactories.h"
+#include "Support/LibraryModules.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -72,43 +68,13 @@ public:
 
     InterfaceRef<ML::FXVideoFilter> CreateFilter(const std::string& inMatchName)
     {
-        return InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mModules.at(inMatchName)));
+        return InterfaceRef<ML::FXVideoFilter>(ML::FXVideoFilter::CreateAndInitialize(mModules.Get(inMatchName)));
     }
 
 private:
-    PointPlugins()
-    {
-        std::string folder = (std::filesystem::temp_directory_path() / "vantrel-points-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr)
-            throw std::runtime_error("no state folder");
-        mFolder = folder;
-        ML::PluginSupport::SetStateFolder(mFolder / "state");
-        ML::RegisterModuleClasses();
-        mFactory = ML::AcquireFXVideoFilterFactory();
-        auto plugin = ML::PluginImpl::Create(VANTREL_TEST_POINT_PLUGINS);
-        for (const auto& list : plugin->GetTaRLs())
-        {
-            InterfaceRef<ML::FXVideoFilterModule> module(
-                mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), list, ML::kPluginCreation_Loader));
-            if (!module)
-                throw std::runtime_error("a point fixture effect does not start");
-            mModules.emplace(std::string(module->GetMatchName().View()), module);
-        }
-    }
-    ~PointPlugins()
-    {
-        mModules.clear();
-        if (mFactory)
-            mFactory->TerminateModules();
-        mFactory.Reset();
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
+    PointPlugins() = default;
 
-    std::filesystem::path mFolder;
-    InterfaceRef<ML::FXVideoFilterFactory> mFactory;
-    std::map<std::string, InterfaceRef<ML::FXVideoFilterModule>> mModules;
+    VantrelTest::LibraryModules mModules{VANTREL_TEST_POINT_PLUGINS, "vantrel-points"};
 };
 
 struct MotionValues

@@ -4,12 +4,9 @@
 #include "SamplingProbe.h"
 #include "SamplingWorlds.h"
 
-#include "API/Inc/Plugin/EffectProtocol.h"
-#include "Platform/System/Library.h"
-#include "Src/FXSupport/FXEffectReference.h"
-#include "Src/FXSupport/FXInData.h"
 #include "Src/FXSupport/Pixels/LookupTables.h"
 #include "Src/FXSupport/Pixels/SamplingCallbacks.h"
+#include "Support/EntryPointEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +15,9 @@ using namespace SamplingTest;
 TEST(SamplingPlugin, SamplesAndTransformsThroughTheBlock)
 {
     ML::InitFX40Tables();
-    zumcore::system::Library library = zumcore::system::Library::Open(VANTREL_TEST_SAMPLING_EFFECT);
-    ASSERT_TRUE(library.IsOpen()) << library.ErrorText();
-    const auto entry = reinterpret_cast<KX_EffectEntryPoint>(library.Symbol(KX_EFFECT_ENTRY_POINT_NAME));
-    ASSERT_NE(entry, nullptr);
-    ML::FXEffectReference effect;
-    ML::FXInData inData;
-    inData.GetInData()->effect_ref = effect.AsProgressInfo();
-    inData.SetQuality(zummediatypes::kRenderQuality_High);
+    VantrelTest::EntryPointEffect effect;
+    ASSERT_NO_FATAL_FAILURE(effect.Open(VANTREL_TEST_SAMPLING_EFFECT));
+    effect.mInData.SetQuality(zummediatypes::kRenderQuality_High);
 
     GuardedWorld source(9, 6);
     source.Randomise(std::mt19937(70));
@@ -37,7 +29,7 @@ TEST(SamplingPlugin, SamplesAndTransformsThroughTheBlock)
         {kOne + 20000, 2 * kOne + 3}, {0, 0}, {8 * kOne + 40000, kOne}, {-kOne, 3 * kOne}};
     std::memcpy(probe.positions, positions, sizeof(positions));
     probe.area_radius = kOne + 9000;
-    ASSERT_EQ(entry(KX_Cmd_RENDER, inData.GetInData(), nullptr, nullptr, nullptr, &probe), KX_Err_NONE);
+    ASSERT_EQ(effect.Render(&probe), KX_Err_NONE);
 
     KX_SampleRecord record{};
     record.src = &source.World();

@@ -13,7 +13,6 @@
 #include "Platform/PluginLoader/Plugin.h"
 #include "Platform/PluginSupport/FileRegistration.h"
 #include "Platform/PluginSupport/InstanceIDMap.h"
-#include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/PluginSupport/SuiteRegistry.h"
 #include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/ProjectSettings.h"
@@ -29,17 +28,16 @@
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
+#include "Support/EffectOnClip.h"
+#include "Support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <thread>
 
@@ -87,44 +85,15 @@ private:
 class ServiceSuites : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static std::weak_ptr<ML::FXVideoFilterFactory>* sFactory = new std::weak_ptr<ML::FXVideoFilterFactory>;
-        static const bool sRegistered = [] {
-            zumcore::classref::ClassFactory::RegisterClass(
-                ML::kFXVideoFilterFactoryClassGuid, ML::kFXVideoFilterFactoryClassID, "FXVideoFilterFactory",
-                [](InterfaceRef<UnknownBase>& ioObject) {
-                    ioObject = InterfaceRef<UnknownBase>(std::shared_ptr<UnknownBase>(sFactory->lock()));
-                });
-            return true;
-        }();
-        ASSERT_TRUE(sRegistered);
-        sFactoryHolder = ML::FXVideoFilterFactory::Create();
-        *sFactory = sFactoryHolder;
-        ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-    }
-    static void TearDownTestSuite() { sFactoryHolder.reset(); }
-
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-services-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-        const auto library = mRoot / "plugins" / "service.so";
-        std::filesystem::copy_file(kServicePlugin, library);
-        std::ofstream(mRoot / "plugins" / "service.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": "FX.Test Service", "title": "Service", "category": "Tests", )"
-            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        mLibrary = ::dlopen(library.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
+        ASSERT_NO_FATAL_FAILURE(mModuleStart.Start());
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-services"));
+        mLibrary.Open(kServicePlugin, mScratch.mPlugins, "service");
+        ASSERT_TRUE(mLibrary.IsOpen());
+        mLibrary.WriteEffects({"FX.Test Service"}, "Service");
 
-        auto plugin = ML::PluginImpl::Create(library);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = InterfaceRef<ML::FXVideoFilterModule>(
-            sFactoryHolder->CreateModule(InterfaceRef<ML::IPlugin>(plugin), lists.front(), ML::kPluginCreation_Loader));
+        mModule = mModuleStart.CreateModule(mLibrary.GetPath());
         ASSERT_TRUE(mModule);
         mFilter = NewInstance();
         ASSERT_TRUE(mFilter);
@@ -136,11 +105,9 @@ protected:
     {
         mFilter.Reset();
         mModule.Reset();
-        if (mLibrary)
-            ::dlclose(mLibrary);
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mModuleStart.Stop();
+        mLibrary.Close();
+        mScratch.Close();
     }
 
     InterfaceRef<ML::FXVideoFilter> NewInstance()
@@ -151,30 +118,25 @@ protected:
     /// Puts the instance on a clip of the media, on track 0 of a new sequence.
     void PlaceOn(const BE::Ref<BE::IMedia>& inMedia)
     {
-        mProject = BE::CreateProject(u"Services");
-        auto clip = BE::CreateMasterClip(mProject, u"Clip", inMedia);
-        BE::SequenceBuilder edit(mProject, u"Edit", BE::SequenceFormat{8, 6, k25, {1, 1}, {}, {}});
-        edit.AddVideoTracks(1);
-        BE::ClipPlacement placement;
-        placement.mDuration = TickTime(50, k25);
-        auto item = edit.AddClip(0, clip, placement);
-        mFilter->SetSequence(edit.GetSequence());
-        mFilter->SetTrackItem(item);
+        ASSERT_NO_FATAL_FAILURE(mOnClip.Place(u"Services", inMedia, BE::SequenceFormat{8, 6, k25, {1, 1}, {}, {}},
+                                              {.mDuration = TickTime(50, k25)}));
+        mProject = mOnClip.mProject;
+        mFilter->SetSequence(mOnClip.mSequence);
+        mFilter->SetTrackItem(mOnClip.mItem);
     }
 
     template <class Function>
     Function Call(const char* inName)
     {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
+        return mLibrary.Call<Function>(inName);
     }
 
     KX_ProgressInfo Effect() { return mFilter->GetEffectReference().AsProgressInfo(); }
 
-    static inline std::shared_ptr<ML::FXVideoFilterFactory> sFactoryHolder;
-    std::filesystem::path mRoot;
-    void* mLibrary = nullptr;
+    VantrelTest::ModuleStart mModuleStart;
+    VantrelTest::ScratchFolder mScratch;
+    VantrelTest::TestLibrary mLibrary;
+    VantrelTest::ClipInSequence mOnClip;
     InterfaceRef<ML::FXVideoFilterModule> mModule;
     InterfaceRef<ML::FXVideoFilter> mFilter;
     BE::Ref<BE::IProject> mProject;

@@ -1,5 +1,3 @@
-#include "FXSupportFixture.h"
-
 #include "Platform/Base/Logging.h"
 #include "Platform/PluginSupport/InstanceIDMap.h"
 #include "Platform/PluginSupport/TimelineSuiteObject.h"
@@ -7,6 +5,7 @@
 #include "Platform/Project/Component.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Src/FXSupport/FXEffectReference.h"
+#include "Support/FakeModules.h"
 
 #include <cstring>
 #include <memory>
@@ -15,7 +14,7 @@
 #include <vector>
 
 using namespace ML;
-using namespace FXSupportTests;
+using namespace VantrelTest;
 using zumcore::classref::InterfaceRef;
 using zummediatypes::TickTime;
 

@@ -1,14 +1,13 @@
-#include "FXSupportFixture.h"
-
 #include "Platform/PluginSupport/SuiteRegistry.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/FXInData.h"
+#include "Support/FakeModules.h"
 
 #include <cstring>
 #include <memory>
 
 using namespace ML;
-using namespace FXSupportTests;
+using namespace VantrelTest;
 
 namespace {
 

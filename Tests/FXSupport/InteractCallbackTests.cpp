@@ -1,5 +1,3 @@
-#include "FXSupportFixture.h"
-
 #include "Platform/Core/DebugDatabase.h"
 #include "Platform/Core/Localizer.h"
 #include "Platform/System/Library.h"
@@ -7,6 +5,8 @@
 #include "Src/FXSupport/FXInData.h"
 #include "Tests/FXParameters/ParamFixture.h"
 #include "Tests/FXSupport/Plugins/InteractProbe.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>

@@ -2,10 +2,7 @@
 #include "TransferProbe.h"
 #include "TransferWorlds.h"
 
-#include "API/Inc/Plugin/EffectProtocol.h"
-#include "Platform/System/Library.h"
-#include "Src/FXSupport/FXEffectReference.h"
-#include "Src/FXSupport/FXInData.h"
+#include "Support/EntryPointEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +14,8 @@ namespace {
 // The plug-in's own view of the records and the callback block: it blends through in_data's utilities.
 TEST(TransferPlugin, BlendsThroughTheCallbackBlockAndTheLookup)
 {
-    zumcore::system::Library library = zumcore::system::Library::Open(VANTREL_TEST_TRANSFER_EFFECT);
-    ASSERT_TRUE(library.IsOpen()) << library.ErrorText();
-    const auto entry = reinterpret_cast<KX_EffectEntryPoint>(library.Symbol(KX_EFFECT_ENTRY_POINT_NAME));
-    ASSERT_NE(entry, nullptr);
-    ML::FXEffectReference effect;
-    ML::FXInData inData;
-    inData.GetInData()->effect_ref = effect.AsProgressInfo();
+    VantrelTest::EntryPointEffect effect;
+    ASSERT_NO_FATAL_FAILURE(effect.Open(VANTREL_TEST_TRANSFER_EFFECT));
 
     std::mt19937 random(7);
     World source(23, 5, Layout::kBottomUp);
@@ -51,7 +43,7 @@ TEST(TransferPlugin, BlendsThroughTheCallbackBlockAndTheLookup)
                                  expected.World()),
               0);
 
-    ASSERT_EQ(entry(KX_Cmd_RENDER, inData.GetInData(), nullptr, nullptr, nullptr, &probe), KX_Err_NONE);
+    ASSERT_EQ(effect.Render(&probe), KX_Err_NONE);
     EXPECT_EQ(probe.block_result, KX_Err_NONE);
     EXPECT_EQ(probe.looked_up_result, KX_Err_NONE);
     EXPECT_EQ(probe.unknown_mode_result, 5);

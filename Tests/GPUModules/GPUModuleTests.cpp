@@ -12,18 +12,17 @@
 #include "Platform/PluginLoader/PluginLoader.h"
 #include "Platform/PluginSupport/CrashReport.h"
 #include "Platform/PluginSupport/SDKString.h"
-#include "Platform/PluginSupport/StateFolder.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/GPUVideoFilterFactory.h"
 #include "Src/Module/GPUVideoFilterModule.h"
 #include "Src/Module/ModuleFactories.h"
 #include "Support/PluginReports.h"
+#include "Support/ScratchFolder.h"
+#include "Support/TestLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,7 +84,7 @@ std::u16string Widen(const std::string& inText)
 struct GPUFile
 {
     std::filesystem::path mLibrary;
-    void* mHandle = nullptr;
+    VantrelTest::TestLibrary mOpened;
     GPUTestCallsFunction mCalls = nullptr;
 
     std::vector<GPUTestCall> Calls() const
@@ -109,12 +108,8 @@ class GPUModules : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-gpu-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        mPlugins = mRoot / "plugins";
-        std::filesystem::create_directories(mPlugins);
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-gpu"));
+        mPlugins = mScratch.mPlugins;
         mPreviousLoaderSink = ML::SetPluginLoaderReportSink([](std::string_view) {});
         mPreviousDialogSink =
             ML::SetCrashDialogSink([this](const ML::PluginCrashDialog& inDialog) { mDialogs.push_back(inDialog); });
@@ -126,27 +121,22 @@ protected:
     {
         EndRun();
         ML::Vantrel::Shutdown();
-        for (const auto& [name, file] : mFiles)
-            ::dlclose(file.mHandle);
+        mFiles.clear();
         ML::SetCrashDialogSink(std::move(mPreviousDialogSink));
         ML::SetPluginLoaderReportSink(std::move(mPreviousLoaderSink));
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mScratch.Close();
     }
 
     /// Copies the library into the plug-in folder as inName with the property lists beside it.
     const GPUFile& AddFile(const std::string& inName, const std::filesystem::path& inLibrary,
                            const std::string& inLists)
     {
-        GPUFile file;
-        file.mLibrary = mPlugins / (inName + ".so");
-        std::filesystem::copy_file(inLibrary, file.mLibrary);
+        GPUFile& file = mFiles[inName];
+        file.mOpened.Open(inLibrary, mPlugins, inName);
+        file.mLibrary = file.mOpened.GetPath();
         std::ofstream(mPlugins / (inName + ".tarl.json")) << inLists;
-        file.mHandle = ::dlopen(file.mLibrary.c_str(), RTLD_NOW);
-        EXPECT_NE(file.mHandle, nullptr) << ::dlerror();
-        file.mCalls = reinterpret_cast<GPUTestCallsFunction>(::dlsym(file.mHandle, "GPUTestCalls"));
-        return mFiles[inName] = file;
+        file.mCalls = file.mOpened.Call<GPUTestCallsFunction>("GPUTestCalls");
+        return file;
     }
 
     ML::PluginScanReport Scan() { return ML::ScanPluginFolders({mPlugins}); }
@@ -185,7 +175,7 @@ protected:
         ASSERT_EQ(ML::Vantrel::Initialize(), 0);
     }
 
-    std::filesystem::path mRoot;
+    VantrelTest::ScratchFolder mScratch;
     std::filesystem::path mPlugins;
     std::map<std::string, GPUFile> mFiles;
     std::vector<ML::PluginCrashDialog> mDialogs;

@@ -16,19 +16,15 @@
 #include "Platform/Core/MainThread.h"
 #include "Platform/Graphics/ShapePath.h"
 #include "Platform/Graphics/TextEngine.h"
-#include "Platform/PluginLoader/Plugin.h"
-#include "Platform/PluginSupport/StateFolder.h"
 #include "Platform/Project/GraphicsModel.h"
 #include "Platform/Project/SequenceBuilder.h"
 #include "Platform/Project/VideoFilter.h"
 #include "Platform/VideoRenderer/MatchNames.h"
 #include "Platform/VideoRenderer/ParamIndexes.h"
 #include "Src/Effect/FXVideoFilter.h"
-#include "Src/Module/FXVideoFilterFactory.h"
-#include "Src/Module/ModuleFactories.h"
+#include "Tests/Support/LibraryModules.h"
 
 #include <dlfcn.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <map>
@@ -58,10 +54,7 @@ public:
     Ref<BE::IVideoFilter> CreateFilter(const std::string& inMatchName)
     {
         std::lock_guard lock(mMutex);
-        const auto found = mModules.find(inMatchName);
-        if (found == mModules.end())
-            throw std::invalid_argument("no fixture effect " + inMatchName);
-        return ML::FXVideoFilter::CreateAndInitialize(found->second);
+        return ML::FXVideoFilter::CreateAndInitialize(mModules.Get(inMatchName));
     }
 
     const GFX_EffectDesc& Describe(const std::string& inMatchName) const
@@ -75,47 +68,18 @@ public:
 private:
     GraphicsPlugins()
     {
-        std::string folder = (std::filesystem::temp_directory_path() / "vantrel-graphics-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr)
-            throw std::runtime_error("no state folder");
-        mFolder = folder;
-        ML::PluginSupport::SetStateFolder(mFolder / "state");
-        ML::RegisterModuleClasses();
-        mFactory = ML::AcquireFXVideoFilterFactory();
         mLibrary = ::dlopen(VANTREL_GRAPHICS_FIXTURE_PLUGINS, RTLD_NOW);
         if (mLibrary == nullptr)
             throw std::runtime_error("cannot load the graphics fixture plug-ins");
         using Table = const GFX_EffectDesc* (*)(int32_t*);
         mEffects = reinterpret_cast<Table>(::dlsym(mLibrary, "GFX_GetEffects"))(&mEffectCount);
-        auto plugin = ML::PluginImpl::Create(VANTREL_GRAPHICS_FIXTURE_PLUGINS);
-        for (const auto& list : plugin->GetTaRLs())
-        {
-            InterfaceRef<ML::FXVideoFilterModule> module(
-                mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), list, ML::kPluginCreation_Loader));
-            if (!module)
-                throw std::runtime_error("a graphics fixture effect does not start");
-            mModules.emplace(std::string(module->GetMatchName().View()), module);
-        }
-    }
-
-    ~GraphicsPlugins()
-    {
-        mModules.clear();
-        if (mFactory)
-            mFactory->TerminateModules();
-        mFactory.Reset();
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
     }
 
     std::mutex mMutex;
-    std::filesystem::path mFolder;
+    VantrelTest::LibraryModules mModules{VANTREL_GRAPHICS_FIXTURE_PLUGINS, "vantrel-graphics"};
     void* mLibrary = nullptr;
-    InterfaceRef<ML::FXVideoFilterFactory> mFactory;
     const GFX_EffectDesc* mEffects = nullptr;
     int32_t mEffectCount = 0;
-    std::map<std::string, InterfaceRef<ML::FXVideoFilterModule>> mModules;
 };
 
 /// The values of a layer's transform, opacity and pins, in user units (percent, degrees).

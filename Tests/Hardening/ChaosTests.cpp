@@ -21,15 +21,14 @@
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Support/RenderFixture.h"
+#include "Support/TestLibrary.h"
 
 #include "EffectProtocol.h"
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <deque>
 #include <future>
 #include <map>
 #include <mutex>
@@ -160,9 +159,9 @@ protected:
     {
         StartRendering("vantrel-chaos");
 
-        mLibraryPath = mPlugins / "chaos.so";
-        mLibrary = AddChaosFile("chaos", kGoodMatchName);
-        ASSERT_NE(mLibrary, nullptr) << ::dlerror();
+        AddChaosFile(mLibrary, "chaos", kGoodMatchName);
+        ASSERT_TRUE(mLibrary.IsOpen());
+        mLibraryPath = mLibrary.GetPath();
         Call<void (*)()>("TestReset")();
         mPlugin = ML::PluginImpl::Create(mLibraryPath);
         const auto lists = mPlugin->GetTaRLs();
@@ -181,16 +180,12 @@ protected:
             mPreviousFinder = std::move(previous);
     }
 
-    /// Puts a copy of the plug-in into the folder under its own name, with its property list, and loads it: the
-    /// test's handle keeps the library loaded and reaches its counters. Null when it cannot be loaded.
-    void* AddChaosFile(const std::string& inName, const std::string& inMatchName)
+    /// Puts a copy of the plug-in into the folder under its own name, with its property list, and opens it in
+    /// outLibrary: the test's handle keeps the library loaded and reaches its counters.
+    void AddChaosFile(VantrelTest::TestLibrary& outLibrary, const std::string& inName, const std::string& inMatchName)
     {
-        const std::filesystem::path library = mPlugins / (inName + ".so");
-        std::filesystem::copy_file(kChaosPlugin, library);
-        std::ofstream(mPlugins / (inName + ".tarl.json"))
-            << R"([{"kind": "eFKT", "matchName": ")" << inMatchName << R"(", "title": ")" << inName
-            << R"(", "category": "Tests", "entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-        return ::dlopen(library.c_str(), RTLD_NOW);
+        outLibrary.Open(kChaosPlugin, mPlugins, inName);
+        outLibrary.WriteEffects({inMatchName}, inName);
     }
 
     void TearDown() override
@@ -198,17 +193,14 @@ protected:
         ML::InstallFXModuleFinder(std::move(mPreviousFinder));
         mList.Reset();
         mPlugin.Reset();
-        if (mLibrary)
-            ::dlclose(mLibrary);
+        mLibrary.Close();
         StopRendering();
     }
 
     template <class Function>
-    Function Call(const char* inName, void* inLibrary = nullptr)
+    Function Call(const char* inName, const VantrelTest::TestLibrary* inLibrary = nullptr)
     {
-        auto function = reinterpret_cast<Function>(::dlsym(inLibrary ? inLibrary : mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
+        return (inLibrary ? *inLibrary : mLibrary).template Call<Function>(inName);
     }
 
     /// A started module and an instance on its own clip; no instance when the plug-in's set-up failed.
@@ -347,7 +339,7 @@ protected:
     size_t mInstanceIDs = 0;
     int64_t mRecycledBlocks = 0;
     std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
+    VantrelTest::TestLibrary mLibrary;
     InterfaceRef<ML::IPlugin> mPlugin;
     InterfaceRef<ML::ITaRL> mList;
     std::mutex mModulesMutex;
@@ -474,19 +466,18 @@ TEST_F(ChaosHardening, StartUpLeavesOutPluginsThatThrowOrFaultInTheirEntryPoint)
     InstallFinder();
     ASSERT_NO_FATAL_FAILURE(CountWhatTheHostHolds());
 
-    std::vector<void*> bad;
+    std::deque<VantrelTest::TestLibrary> bad(std::size(kEntryCases));
     for (size_t i = 0; i < std::size(kEntryCases); ++i)
     {
-        bad.push_back(AddChaosFile("bad" + std::to_string(i), "FX.Test Bad " + std::to_string(i)));
-        ASSERT_NE(bad.back(), nullptr) << ::dlerror();
+        AddChaosFile(bad[i], "bad" + std::to_string(i), "FX.Test Bad " + std::to_string(i));
+        ASSERT_TRUE(bad[i].IsOpen());
         if (kEntryCases[i].mAtScan)
-            Call<void (*)(int32_t, int32_t)>("TestScript", bad.back())(kEntryCases[i].mCommand,
-                                                                       kEntryCases[i].mOutcome);
+            Call<void (*)(int32_t, int32_t)>("TestScript", &bad[i])(kEntryCases[i].mCommand, kEntryCases[i].mOutcome);
     }
     const auto heldHandles = [&] {
         int64_t held = Call<int64_t (*)()>("TestHeldHandles")();
-        for (void* library : bad)
-            held += Call<int64_t (*)()>("TestHeldHandles", library)();
+        for (const VantrelTest::TestLibrary& library : bad)
+            held += Call<int64_t (*)()>("TestHeldHandles", &library)();
         return static_cast<size_t>(held);
     };
 
@@ -497,7 +488,7 @@ TEST_F(ChaosHardening, StartUpLeavesOutPluginsThatThrowOrFaultInTheirEntryPoint)
     ML::TerminatePluginModuleFactories();
     for (size_t i = 0; i < std::size(kEntryCases); ++i)
         if (!kEntryCases[i].mAtScan)
-            Call<void (*)(int32_t, int32_t)>("TestScript", bad[i])(kEntryCases[i].mCommand, kEntryCases[i].mOutcome);
+            Call<void (*)(int32_t, int32_t)>("TestScript", &bad[i])(kEntryCases[i].mCommand, kEntryCases[i].mOutcome);
     const ML::PluginScanReport warm = ML::ScanPluginFolders({mPlugins});
     EXPECT_GT(warm.mModulesRestored, 0u);
 
@@ -510,8 +501,8 @@ TEST_F(ChaosHardening, StartUpLeavesOutPluginsThatThrowOrFaultInTheirEntryPoint)
             const zumcore::utility::ImmutableString name("FX.Test Bad " + std::to_string(i));
             const InterfaceRef<BE::IVideoFilter> filter = factory->CreateVideoFilter(name);
             EXPECT_FALSE(filter) << "case " << i;
-            EXPECT_GT(Call<int64_t (*)(int32_t, int32_t)>("TestTally", bad[i])(kEntryCases[i].mCommand,
-                                                                               kEntryCases[i].mOutcome),
+            EXPECT_GT(Call<int64_t (*)(int32_t, int32_t)>("TestTally", &bad[i])(kEntryCases[i].mCommand,
+                                                                                kEntryCases[i].mOutcome),
                       0)
                 << "case " << i << " never misbehaved";
             if (kEntryCases[i].mAtScan)
@@ -538,8 +529,7 @@ TEST_F(ChaosHardening, StartUpLeavesOutPluginsThatThrowOrFaultInTheirEntryPoint)
     EXPECT_EQ(VF::FramePool::GetLiveBlockCount(), mFrameBlocks);
     EXPECT_EQ(ML::GetInstanceIDMapEntryCount(), mInstanceIDs);
     EXPECT_EQ(zumcore::allocator::MemoryRecycler::GetLiveBlockCount(), mRecycledBlocks);
-    for (void* library : bad)
-        ::dlclose(library);
+    bad.clear();
 }
 
 TEST_F(ChaosHardening, ALayerCheckedOutBeforeAFailureOrFaultIsCheckedInByTheHost)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -82,6 +83,17 @@ inline pid_t StartHost(std::vector<std::string> inWords, std::vector<std::string
     return spawned == 0 ? child : -1;
 }
 
+/// The names in inFolder that contain inPart (all of them when empty), in order.
+inline std::vector<std::string> SortedNames(const fs::path& inFolder, std::string_view inPart = {})
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(inFolder))
+        if (entry.path().filename().string().find(inPart) != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 /// A state folder of the test's own, removed afterwards.
 class HostTest : public testing::Test
 {
@@ -119,6 +131,26 @@ protected:
     std::string ScanLog() { return ReadFile(mState / "vantrel-host.log"); }
 
     fs::path mState;
+};
+
+/// A render of an input clip (made by the test at mInput) into an output folder of its own, both in the state
+/// folder.
+class RenderToFolderTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        mInput = mState / "input.mkv";
+        mOutputs = mState / "outputs";
+        fs::create_directories(mOutputs);
+    }
+
+    /// The names in the output folder.
+    std::vector<std::string> Outputs() const { return SortedNames(mOutputs); }
+
+    fs::path mInput;
+    fs::path mOutputs;
 };
 
 } // namespace hosttests

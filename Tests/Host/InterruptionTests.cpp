@@ -16,7 +16,6 @@
 namespace {
 
 using hosttests::HostRun;
-using hosttests::HostTest;
 using hosttests::Quoted;
 using hosttests::ReadFile;
 namespace fs = std::filesystem;
@@ -35,17 +34,14 @@ struct HoldPoint
     bool mCachesExist; ///< an earlier run made the caches, and a newer plug-in makes this one replace them
 };
 
-class InterruptionTest : public HostTest
+class InterruptionTest : public hosttests::RenderToFolderTest
 {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
-        mInput = mState / "input.mkv";
+        RenderToFolderTest::SetUp();
         mPlugins = mState / "plugins";
-        mOutputs = mState / "outputs";
         fs::create_directories(mPlugins);
-        fs::create_directories(mOutputs);
         // A copy of the plug-in of its own, which the test may make newer than the caches.
         for (const char* extension : {".so", ".tarl.json"})
             fs::copy_file(kSamples / (std::string(kInvert) + extension), mPlugins / (std::string(kInvert) + extension));
@@ -115,29 +111,9 @@ protected:
     }
 
     /// The names in the state folder of the temporaries that replace its caches.
-    std::vector<std::string> CacheTemporaries() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(mState))
-            if (entry.path().filename().string().find(".json.tmp.") != std::string::npos)
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> CacheTemporaries() const { return hosttests::SortedNames(mState, ".json.tmp."); }
 
-    /// The names in the output folder.
-    std::vector<std::string> Outputs() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(mOutputs))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path mInput;
     fs::path mPlugins;
-    fs::path mOutputs;
 };
 
 TEST_F(InterruptionTest, AKilledRunLeavesCachesAndOutputWholeAndTheNextRunRenders)

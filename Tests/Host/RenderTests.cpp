@@ -9,7 +9,6 @@
 namespace {
 
 using hosttests::HostRun;
-using hosttests::HostTest;
 using hosttests::Quoted;
 using hosttests::ReadFile;
 namespace fs = std::filesystem;
@@ -19,30 +18,14 @@ constexpr int32_t kFrames = 12;
 constexpr uint32_t kColourMask = 0x00FFFFFFu;
 constexpr const char* kKept = "an earlier render";
 
-class RenderTest : public HostTest
+class RenderTest : public hosttests::RenderToFolderTest
 {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
-        mInput = mState / "input.mkv";
-        mOutputs = mState / "outputs";
-        fs::create_directories(mOutputs);
+        RenderToFolderTest::SetUp();
         testclips::WriteClip(mInput, {.mWidth = 24, .mHeight = 10, .mFrames = kFrames});
     }
-
-    /// The files left in the output folder.
-    std::vector<std::string> Outputs() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(mOutputs))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path mInput;
-    fs::path mOutputs;
 };
 
 /// A channel through Gain's rule: scaled, rounded, and held at white.

@@ -13,6 +13,8 @@
 #include "Platform/PluginSupport/StateFolder.h"
 #include "Src/Module/FXEntryPoint.h"
 #include "Src/Module/FXModuleCall.h"
+#include "Support/PluginReports.h"
+#include "Support/ScratchFolder.h"
 
 #include "Script.h"
 
@@ -20,10 +22,11 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,51 +86,18 @@ class ModuleFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-module-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mRoot = pattern;
-        std::filesystem::create_directories(mRoot / "plugins");
-        ML::PluginSupport::SetStateFolder(mRoot / "state");
-
-        mPreviousErrorSink = MF::ErrorReport::Get().SetSink([this](const MF::ErrorReportEntry& inEntry) {
-            std::lock_guard lock(mReports.mMutex);
-            mReports.mErrors.push_back(inEntry);
-        });
-        mPreviousRecordSink = ML::SetCrashRecordSink([this](const ML::CrashedPluginRecord& inRecord) {
-            std::lock_guard lock(mReports.mMutex);
-            mReports.mCrashRecords.push_back(inRecord);
-        });
-        mPreviousDialogSink = ML::SetCrashDialogSink([this](const ML::PluginCrashDialog& inDialog) {
-            std::lock_guard lock(mReports.mMutex);
-            mReports.mDialogs.push_back(inDialog);
-        });
-        mPreviousMessageSink = ML::SDKErrors::SetSink([this](const ML::SDKErrors::SDKMessage& inMessage) {
-            std::lock_guard lock(mReports.mMutex);
-            mReports.mMessages.push_back(inMessage);
-        });
-        mPreviousFaultSink = zumcore::utility::exceptions::SetGuardedFaultSink(
-            [this](const zumcore::utility::exceptions::GuardedFaultReport& inReport) {
-                std::lock_guard lock(mReports.mMutex);
-                mReports.mFaults.push_back(inReport);
-            });
-        mPreviousExceptionSink =
-            zumcore::logging::SetExceptionSink([this](const zumcore::logging::ExceptionReport& inReport) {
-                std::lock_guard lock(mReports.mMutex);
-                mReports.mExceptions.push_back(inReport);
-            });
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-module"));
+        mRoot = mScratch.mRoot;
+        mReportSinks.emplace(Record(&Reports::mErrors), Record(&Reports::mCrashRecords), Record(&Reports::mDialogs),
+                             Record(&Reports::mFaults), Record(&Reports::mExceptions));
+        mPreviousMessageSink = ML::SDKErrors::SetSink(Record(&Reports::mMessages));
     }
 
     void TearDown() override
     {
-        MF::ErrorReport::Get().SetSink(std::move(mPreviousErrorSink));
-        ML::SetCrashRecordSink(std::move(mPreviousRecordSink));
-        ML::SetCrashDialogSink(std::move(mPreviousDialogSink));
         ML::SDKErrors::SetSink(std::move(mPreviousMessageSink));
-        zumcore::utility::exceptions::SetGuardedFaultSink(std::move(mPreviousFaultSink));
-        zumcore::logging::SetExceptionSink(std::move(mPreviousExceptionSink));
-        ML::PluginSupport::SetStateFolder({});
-        std::error_code ignored;
-        std::filesystem::remove_all(mRoot, ignored);
+        mReportSinks.reset();
+        mScratch.Close();
     }
 
     /// Copies the library in as name.so beside a property list with the entry point name and flags; an entry
@@ -181,12 +151,19 @@ protected:
     Reports mReports;
 
 private:
-    MF::ErrorReport::Sink mPreviousErrorSink;
-    ML::CrashRecordSink mPreviousRecordSink;
-    ML::CrashDialogSink mPreviousDialogSink;
+    /// A sink that appends what it is given to inList of mReports.
+    template <class Entry>
+    std::function<void(const Entry&)> Record(std::vector<Entry> Reports::*inList)
+    {
+        return [this, inList](const Entry& inEntry) {
+            std::lock_guard lock(mReports.mMutex);
+            (mReports.*inList).push_back(inEntry);
+        };
+    }
+
+    VantrelTest::ScratchFolder mScratch;
+    std::optional<VantrelTest::PluginReports> mReportSinks;
     ML::SDKErrors::Sink mPreviousMessageSink;
-    zumcore::utility::exceptions::GuardedFaultSink mPreviousFaultSink;
-    zumcore::logging::ExceptionSink mPreviousExceptionSink;
 };
 
 } // namespace ModuleTest

@@ -34,10 +34,10 @@
 #include "Src/Module/FXPluginVideoFilterModule.h"
 #include "Src/Module/FXVideoFilterFactory.h"
 #include "Src/Module/ModuleFactories.h"
+#include "Support/EffectOnClip.h"
 #include "Support/Keyframes.h"
 #include "Support/PixelWorlds.h"
 #include "Support/PluginReports.h"
-#include "Support/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -246,53 +245,20 @@ struct Extras
 
 /// A sample behind the fixture, as one effect on the lower of two tracks of a sequence; the upper track shows the
 /// same file kUpperInPoint frames later.
-class SampleRender : public VantrelTest::RenderFixture
+class SampleRender : public VantrelTest::EffectOnClipFixture
 {
 protected:
     void SetUp() override
     {
-        // The test's thread is the application's main thread: attaching sets the plug-in's data up there.
-        ASSERT_NO_FATAL_FAILURE(StartRendering("vantrel-samples"));
-        ASSERT_EQ(ML::RegisterFXKOTASuites(), 0);
-        // The suites find an effect's module through the process's effect factory, as in the application.
-        ML::RegisterModuleClasses();
-        mFactory = ML::AcquireFXVideoFilterFactory();
-        ASSERT_TRUE(mFactory);
-        mLibraryPath = mPlugins / "wrap.so";
-        std::filesystem::copy_file(kWrapPlugin, mLibraryPath);
-        WritePropertyList(kSampleMatchName);
-        mLibrary = ::dlopen(mLibraryPath.c_str(), RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr);
+        // The test's thread is the application's main thread: attaching sets the plug-in's data up there. The
+        // suites find an effect's module through the process's effect factory, as in the application.
+        ASSERT_NO_FATAL_FAILURE(StartEffectHost("vantrel-samples", kWrapPlugin, "wrap"));
+        mLibrary.WriteEffects({kSampleMatchName}, "Sample");
         SetFailure(kNoCommand, kNoCommand);
     }
 
-    void TearDown() override
-    {
-        mFilter.Reset();
-        mModule.Reset();
-        if (mFactory)
-            mFactory->TerminateModules();
-        mFactory.Reset();
-        if (mLibrary)
-            ::dlclose(mLibrary);
-        StopRendering();
-    }
+    void TearDown() override { StopEffectHost(); }
 
-    /// The fixture's property list beside its library, under the match name the effect is to have.
-    void WritePropertyList(const char* inMatchName)
-    {
-        std::ofstream(mPlugins / "wrap.tarl.json")
-            << R"([{"kind": "eFKT", "matchName": ")" << inMatchName << R"(", "title": "Sample", "category": "Tests", )"
-            << R"("entryPoint": "EffectMain", "version": 1, "apiVersion": 13, "flags": 0}])";
-    }
-
-    template <class Function>
-    Function Call(const char* inName)
-    {
-        auto function = reinterpret_cast<Function>(::dlsym(mLibrary, inName));
-        EXPECT_NE(function, nullptr) << inName;
-        return function;
-    }
     void SetFailure(int32_t inFail, int32_t inCrash)
     {
         Call<void (*)(int32_t)>("TestSetFailCommand")(inFail);
@@ -323,18 +289,13 @@ protected:
                FieldType inFieldType = zummediatypes::kFieldType_Progressive,
                const char* inMatchName = kSampleMatchName)
     {
-        WritePropertyList(inMatchName);
+        mLibrary.WriteEffects({inMatchName}, "Sample");
         ASSERT_EQ(Call<int32_t (*)(const char*)>("TestUseSample")(inSample.c_str()), 1) << inSample;
         Call<void (*)(int32_t, int32_t, int32_t)>("TestSetExtras")(inExtras.mLayer, inExtras.mCheckbox,
                                                                    inExtras.mMargin);
         Call<void (*)(int32_t)>("TestSetBackgroundMode")(inExtras.mBackground ? kBackgroundMode : kNoCommand);
         mFieldType = inFieldType;
-        auto plugin = ML::PluginImpl::Create(mLibraryPath);
-        const auto lists = plugin->GetTaRLs();
-        ASSERT_EQ(lists.size(), 1u);
-        mModule = InterfaceRef<ML::FXVideoFilterModule>(
-            mFactory->CreateModule(InterfaceRef<ML::IPlugin>(plugin), lists.front(), ML::kPluginCreation_Loader));
-        ASSERT_TRUE(mModule);
+        ASSERT_NO_FATAL_FAILURE(CreateModule());
         mFilter = NewInstance();
         ASSERT_TRUE(mFilter);
 
@@ -422,17 +383,7 @@ protected:
                                    mParams, outFrame);
     }
 
-    std::filesystem::path mLibraryPath;
-    void* mLibrary = nullptr;
-    InterfaceRef<ML::FXVideoFilterFactory> mFactory;
-    InterfaceRef<ML::FXVideoFilterModule> mModule;
-    InterfaceRef<ML::FXVideoFilter> mFilter;
     FieldType mFieldType = zummediatypes::kFieldType_Progressive;
-    BE::Ref<BE::IProject> mProject;
-    BE::Ref<BE::ISequence> mSequence;
-    BE::Ref<BE::ITrackItem> mItem;
-    BE::Ref<BE::IComponent> mComponent;
-    BE::ComponentParamVector mParams;
     uint32_t mUpperTrackID = 0;
 };
 
@@ -952,7 +903,7 @@ TEST_F(SampleRender, PixelCallbacksOnTheRenderersWorlds)
         EXPECT_EQ(mErrors, 0);
         mFilter.Reset();
         mModule.Reset();
-        mFactory->TerminateModules();
+        Factory()->TerminateModules();
     }
     setMargin(0);
     ::dlclose(library);
@@ -1084,7 +1035,7 @@ TEST_F(SampleRender, CopiesThatResampleForAnEffectAndForTheMosaic)
             }
         mFilter.Reset();
         mModule.Reset();
-        mFactory->TerminateModules();
+        Factory()->TerminateModules();
     }
     ::dlclose(library);
 }

@@ -16,12 +16,20 @@ class PluginReports
 {
 public:
     PluginReports(MF::ErrorReport::Sink inErrorSink, ML::CrashRecordSink inRecordSink)
+        : PluginReports(
+              std::move(inErrorSink), std::move(inRecordSink), [](const ML::PluginCrashDialog&) {},
+              [](const zumcore::utility::exceptions::GuardedFaultReport&) {},
+              [](const zumcore::logging::ExceptionReport&) {})
+    {}
+    /// For a test that also reads the dialogs, the guarded faults and the exceptions.
+    PluginReports(MF::ErrorReport::Sink inErrorSink, ML::CrashRecordSink inRecordSink, ML::CrashDialogSink inDialogSink,
+                  zumcore::utility::exceptions::GuardedFaultSink inFaultSink,
+                  zumcore::logging::ExceptionSink inExceptionSink)
         : mPreviousErrorSink(MF::ErrorReport::Get().SetSink(std::move(inErrorSink))),
           mPreviousRecordSink(ML::SetCrashRecordSink(std::move(inRecordSink))),
-          mPreviousDialogSink(ML::SetCrashDialogSink([](const ML::PluginCrashDialog&) {})),
-          mPreviousFaultSink(zumcore::utility::exceptions::SetGuardedFaultSink(
-              [](const zumcore::utility::exceptions::GuardedFaultReport&) {})),
-          mPreviousExceptionSink(zumcore::logging::SetExceptionSink([](const zumcore::logging::ExceptionReport&) {}))
+          mPreviousDialogSink(ML::SetCrashDialogSink(std::move(inDialogSink))),
+          mPreviousFaultSink(zumcore::utility::exceptions::SetGuardedFaultSink(std::move(inFaultSink))),
+          mPreviousExceptionSink(zumcore::logging::SetExceptionSink(std::move(inExceptionSink)))
     {}
     ~PluginReports()
     {

@@ -7,9 +7,9 @@
 #include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/ProjectUtils.h"
 #include "Platform/Project/SequenceBuilder.h"
-#include "Src/FXSupport/FXEffectModule.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Suites/UtilitySuite.h"
+#include "Support/FakeModules.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 
 namespace {
 
-using zumcore::classref::InterfaceRef;
 using zummediatypes::FrameRate;
 using zummediatypes::TickTime;
 
@@ -28,42 +27,21 @@ constexpr uint32_t kBarsCode = 0x42415253;
 constexpr uint32_t kTransparentCode = 0x54524E56;
 constexpr int32_t kMetadataModule = 7;
 
-/// A loaded effect type of the given match name, as the module lookup hands it out.
-class FakeModule final : public ML::IFXEffectModule
-{
-public:
-    explicit FakeModule(std::string_view inMatchName) : mMatchName(inMatchName) {}
-    void* QueryInterface(const zumcore::utility::Guid& inIID) override
-    {
-        return zumcore::classref::AnswerInterfaces<ML::IFXEffectModule>(this, inIID);
-    }
-    KX_Handle GetGlobalDataHandle() const override { return nullptr; }
-    zumcore::utility::ImmutableString GetMatchName() const override { return mMatchName; }
-    InterfaceRef<ML::IPlugin> GetPlugin() const override { return {}; }
-    std::shared_ptr<VSB::Module> GetLoadedLibrary() const override { return {}; }
-
-private:
-    zumcore::utility::ImmutableString mMatchName;
-};
-
 BE::MediaInfo Video(std::u16string_view inPath, int64_t inSeconds = 20)
 {
     return BE::VideoMediaInfo(zumcore::utility::WideString(inPath.begin(), inPath.end()), 64, 36, k25,
                               TickTime(inSeconds * kSecond));
 }
 
-class ClipQueries : public ::testing::Test
+class ClipQueries : public VantrelTest::ModuleFixture
 {
 protected:
     void SetUp() override
     {
-        mMetadata = zumcore::classref::MakeShared<FakeModule>("FX.ORVN Tlvo Metadata");
-        mPreviousFinder = ML::InstallFXModuleFinder([this](int32_t inIndex) {
-            return inIndex == kMetadataModule ? ML::FXEffectModuleRef(mMetadata) : ML::FXEffectModuleRef();
-        });
+        ModuleFixture::SetUp();
+        mModules[kMetadataModule] = VantrelTest::MakeModule(nullptr, "FX.ORVN Tlvo Metadata");
         mProject = BE::CreateProject(u"Queries");
     }
-    void TearDown() override { ML::InstallFXModuleFinder(std::move(mPreviousFinder)); }
 
     KX_ProgressInfo Ref() { return mEffect.AsProgressInfo(); }
 
@@ -97,8 +75,6 @@ protected:
         return clip;
     }
 
-    std::shared_ptr<FakeModule> mMetadata;
-    ML::FXModuleFinder mPreviousFinder;
     BE::Ref<BE::IProject> mProject;
     ML::FXEffectReference mEffect;
 };

@@ -8,11 +8,13 @@
 #include "Platform/PluginSupport/SuiteRegistry.h"
 #include "Platform/Project/ClipDetails.h"
 #include "Platform/Project/SequenceBuilder.h"
-#include "Src/FXSupport/FXEffectModule.h"
 #include "Src/FXSupport/FXEffectReference.h"
 #include "Src/FXSupport/Suites/SuiteRegistration.h"
 #include "Src/FXSupport/Suites/UtilitySuite.h"
 #include "Src/Module/LibraryPreload.h"
+#include "Support/FakeModules.h"
+#include "Support/ScratchFolder.h"
+#include "Support/TestLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -44,27 +46,29 @@ BE::MediaInfo Video(std::u16string_view inPath, int64_t inSeconds, int64_t inSta
     return info;
 }
 
-class UtilitySuite : public ::testing::Test
+/// The clip-info plug-in opened for its hooks; no effect module is loaded, so the effect is no metadata effect and
+/// module-wide calls fail.
+class UtilitySuite : public VantrelTest::ModuleFixture
 {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(ML::RegisterFXKOTASuites(), 0); }
 
     void SetUp() override
     {
-        mLibrary = ::dlopen(VANTREL_TEST_CLIP_INFO_EFFECT, RTLD_NOW);
-        ASSERT_NE(mLibrary, nullptr) << ::dlerror();
-        mDescribe = reinterpret_cast<Describe>(::dlsym(mLibrary, "ClipInfoDescribe"));
-        mAcquire = reinterpret_cast<AcquireTable>(::dlsym(mLibrary, "ClipInfoAcquire"));
+        ModuleFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mScratch.Open("vantrel-utility-suite"));
+        mLibrary.Open(VANTREL_TEST_CLIP_INFO_EFFECT, mScratch.mPlugins, "ClipInfo");
+        mDescribe = mLibrary.Call<Describe>("ClipInfoDescribe");
+        mAcquire = mLibrary.Call<AcquireTable>("ClipInfoAcquire");
         ASSERT_TRUE(mDescribe && mAcquire);
-        // No effect module is loaded: the effect is no metadata effect, and module-wide calls fail.
-        mPreviousFinder = ML::InstallFXModuleFinder([](int32_t) { return ML::FXEffectModuleRef(); });
         mProject = BE::CreateProject(u"Suites");
     }
 
     void TearDown() override
     {
-        ML::InstallFXModuleFinder(std::move(mPreviousFinder));
-        ::dlclose(mLibrary);
+        mLibrary.Close();
+        mScratch.Close();
+        ModuleFixture::TearDown();
     }
 
     /// Puts the effect on inItem, with its layer parameter naming inLayerTrackID, at inCurrent from the item's start.
@@ -88,10 +92,10 @@ protected:
         return report.data();
     }
 
-    void* mLibrary = nullptr;
+    VantrelTest::ScratchFolder mScratch;
+    VantrelTest::TestLibrary mLibrary;
     Describe mDescribe = nullptr;
     AcquireTable mAcquire = nullptr;
-    ML::FXModuleFinder mPreviousFinder;
     BE::Ref<BE::IProject> mProject;
     ML::FXEffectReference mEffect;
 };

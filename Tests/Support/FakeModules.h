@@ -7,8 +7,9 @@
 
 #include <map>
 
-namespace FXSupportTests {
+namespace VantrelTest {
 
+/// A loaded effect type with a match name and global data, and no plug-in behind it.
 class FakeModule final : public ML::IFXEffectModule
 {
 public:
@@ -51,4 +52,4 @@ private:
     ML::FXModuleFinder mPrevious;
 };
 
-} // namespace FXSupportTests
+} // namespace VantrelTest
