@@ -14,7 +14,6 @@ namespace ML {
 
 namespace {
 
-using zumcore::classref::InterfaceRef;
 using zumcore::classref::UnknownBase;
 using zummediatypes::FrameRate;
 using zummediatypes::TickTime;

@@ -42,7 +42,7 @@ protected:
         return std::make_shared<AutoReframe::AutoReframeAnalysisJob>(
             mProject.mSequence, mProject.mItem, mExecutor, AutoReframe::MotionPresetValues{},
             AutoReframe::ScopedAnalytics{}, [this](float inProgress) { mProgress.push_back(inProgress); },
-            [this](AutoReframe::PositionKeyframes, float) { ++mResults; });
+            [this](const AutoReframe::PositionKeyframes&, float) { ++mResults; });
     }
 
     /// Runs the provider's continuations, then whatever they queued for the callbacks.

@@ -161,8 +161,9 @@ TEST(CapsuleState, DamagedStateFailsAndChangesNothing)
     {
         SCOPED_TRACE(std::string(damaged.begin(), damaged.end()));
         const auto filter = EmptyFilter();
-        EXPECT_THROW(restore(filter, u"{\"capsuleparams\":" + damaged + u"," + goodFrame + u"}"),
-                     duolan::exCapsuleFormat);
+        WideString state = u"{\"capsuleparams\":";
+        state.append(damaged).append(u",").append(goodFrame).append(u"}");
+        EXPECT_THROW(restore(filter, state), duolan::exCapsuleFormat);
         expectUnchanged(filter);
     }
     // The older form with nothing under the wrapper.

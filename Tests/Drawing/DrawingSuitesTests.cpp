@@ -123,7 +123,8 @@ protected:
 
     static const uint8_t* PixelAt(const ImageDrawing& inImage, int inX, int inY)
     {
-        return inImage.GetPixels() + inY * inImage.GetRowBytes() + inX * 4;
+        return inImage.GetPixels() + static_cast<ptrdiff_t>(inY) * inImage.GetRowBytes() +
+               static_cast<ptrdiff_t>(inX) * 4;
     }
 
     static uint8_t AlphaAt(const ImageDrawing& inImage, int inX, int inY) { return PixelAt(inImage, inX, inY)[kAlpha]; }
@@ -283,8 +284,8 @@ TEST_F(DrawingSuitesTest, AntiAliasPolicyNoneGivesHardEdges)
         mPath->CloseFigure(path);
         FillAndRelease(path);
 
-        int partial = 0;
-        int opaque = 0;
+        ptrdiff_t partial = 0;
+        ptrdiff_t opaque = 0;
         for (const std::string& row : Coverage(image))
         {
             partial += std::count(row.begin(), row.end(), '+');
@@ -550,9 +551,11 @@ TEST_F(DrawingSuitesTest, DrawingsOnSeparateThreadsDoNotInterfere)
     constexpr int kThreads = 4;
     constexpr int kRounds = 50;
     std::vector<std::unique_ptr<ImageDrawing>> images;
+    images.reserve(kThreads);
     for (int i = 0; i < kThreads; ++i)
         images.push_back(std::make_unique<ImageDrawing>(16, 16));
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int i = 0; i < kThreads; ++i)
     {
         threads.emplace_back([&, i] {
@@ -590,6 +593,7 @@ TEST(ImageDrawingTest, RegistrationFromManyThreadsAgrees)
 {
     std::vector<int32_t> results(8, -1);
     std::vector<std::thread> threads;
+    threads.reserve(results.size());
     for (int32_t& result : results)
         threads.emplace_back([&result] { result = zumui::plotkin::RegisterDrawingSuites(); });
     for (std::thread& thread : threads)
@@ -668,8 +672,10 @@ TEST_F(DrawingSuitesTest, WritesAPictureThatReadsBack)
     EXPECT_EQ(cairo_image_surface_get_height(read), image.GetHeight());
     bool same = true;
     for (int y = 0; y < image.GetHeight(); ++y)
-        same = same && std::memcmp(cairo_image_surface_get_data(read) + y * cairo_image_surface_get_stride(read),
-                                   image.GetPixels() + y * image.GetRowBytes(), size_t(image.GetWidth()) * 4) == 0;
+        same = same && std::memcmp(cairo_image_surface_get_data(read) +
+                                       static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(read),
+                                   image.GetPixels() + static_cast<ptrdiff_t>(y) * image.GetRowBytes(),
+                                   size_t(image.GetWidth()) * 4) == 0;
     EXPECT_TRUE(same);
     cairo_surface_destroy(read);
 

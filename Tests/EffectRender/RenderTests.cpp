@@ -63,7 +63,8 @@ uint8_t* PixelAt(const FrameRef& inFrame, int32_t inX, int32_t inY)
     auto* rows = zumcore::classref::QueryInterfacePointer<VF::IVideoFrame2DPixelMemoryAccess>(inFrame);
     const int32_t height = inFrame->GetBounds().Height();
     // Frames keep the picture's bottom row first.
-    return memory->GetPixels() + static_cast<ptrdiff_t>(height - 1 - inY) * rows->GetRowBytes() + inX * 4;
+    return memory->GetPixels() + static_cast<ptrdiff_t>(height - 1 - inY) * rows->GetRowBytes() +
+           static_cast<ptrdiff_t>(inX) * 4;
 }
 
 FrameRef MakeSource(PixelFormat inFormat, FieldType inFieldType)
@@ -136,7 +137,7 @@ protected:
 
     /// Starts the plug-in with the out flags and puts an instance on a clip of a sequence; inFormats are the
     /// formats it renders natively (none: 8-bit ARGB only).
-    void Start(uint32_t inOutFlags, uint32_t inOutFlags2, std::vector<PixelFormat> inFormats,
+    void Start(uint32_t inOutFlags, uint32_t inOutFlags2, const std::vector<PixelFormat>& inFormats,
                FieldType inSequenceFields = zummediatypes::kFieldType_Progressive,
                const BE::ClipPlacement& inPlacement = {})
     {
@@ -479,12 +480,14 @@ TEST_F(EffectRender, ClonesRenderOnSeveralThreads)
     constexpr int kThreads = 6;
     constexpr int kRendersEach = 4;
     std::vector<FrameRef> sources;
+    sources.reserve(kThreads);
     for (int i = 0; i < kThreads; ++i)
         sources.push_back(MakeSource(zummediatypes::kPixelFormat_BGRA_4444_8u, zummediatypes::kFieldType_Progressive));
     std::vector<std::vector<FrameRef>> outputs(kThreads);
     std::vector<int32_t> failures(kThreads, 0);
     {
         std::vector<std::jthread> threads;
+        threads.reserve(kThreads);
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 for (int r = 0; r < kRendersEach; ++r)
@@ -578,6 +581,7 @@ TEST_F(EffectRender, DialogModeSendsTheDialogAndTheParameterUpdate)
     EXPECT_FALSE(action); // the plug-in changed no parameter
     std::vector<int32_t> commands;
     const int32_t count = Call<int32_t (*)()>("TestLogCount")();
+    commands.reserve(count);
     for (int32_t i = 0; i < count; ++i)
         commands.push_back(Call<int32_t (*)(int32_t)>("TestLogEntry")(i) & kCommandMask);
     EXPECT_EQ(commands, (std::vector<int32_t>{KX_Cmd_DO_DIALOG, KX_Cmd_UPDATE_PARAMS_UI}));

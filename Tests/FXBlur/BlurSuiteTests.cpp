@@ -32,7 +32,7 @@ public:
     /// Byte inByte of pixel (x, y), four bytes a pixel.
     uint8_t& Byte(int32_t inX, int32_t inY, int32_t inByte)
     {
-        return reinterpret_cast<uint8_t*>(mWorld.data)[ptrdiff_t(mWorld.rowbytes) * inY + 4 * inX + inByte];
+        return reinterpret_cast<uint8_t*>(mWorld.data)[ptrdiff_t(mWorld.rowbytes) * inY + 4 * ptrdiff_t(inX) + inByte];
     }
     KX_Pixel& At(int32_t inX, int32_t inY) { return *reinterpret_cast<KX_Pixel*>(&Byte(inX, inY, 0)); }
     std::vector<KX_Pixel> Pixels()

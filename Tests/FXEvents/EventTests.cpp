@@ -556,7 +556,8 @@ TEST_F(CustomUIEvents, APluginDrawsAndItsDragOnASupervisedParameterReachesTheRen
     drawing.WritePNG(std::string(VANTREL_TEST_OUTPUT_DIR) + "/fxevents-draw.png");
     using Pixel = std::array<uint8_t, 4>;
     const auto pixel = [](const zumui::plotkin::ImageDrawing& inDrawing, int32_t inX, int32_t inY) {
-        const uint8_t* p = inDrawing.GetPixels() + static_cast<ptrdiff_t>(inY) * inDrawing.GetRowBytes() + inX * 4;
+        const uint8_t* p = inDrawing.GetPixels() + static_cast<ptrdiff_t>(inY) * inDrawing.GetRowBytes() +
+                           static_cast<ptrdiff_t>(inX) * 4;
         return Pixel{p[0], p[1], p[2], p[3]};
     };
     const Pixel red{0, 0, 255, 255};
@@ -610,6 +611,7 @@ TEST_F(CustomUIEvents, DragsOnTheMonitorWhileOtherThreadsRender)
     constexpr int32_t kRenders = 20;
     constexpr int32_t kDrags = 20;
     std::vector<std::thread> threads;
+    threads.reserve(kRenderThreads);
     for (int32_t t = 0; t < kRenderThreads; ++t)
         threads.emplace_back([this] {
             for (int32_t i = 0; i < kRenders; ++i)

@@ -44,7 +44,8 @@ Pixel PixelAt(const zumui::plotkin::ImageDrawing& inDrawing, int32_t inX, int32_
 {
     if (inX < 0 || inY < 0 || inX >= inDrawing.GetWidth() || inY >= inDrawing.GetHeight())
         return {0, 0, 0, 0};
-    const uint8_t* p = inDrawing.GetPixels() + inY * inDrawing.GetRowBytes() + inX * 4;
+    const uint8_t* p =
+        inDrawing.GetPixels() + static_cast<ptrdiff_t>(inY) * inDrawing.GetRowBytes() + static_cast<ptrdiff_t>(inX) * 4;
     const double alpha = p[3] / 255.0;
     if (alpha == 0.0)
         return {0, 0, 0, 0};
@@ -87,7 +88,8 @@ void FillFrame(PK_DrawingRef inDrawing, const PK_ColorRGBA& inColor)
     ASSERT_EQ(suites.mDraw->GetSurface(inDrawing, &surface), kPKErr_None);
     ASSERT_EQ(suites.mSupplier->NewBrush(supplier, &inColor, &brush), kPKErr_None);
     ASSERT_EQ(suites.mSupplier->NewPath(supplier, &path), kPKErr_None);
-    const float l = kFrameRect.x, t = kFrameRect.y, r = l + kFrameRect.width, b = t + kFrameRect.height;
+    const auto l = static_cast<float>(kFrameRect.x), t = static_cast<float>(kFrameRect.y);
+    const float r = l + static_cast<float>(kFrameRect.width), b = t + static_cast<float>(kFrameRect.height);
     suites.mPath->MoveTo(path, l, t);
     suites.mPath->LineTo(path, r, t);
     suites.mPath->LineTo(path, r, b);

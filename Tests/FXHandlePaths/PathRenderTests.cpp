@@ -52,6 +52,7 @@ TEST_F(ConcurrentPath, DraggingAndDrawingAPathWhileOtherThreadsRenderIsClean)
     RecordingDrawing drawing;
     {
         std::vector<std::jthread> threads;
+        threads.reserve(kThreads);
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 FrameRef source;

@@ -16,7 +16,6 @@
 
 using namespace zummediatypes;
 using zumcore::classref::InterfaceRef;
-using zumcore::classref::UnknownBase;
 
 namespace {
 
@@ -166,12 +165,16 @@ TEST_F(LayerCheckoutTest, LayerValuesFetchTheirPictures)
     }
 
     ML::FXParameter param(LayerDefinition(), nullptr);
-    KX_ParamDef record{};
+    // Both records start with every byte zero, padding too, so that they can be compared whole.
+    KX_ParamDef record;
+    std::memset(&record, 0, sizeof(record));
     ASSERT_EQ(
         param.HostValueToParamDef(Frames(3), LayerParam(ML::kFXLayer_None), {}, Checkout(state, Frames(3)), &record),
         0);
-    KX_ParamDef expected{};
+    KX_ParamDef expected;
+    std::memset(&expected, 0, sizeof(expected));
     std::memcpy(expected.name, "Other", 6);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): every byte, padding too, must be as it was
     EXPECT_EQ(std::memcmp(&record, &expected, sizeof(record)), 0);
 }
 
@@ -245,7 +248,7 @@ TEST(LayerBuffers, EightBitCopiesFollowTheFieldsOfTheRender)
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < 2; ++x)
             {
-                uint8_t* pixel = view.pixels + ptrdiff_t(y) * view.rowBytes + x * 4;
+                uint8_t* pixel = view.pixels + ptrdiff_t(y) * view.rowBytes + ptrdiff_t(x) * 4;
                 pixel[0] = 255;
                 pixel[1] = redOf(y);
             }

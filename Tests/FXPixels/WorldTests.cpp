@@ -157,7 +157,7 @@ TEST(PaintSpot, BlendsTheColourThroughTheMaskAndClipsAtTheEdges)
         for (int32_t x = 0; x < 4; ++x)
         {
             const bool painted = x <= 1 && y <= 1;
-            const int32_t m = painted ? int32_t(graded[size_t((y + 1) * 3 + x + 1)]) : 0;
+            const int32_t m = painted ? int32_t(graded[(size_t(y) + 1) * 3 + size_t(x) + 1]) : 0;
             const auto mix = [&](int32_t c) { return uint8_t((200 * (255 - m) + c * m) / 255); };
             EXPECT_EQ(corner.At(x, y), (KX_Pixel{mix(0x10), mix(0x20), mix(0x30), mix(0x40)})) << x << "," << y;
         }

@@ -336,6 +336,7 @@ TEST_F(PrivateSuites, TrackersOnSeveralRenderThreadsShareTheInstancesStation)
     constexpr int kThreads = 4;
     const KX_ProgressInfo ref = Effect().AsProgressInfo();
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     std::array<KX_Err, kThreads> results{};
     for (int thread = 0; thread < kThreads; ++thread)
         threads.emplace_back([&, thread] {
@@ -443,7 +444,7 @@ TEST_F(PrivateSuites, MaskEditsOfEveryKeyframeAndOfOnePathOfSeveral)
     // Two keyframes, one of them further out than the suite looks.
     const BE::Ref<BE::IComponentParamEditor> editor(mParams[0]);
     auto animate = BE::CreateCompoundAction();
-    for (const int64_t time : {int64_t(0), 101 * 3600 * kSecond})
+    for (const int64_t time : {int64_t(0), int64_t{101} * 3600 * kSecond})
     {
         MF::Keyframe<MF::BinaryData> keyframe;
         keyframe.SetTime(time);
@@ -464,7 +465,7 @@ TEST_F(PrivateSuites, MaskEditsOfEveryKeyframeAndOfOnePathOfSeveral)
     EXPECT_EQ(second.GetPoints().size(), 5u);
     EXPECT_EQ(second.GetShapeType(), Mask::kMaskShapeType_Polygon) << "an insert makes the ellipse a polygon";
     MF::Keyframe<MF::BinaryData> far;
-    mParams[0]->GetValue(TickTime(101 * 3600 * kSecond), 0, far);
+    mParams[0]->GetValue(TickTime(int64_t{101} * 3600 * kSecond), 0, far);
     EXPECT_EQ(far.GetValue(), paths) << "keyframes past 100 hours are not seen";
 
     // A path the index does not name, a point past the end, or a parameter of another type: nothing changes.

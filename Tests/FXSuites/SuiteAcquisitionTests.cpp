@@ -181,6 +181,7 @@ TEST_F(SuiteAcquisition, APluginGetsEveryPublishedSuiteByNameAndVersion)
 TEST_F(SuiteAcquisition, NeighbouringVersionsAndOtherSpellingsAreRefused)
 {
     std::vector<SuiteRequest> requests;
+    requests.reserve(std::size(kUnpublishedSuites));
     for (const auto& [name, version] : kUnpublishedSuites)
         requests.push_back({name, version, -1, -1, nullptr});
     for (const SuiteRequest& result : Acquire(requests))

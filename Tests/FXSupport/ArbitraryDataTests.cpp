@@ -40,7 +40,7 @@ constexpr double kUncomparable = -5.0;
 MF::BinaryData Flat(double inLevel)
 {
     char bytes[4 + sizeof(double)];
-    std::memcpy(bytes, "LVL1", 4);
+    std::memcpy(bytes, "LVL1", 4); // NOLINT(bugprone-not-null-terminated-result): a four-byte tag, not a string
     std::memcpy(bytes + 4, &inLevel, sizeof(inLevel));
     return MF::BinaryData(bytes, sizeof(bytes));
 }

@@ -186,6 +186,7 @@ TEST_F(InteractEffect, EveryCallbackAnswersWhatItCannotUseWithItsCode)
         EXPECT_EQ(c.mCall(), c.mExpected) << c.mWhat;
         if (c.mExpected != KX_Err_NONE && c.mExpected != KX_Err_NOT_IMPLEMENTED)
         {
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): not a byte of the record may change
             EXPECT_EQ(std::memcmp(&def, &untouched, sizeof(def)), 0) << c.mWhat << ": the record stays untouched";
         }
     }
@@ -201,8 +202,10 @@ TEST_F(InteractEffect, ACheckoutWithoutAListOrOfARecordOfNoParameterChangesNothi
 
     DeclareParams();
     KX_ParamDef stranger = Definition(KX_Param_CHECKBOX, "Stranger", 99);
-    const KX_ParamDef before = stranger;
+    KX_ParamDef before; // a byte copy: an assignment need not copy the padding
+    std::memcpy(&before, &stranger, sizeof(stranger));
     EXPECT_EQ(FXInData::CBCheckinParam(Ref(), &stranger), KX_Err_NONE);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): not a byte of the record may change
     EXPECT_EQ(std::memcmp(&stranger, &before, sizeof(stranger)), 0);
 }
 

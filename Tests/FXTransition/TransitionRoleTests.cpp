@@ -105,6 +105,7 @@ TEST_F(RoleTest, OnlyEffectsWithATransitionInputAreTransitions)
     std::vector<ML::IVideoTransitionFactory::ModuleRef> modules;
     Factory()->GetVideoTransitionModules(modules);
     std::vector<std::string> names;
+    names.reserve(modules.size());
     for (const auto& module : modules)
         names.emplace_back(module->GetMatchName().View());
     for (const char* name : {kDissolve, kInset, kOtherSettings, kPlain})

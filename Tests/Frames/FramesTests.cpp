@@ -48,7 +48,7 @@ FrameRef MakeFrame(PixelFormat inFormat, int32_t inWidth, int32_t inHeight)
 struct Memory
 {
     uint8_t* pixels;
-    int32_t rowBytes;
+    ptrdiff_t rowBytes;
 };
 
 Memory MemoryOf(const FrameRef& inFrame)
@@ -66,7 +66,7 @@ FrameRef PictureFrame(int32_t inWidth, int32_t inHeight)
     for (int32_t row = 0; row < inHeight; ++row)
         for (int32_t x = 0; x < inWidth; ++x)
         {
-            uint8_t* p = memory.pixels + VF::MemoryRowOfPictureRow(row, inHeight) * memory.rowBytes + 4 * x;
+            uint8_t* p = memory.pixels + VF::MemoryRowOfPictureRow(row, inHeight) * memory.rowBytes + ptrdiff_t{4} * x;
             p[0] = static_cast<uint8_t>(40 * x + 10);
             p[1] = static_cast<uint8_t>(30 * row + 5);
             p[2] = static_cast<uint8_t>(200 - 20 * row);
@@ -393,10 +393,12 @@ TEST(Vmap, PresentsTheFrameOrOneFieldTopRowFirstAndMapsBack)
                 EXPECT_EQ(AsRect(bounds).Height(), upper ? (height + 1) / 2 : height / 2);
                 const auto* pixels = static_cast<const uint8_t*>(VF::vmapGetPixels(field));
                 for (int32_t row = 0; row < AsRect(bounds).Height(); ++row)
-                    EXPECT_EQ(PictureRowOf(pixels + row * VF::vmapGetRowbytes(field)), 2 * row + (upper ? 0 : 1));
+                    EXPECT_EQ(PictureRowOf(pixels + static_cast<ptrdiff_t>(row) * VF::vmapGetRowbytes(field)),
+                              2 * row + (upper ? 0 : 1));
                 const auto* wholePixels = static_cast<const uint8_t*>(VF::vmapGetPixels(whole));
                 for (int32_t row = 0; row < height; ++row)
-                    EXPECT_EQ(PictureRowOf(wholePixels + row * VF::vmapGetRowbytes(whole)), row);
+                    EXPECT_EQ(PictureRowOf(wholePixels + static_cast<ptrdiff_t>(row) * VF::vmapGetRowbytes(whole)),
+                              row);
 
                 VF::DisposeVmapFromVideoFrame(field);
                 VF::DisposeVmapFromVideoFrame(whole);
@@ -458,6 +460,7 @@ TEST(VideoFrame, FramesAndVmapsComeAndGoOnManyThreads)
 {
     const int64_t liveBefore = VF::FramePool::GetLiveBlockCount();
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
             for (int i = 0; i < 50; ++i)

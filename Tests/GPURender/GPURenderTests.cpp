@@ -158,7 +158,9 @@ protected:
     std::vector<int32_t> Commands()
     {
         std::vector<int32_t> commands;
-        for (int32_t i = 0; i < Call<int32_t (*)()>("TestLogCount")(); ++i)
+        const int32_t count = Call<int32_t (*)()>("TestLogCount")();
+        commands.reserve(count);
+        for (int32_t i = 0; i < count; ++i)
             commands.push_back(Call<int32_t (*)(int32_t)>("TestLogEntry")(i));
         return commands;
     }

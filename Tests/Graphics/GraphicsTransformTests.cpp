@@ -191,6 +191,7 @@ TEST_F(PinnedToText, RenderThreadsBuildAndEvaluateTransformsAtOnce)
     constexpr int kThreads = 4;
     constexpr int kRounds = 20;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     std::atomic<int> mismatches{0};
     for (int thread = 0; thread < kThreads; ++thread)
         threads.emplace_back([&] {

@@ -150,7 +150,7 @@ TEST(GraphicsLayerParams, BoundingRectNeedsExactlyFourCorners)
 {
     std::vector<PointT<int32_t>> corners{{5, 1}, {9, 4}, {2, 8}, {3, 3}};
     EXPECT_EQ(Utils::GetBoundingRect(std::move(corners)), (zumcore::geom::BoxT<int32_t>{2, 1, 7, 7}));
-    EXPECT_TRUE(corners.empty());
+    EXPECT_TRUE(corners.empty()); // NOLINT(bugprone-use-after-move): the corners are taken, not copied
     EXPECT_EQ(Utils::GetBoundingRect({{1, 1}, {2, 2}, {3, 3}}), zumcore::geom::BoxT<int32_t>{});
     EXPECT_EQ(Utils::GetBoundingRect({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}), zumcore::geom::BoxT<int32_t>{});
 }

@@ -156,6 +156,7 @@ TEST_F(TextEngine, CharactersBeyondTheBasicPlaneAreOneCaretStop)
     ASSERT_TRUE(Lay(Document(u"a\U0001F600b"), wrapper));
     const auto& carets = wrapper.Get()->carets;
     std::vector<int32_t> stops;
+    stops.reserve(carets.size());
     for (const auto& caret : carets)
         stops.push_back(caret.charIndex);
     EXPECT_EQ(stops, (std::vector<int32_t>{0, 1, 3, 4}));

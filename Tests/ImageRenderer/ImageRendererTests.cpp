@@ -40,8 +40,14 @@ struct Image8
         : width(inWidth), height(inHeight), rowBytes(inWidth * 4 + inPadding),
           bytes(static_cast<size_t>(rowBytes) * inHeight)
     {}
-    uint8_t* Pixel(int32_t inX, int32_t inY) { return bytes.data() + inY * rowBytes + inX * 4; }
-    const uint8_t* Pixel(int32_t inX, int32_t inY) const { return bytes.data() + inY * rowBytes + inX * 4; }
+    uint8_t* Pixel(int32_t inX, int32_t inY)
+    {
+        return bytes.data() + static_cast<ptrdiff_t>(inY) * rowBytes + static_cast<ptrdiff_t>(inX) * 4;
+    }
+    const uint8_t* Pixel(int32_t inX, int32_t inY) const
+    {
+        return bytes.data() + static_cast<ptrdiff_t>(inY) * rowBytes + static_cast<ptrdiff_t>(inX) * 4;
+    }
 };
 
 /// Colours that reach every channel's limits and the middle, with alpha varying on its own.
@@ -206,7 +212,8 @@ TEST(ImageRenderer, RefusesUnknownFormatsAndBadBlocks)
 TEST(ImageRenderer, ClipBufferToRectAddressesThePixelWithEitherRowOrder)
 {
     Block block(kBGRA32f, 4, 3, true);
-    EXPECT_EQ(IR_ClipBufferToRect(block.first, block.rowBytes, kBGRA32f, 2, 1), block.first + block.rowBytes + 2 * 16);
+    EXPECT_EQ(IR_ClipBufferToRect(block.first, block.rowBytes, kBGRA32f, 2, 1),
+              block.first + block.rowBytes + ptrdiff_t{2} * 16);
 }
 
 TEST(ImageRenderer, ScalingAtEqualSizeIsTheExactConversion)
@@ -347,7 +354,8 @@ TEST(ImageRenderer, GaussianBlurSpreadsAlongItsDirectionsInPlaceOrAcrossFormats)
                               4),
               kIRResult_Ok);
     auto at = [&](int32_t inX, int32_t inY) {
-        return reinterpret_cast<const float*>(floats.first + inY * floats.rowBytes + inX * 16);
+        return reinterpret_cast<const float*>(floats.first + static_cast<ptrdiff_t>(inY) * floats.rowBytes +
+                                              static_cast<ptrdiff_t>(inX) * 16);
     };
     EXPECT_GT(at(4, 4)[0], 0.0f);
     EXPECT_FLOAT_EQ(at(4, 4)[0], at(6, 6)[0]) << "symmetric";

@@ -21,6 +21,36 @@ using zumcore::utility::ImmutableString;
 
 namespace {
 
+/// Sets an environment variable for one test and puts back what was there, even when the test stops early.
+/// Tests run one at a time on the main thread, so nothing reads the environment while it changes.
+class ScopedEnvironmentVariable
+{
+public:
+    explicit ScopedEnvironmentVariable(const char* inName) : mName(inName)
+    {
+        if (const char* value = std::getenv(inName))
+            mSaved = value;
+    }
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+    ~ScopedEnvironmentVariable()
+    {
+        if (mSaved)
+            ::setenv(mName, mSaved->c_str(), 1); // NOLINT(concurrency-mt-unsafe): tests run on one thread
+        else
+            ::unsetenv(mName); // NOLINT(concurrency-mt-unsafe): tests run on one thread
+    }
+
+    void Set(const char* inValue) const
+    {
+        ::setenv(mName, inValue, 1); // NOLINT(concurrency-mt-unsafe): tests run on one thread
+    }
+
+private:
+    const char* mName;
+    std::optional<std::string> mSaved;
+};
+
 /// A fresh state folder for one test, removed afterwards.
 class StateFolderFixture : public ::testing::Test
 {
@@ -83,8 +113,7 @@ TEST(SourceLibrary, FilePartIsTheLastPartOfAPath)
 
 TEST(SourceLibrary, LanguageComesFromTheLocaleSettings)
 {
-    const char* saved = std::getenv("LC_ALL");
-    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const ScopedEnvironmentVariable locale("LC_ALL");
     const struct
     {
         const char* mLocale;
@@ -97,13 +126,9 @@ TEST(SourceLibrary, LanguageComesFromTheLocaleSettings)
     };
     for (const auto& c : cases)
     {
-        ::setenv("LC_ALL", c.mLocale, 1);
+        locale.Set(c.mLocale);
         EXPECT_EQ(VSB::GetLanguageString(), c.mLanguage) << c.mLocale;
     }
-    if (previous)
-        ::setenv("LC_ALL", previous->c_str(), 1);
-    else
-        ::unsetenv("LC_ALL");
 }
 
 } // namespace
@@ -217,21 +242,15 @@ TEST(SDKErrors, ErrorAndInfoMessagesReachTheSinkApart)
 
 TEST(StateFolder, DefaultFollowsTheUsersStateDirectory)
 {
-    const char* savedState = std::getenv("XDG_STATE_HOME");
-    const std::optional<std::string> saved = savedState ? std::optional<std::string>(savedState) : std::nullopt;
+    const ScopedEnvironmentVariable state("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
 
-    ::setenv("XDG_STATE_HOME", "/var/tmp/state", 1);
+    state.Set("/var/tmp/state");
     EXPECT_EQ(PluginSupport::GetStateFolder(), std::filesystem::path("/var/tmp/state/vantrel"));
-    ::setenv("XDG_STATE_HOME", "relative/state", 1); // not absolute, so to be ignored
+    state.Set("relative/state"); // not absolute, so to be ignored
     EXPECT_EQ(PluginSupport::GetStateFolder(), std::filesystem::path(home) / ".local/state/vantrel");
     PluginSupport::SetStateFolder("/given/at/start-up");
     EXPECT_EQ(PluginSupport::GetStateFolder(), std::filesystem::path("/given/at/start-up"));
     PluginSupport::SetStateFolder({});
-
-    if (saved)
-        ::setenv("XDG_STATE_HOME", saved->c_str(), 1);
-    else
-        ::unsetenv("XDG_STATE_HOME");
 }

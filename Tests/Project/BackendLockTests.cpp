@@ -107,8 +107,10 @@ TEST(BackendLock, GettersStaySafeWhileEditsRun)
     constexpr int kEdits = 200;
     std::atomic<bool> done{false};
     std::atomic<int> bad{0};
+    constexpr int kReaders = 4;
     std::vector<std::thread> readers;
-    for (int reader = 0; reader < 4; ++reader)
+    readers.reserve(kReaders);
+    for (int reader = 0; reader < kReaders; ++reader)
         readers.emplace_back([&] {
             while (!done)
             {

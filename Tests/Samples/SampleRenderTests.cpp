@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +53,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -139,7 +141,7 @@ SampleModel InvertModel()
 /// Gain for each picture row: the rows of the two fields may get different gains.
 SampleModel GainModel(std::function<double(int32_t inRow)> inGainOfRow)
 {
-    return [inGainOfRow](double inValue, int32_t inRow, PixelFormat inFormat) {
+    return [inGainOfRow = std::move(inGainOfRow)](double inValue, int32_t inRow, PixelFormat inFormat) {
         const float gain = static_cast<float>(inGainOfRow(inRow));
         if (inFormat == zummediatypes::kPixelFormat_BGRA_4444_32f)
             return double(static_cast<float>(inValue) * gain);
@@ -600,6 +602,7 @@ TEST_F(SampleRender, EightThreadsRenderOneEffectWhileTheProjectSavesAndEdits)
     std::atomic<int32_t> failures{0};
     std::vector<std::vector<FrameRef>> outputs(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int32_t frame = 0; frame < kThreads; ++frame)
         threads.emplace_back([&, frame] {
             for (int32_t round = 0; round < kRounds; ++round)
@@ -766,7 +769,7 @@ TestWorlds::PixelWorld GlowModel(const TestWorlds::PixelWorld& inInput)
     TestWorlds::PixelWorld out(inInput);
     KX_TransferSettings settings{};
     settings.xfer = KX_Xfer_SCREEN;
-    settings.opacity = uint8_t(kGlowStrength * 255.0 + 0.5);
+    settings.opacity = uint8_t(std::lround(kGlowStrength * 255.0));
     settings.rgb_only = 1;
     const KX_Rect all{0, 0, kWidth, kHeight};
     EXPECT_EQ(model.TransferRect(KX_Field_FRAME, all, blurred.World(), settings, nullptr, 0, 0, out.World()), 0);

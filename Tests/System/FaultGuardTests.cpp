@@ -214,7 +214,7 @@ TEST(FaultGuard, StackOverflowIsSurvivedAndTheThreadStaysUsable)
             }
         }).Join();
         ASSERT_EQ(outcomes.size(), 6u);
-        for (int round = 0; round < 2; ++round)
+        for (size_t round = 0; round < 2; ++round)
         {
             ExpectFault(outcomes[3 * round], SIGSEGV, SEGV_ACCERR);
             ExpectFault(outcomes[3 * round + 1], SIGSEGV, SEGV_MAPERR);
@@ -238,6 +238,7 @@ TEST(FaultGuard, ThreadsFaultingAtOnceEachCatchTheirOwn)
     std::atomic<int> caught = 0;
     std::atomic<int> wrong = 0;
     std::vector<zumcore::system::Thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t)
         threads.push_back(StartThread([&, t] {
             for (int i = 0; i < kFaultsPerThread; ++i)

@@ -7,7 +7,7 @@ namespace faults {
 
 namespace {
 
-constexpr std::size_t kHugeFrameBytes = 256 * 1024;
+constexpr std::size_t kHugeFrameBytes = std::size_t{256} * 1024;
 
 volatile int gNeverReachedUnprobed = -1;
 

@@ -146,6 +146,7 @@ TEST_F(UtilitySuiteInstance, RendersOnSeveralThreadsReadTheClipUnderTheAdjustmen
     std::vector<std::vector<std::string>> reports(kThreads);
     {
         std::vector<std::jthread> threads;
+        threads.reserve(kThreads);
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 for (int r = 0; r < kRendersEach; ++r)

@@ -168,7 +168,7 @@ KX_Err EffectMain(int32_t inCommand, struct KX_InData* inData, KX_OutData* outDa
                 definition.param_type = KX_Param_FLOAT_SLIDER;
                 definition.u.float_slider.valid_max = 1;
                 definition.u.float_slider.slider_max = 1;
-                definition.u.float_slider.default_value = 0.25;
+                definition.u.float_slider.default_value = 0.25f;
             }
             strcpy(definition.name, "Value");
             const KX_Err added = inData->interact.add_param(inData->effect_ref, -1, &definition);

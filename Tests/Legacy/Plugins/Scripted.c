@@ -13,5 +13,7 @@ void LegacyTestSetHandler(LegacyTestHandler inHandler)
 
 int16_t xFilter(int16_t selector, LegacyFilterRecord** record)
 {
-    return gHandler ? gHandler(selector, record) : 0;
+    if (!gHandler)
+        return 0;
+    return gHandler(selector, record);
 }

@@ -61,8 +61,8 @@ static void Keep(int32_t inField, const KX_LayerDef* inInput)
     if (inInput->width <= 0 || inInput->height <= 0 || inInput->width * inInput->height > kKeptPixels)
         return;
     for (int32_t y = 0; y < inInput->height; ++y)
-        memcpy(&sKept[inField][y * inInput->width], (const char*)inInput->data + (intptr_t)y * inInput->rowbytes,
-               sizeof(KX_Pixel) * (size_t)inInput->width);
+        memcpy(&sKept[inField][(intptr_t)y * inInput->width],
+               (const char*)inInput->data + (intptr_t)y * inInput->rowbytes, sizeof(KX_Pixel) * (size_t)inInput->width);
     sKeptWidth[inField] = inInput->width;
     sKeptHeight[inField] = inInput->height;
 }
