@@ -28,14 +28,22 @@ static LegacyFilterRecord* RecordOf(LegacyFilterRecord** record)
     return record ? *record : 0;
 }
 
+/* The pointer stored at an offset into a record the host packs. */
+static void* PointerAt(const void* record, size_t offset)
+{
+    void* pointer;
+    memcpy(&pointer, (const char*)record + offset, sizeof pointer);
+    return pointer;
+}
+
 static int16_t InitSpecs(LegacyFilterRecord* record)
 {
     const piSuites* suites;
     TlMemoryFuncs* memory;
     TlHandle specs;
     PosterizeSpecs defaults = {kDefaultLevels};
-    memcpy(&suites, (const char*)record + offsetof(LegacyFilterRecord, pluginSuites), sizeof suites);
-    memcpy(&memory, (const char*)suites + offsetof(piSuites, memoryFuncs), sizeof memory);
+    suites = PointerAt(record, offsetof(LegacyFilterRecord, pluginSuites));
+    memory = PointerAt(suites, offsetof(piSuites, memoryFuncs));
     specs = memory->newHandleClear(sizeof defaults);
     if (specs)
         memcpy(*specs, &defaults, sizeof defaults);
@@ -67,8 +75,8 @@ static int16_t Render(LegacyFilterRecord* record)
     int32_t x;
     int32_t y;
 
-    memcpy(&suites, (const char*)record + offsetof(LegacyFilterRecord, pluginSuites), sizeof suites);
-    memcpy(&vmaps, (const char*)suites + offsetof(piSuites, vmapFuncs), sizeof vmaps);
+    suites = PointerAt(record, offsetof(LegacyFilterRecord, pluginSuites));
+    vmaps = PointerAt(suites, offsetof(piSuites, vmapFuncs));
     memcpy(&specs, (const char*)record + offsetof(LegacyFilterRecord, specsHandle), sizeof specs);
     memcpy(&source, (const char*)record + offsetof(LegacyFilterRecord, source), sizeof source);
     memcpy(&destination, (const char*)record + offsetof(LegacyFilterRecord, destination), sizeof destination);
@@ -103,10 +111,12 @@ static int16_t Render(LegacyFilterRecord* record)
 int16_t xFilter(int16_t selector, LegacyFilterRecord** handle)
 {
     LegacyFilterRecord* record = RecordOf(handle);
+    if (!record && (selector == kLegacyFilter_Render || selector == kLegacyFilter_InitSpecs))
+        return 0;
     switch (selector)
     {
-    case kLegacyFilter_Render: return record ? Render(record) : (int16_t)0;
-    case kLegacyFilter_InitSpecs: return record ? InitSpecs(record) : (int16_t)0;
+    case kLegacyFilter_Render: return Render(record);
+    case kLegacyFilter_InitSpecs: return InitSpecs(record);
     case kLegacyFilter_PixelFormats: return kNoMoreFormats;
     case kLegacyFilter_SetupQuery: return kLegacyFilterSetup_NoDialog;
     default: return 0;

@@ -37,6 +37,7 @@ struct STLAllocator
         if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
             return static_cast<T*>(::operator new(inCount * sizeof(T), std::align_val_t(alignof(T))));
         else
+            // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer
             return static_cast<T*>(MemoryRecycler::Allocate(inCount * sizeof(T)));
     }
 
@@ -45,6 +46,7 @@ struct STLAllocator
         if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
             ::operator delete(inBlock, std::align_val_t(alignof(T)));
         else
+            // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer
             MemoryRecycler::Deallocate(inBlock, inCount * sizeof(T));
     }
 

@@ -10,7 +10,6 @@
 
 namespace ML {
 
-using zumcore::classref::InterfaceRef;
 using zummediatypes::TickTime;
 
 namespace {

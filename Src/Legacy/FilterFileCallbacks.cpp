@@ -155,6 +155,7 @@ int32_t InstallLegacyFileCallbacks()
 {
     piSuites* suites = GetPluginSuitePtr();
     TlFileFuncs* functions = nullptr;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the field is a pointer, copied as one
     std::memcpy(&functions, reinterpret_cast<const uint8_t*>(suites) + offsetof(piSuites, fileFuncs), sizeof functions);
     if (!functions)
         return 0;

@@ -13,6 +13,7 @@ template <class T, class Record>
 T ReadRecordField(const Record& inRecord, size_t inOffset)
 {
     T value;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a field may be a pointer
     std::memcpy(&value, reinterpret_cast<const uint8_t*>(&inRecord) + inOffset, sizeof(T));
     return value;
 }
@@ -20,6 +21,7 @@ T ReadRecordField(const Record& inRecord, size_t inOffset)
 template <class T, class Record>
 void WriteRecordField(Record& ioRecord, size_t inOffset, const T& inValue)
 {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): a field may be a pointer
     std::memcpy(reinterpret_cast<uint8_t*>(&ioRecord) + inOffset, &inValue, sizeof(T));
 }
 

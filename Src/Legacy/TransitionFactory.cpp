@@ -46,7 +46,7 @@ InterfaceRef<VideoTransitionModule> MakeModule(InterfaceRef<IPlugin> inPlugin, I
     InterfaceRef<VideoTransitionModule> module = VideoTransitionModule::Create();
     if (!module)
         zumcore::config::DoThrowNullPtrException("ML::VideoTransitionModule");
-    module->Init(std::move(plugin), std::move(inTaRL));
+    module->Init(plugin, std::move(inTaRL));
     return module;
 }
 
@@ -166,7 +166,7 @@ IVideoTransitionFactory::TransitionRef VideoTransitionFactory::CreateTransition(
     if (InterfaceRef<VideoTransitionModule> legacy(inModule); legacy)
         return TransitionRef(VideoTransition::Create(std::move(legacy)));
     if (InterfaceRef<FXVideoFilterModule> effect(std::move(inModule)); effect)
-        return TransitionRef(FXVideoFilter::CreateAndInitialize(std::move(effect)));
+        return TransitionRef(FXVideoFilter::CreateAndInitialize(effect));
     return {};
 }
 

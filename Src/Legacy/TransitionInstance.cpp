@@ -318,7 +318,7 @@ void VideoTransition::SetSelectionBits(uint8_t inBits)
 
 void VideoTransition::SetSelectionBitList(std::vector<uint8_t> inBits)
 {
-    SetSelectionBits(VectorToBitFlags(std::move(inBits)));
+    SetSelectionBits(VectorToBitFlags(inBits));
 }
 
 std::vector<uint8_t> VideoTransition::GetSelectionBitList()

@@ -62,11 +62,11 @@ std::shared_ptr<FXPluginVideoFilterModule> FXPluginVideoFilterModule::Create()
 
 FXPluginVideoFilterModule::~FXPluginVideoFilterModule() = default;
 
-void FXPluginVideoFilterModule::Init(InterfaceRef<IPlugin> inPlugin, InterfaceRef<ITaRL> inTaRL, uint32_t inTaRLIndex,
-                                     const uint32_t* inCreationKind)
+void FXPluginVideoFilterModule::Init(const InterfaceRef<IPlugin>& inPlugin, InterfaceRef<ITaRL> inTaRL,
+                                     uint32_t inTaRLIndex, const uint32_t* inCreationKind)
 {
     Initialize(inTaRLIndex, inCreationKind);
-    PluginVideoFilterModule::Init(std::move(inPlugin), std::move(inTaRL));
+    PluginVideoFilterModule::Init(inPlugin, std::move(inTaRL));
 }
 
 void* FXPluginVideoFilterModule::QueryInterface(const zumcore::utility::Guid& inIID)

@@ -22,7 +22,7 @@ public:
     ~FXPluginVideoFilterModule() override;
 
     /// Takes the module's place in its file and the file. [the creating factory, once]
-    void Init(zumcore::classref::InterfaceRef<IPlugin> inPlugin, zumcore::classref::InterfaceRef<ITaRL> inTaRL,
+    void Init(const zumcore::classref::InterfaceRef<IPlugin>& inPlugin, zumcore::classref::InterfaceRef<ITaRL> inTaRL,
               uint32_t inTaRLIndex, const uint32_t* inCreationKind);
 
     void* QueryInterface(const zumcore::utility::Guid& inIID) override;

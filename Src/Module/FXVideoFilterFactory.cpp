@@ -98,7 +98,7 @@ InterfaceRef<IPluginModule> FXVideoFilterFactory::CreateModule(InterfaceRef<IPlu
                                                                InterfaceRef<ITaRL> inTaRL, uint32_t inCreationKind)
 {
     // Made from the loader's cache: the first instance starts it.
-    return InterfaceRef<IPluginModule>(MakeModule(std::move(inPlugin), std::move(inTaRL), 0, inCreationKind));
+    return InterfaceRef<IPluginModule>(MakeModule(inPlugin, std::move(inTaRL), 0, inCreationKind));
 }
 
 InterfaceRef<IPluginModule>
@@ -128,7 +128,7 @@ FXVideoFilterFactory::LoadPlugins(InterfaceRef<IPlugin> inPlugin,
     }
 
     // In the list during set-up, so that the suites the plug-in calls find its module by index.
-    ModulePtr module = MakeModule(std::move(inPlugin), list, uint32_t(inIndex), kPluginCreation_Loader);
+    ModulePtr module = MakeModule(inPlugin, list, uint32_t(inIndex), kPluginCreation_Loader);
     bool accepted = false;
     try
     {
@@ -179,12 +179,12 @@ void FXVideoFilterFactory::TerminateModules()
     mByMatchName.clear();
 }
 
-FXVideoFilterFactory::ModulePtr FXVideoFilterFactory::MakeModule(InterfaceRef<IPlugin> inPlugin,
+FXVideoFilterFactory::ModulePtr FXVideoFilterFactory::MakeModule(const InterfaceRef<IPlugin>& inPlugin,
                                                                  InterfaceRef<ITaRL> inTaRL, uint32_t inTaRLIndex,
                                                                  uint32_t inCreationKind)
 {
     ModulePtr module = FXPluginVideoFilterModule::Create();
-    module->Init(std::move(inPlugin), std::move(inTaRL), inTaRLIndex, &inCreationKind);
+    module->Init(inPlugin, std::move(inTaRL), inTaRLIndex, &inCreationKind);
     // Listed only once initialised: a module whose initialisation throws is never found.
     Append(module);
     return module;

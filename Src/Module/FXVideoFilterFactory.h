@@ -64,7 +64,7 @@ private:
     FXVideoFilterFactory() = default;
 
     /// Makes a module, in the list while it is initialised; a module whose initialisation throws leaves it.
-    ModulePtr MakeModule(zumcore::classref::InterfaceRef<IPlugin> inPlugin,
+    ModulePtr MakeModule(const zumcore::classref::InterfaceRef<IPlugin>& inPlugin,
                          zumcore::classref::InterfaceRef<ITaRL> inTaRL, uint32_t inTaRLIndex, uint32_t inCreationKind);
     /// Whether the module starts, or counts as started when only the known-plug-ins record is made.
     static bool AcceptModule(FXPluginVideoFilterModule& inModule);

@@ -16,7 +16,6 @@
 
 namespace {
 
-using zumcore::classref::InterfaceRef;
 using zummediatypes::TickTime;
 namespace AutoReframe = ML::AutoReframe;
 

@@ -46,7 +46,6 @@ constexpr int32_t kClipFrames = 8;
 constexpr uint8_t kShownFrame = 3;
 constexpr const char* kMatchName = "FX.Test Dialog";
 constexpr int32_t kCommandFailed = -1;
-constexpr uint32_t kLiveTag = 0x4556494C;
 constexpr uint32_t kFlatTag = 0x54414C46;
 
 // The plug-in's parameters; the project counts them from 0.

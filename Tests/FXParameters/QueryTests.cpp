@@ -113,8 +113,8 @@ TEST(FXParameterQueries, TypesAnswerTheirValueTypeControlRangesAndDefault)
                   d.u.point.x_default = 50 * kOne;
                   d.u.point.y_default = 25 * kOne;
               }),
-         15, 6, Range(MF::PointValue(-kMaxDouble, -kMaxDouble), MF::PointValue(kMaxDouble, kMaxDouble)), std::nullopt,
-         Value(MF::PointValue(0.5, 0.25))},
+         15, 6, Range(MF::PointValue{-kMaxDouble, -kMaxDouble}, MF::PointValue{kMaxDouble, kMaxDouble}), std::nullopt,
+         Value(MF::PointValue{0.5, 0.25})},
         {"popup of four",
          With(KX_Param_POPUP,
               [](KX_ParamDef& d) {
@@ -258,9 +258,9 @@ TEST(FXParameterQueries, DefaultIsRecognisedInKeyframes)
          KeyframeOf(1.0f), true},
         {"a NaN default is never held", nanSlider, KeyframeOf(static_cast<double>(nan)), false},
         {"point", With(KX_Param_POINT, [](KX_ParamDef& d) { d.u.point.x_default = 50 * kOne; }),
-         KeyframeOf(MF::PointValue(0.5, 0.0)), true},
+         KeyframeOf(MF::PointValue{0.5, 0.0}), true},
         {"point off in y", With(KX_Param_POINT, [](KX_ParamDef& d) { d.u.point.x_default = 50 * kOne; }),
-         KeyframeOf(MF::PointValue(0.5, 0.1)), false},
+         KeyframeOf(MF::PointValue{0.5, 0.1}), false},
         {"button released", Definition(KX_Param_BUTTON, "B"), KeyframeOf(false), true},
         {"button pressed", Definition(KX_Param_BUTTON, "B"), KeyframeOf(true), false},
         {"group end holds anything", Definition(KX_Param_GROUP_END, ""), KeyframeOf(true), true},

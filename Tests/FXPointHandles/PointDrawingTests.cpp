@@ -143,7 +143,7 @@ TEST_F(PointDrawing, EachVisibleEnabledPointGetsACircleWithACrossInTheThemesColo
     // The pixels are premultiplied: a fully covered one is the colour itself.
     const PK_ColorRGBA color =
         zumui::skins::utilities::GetInteractiveControlColor(zumui::ui::GetDefaultThemeProvider());
-    const uint8_t* pixel = image.GetPixels() + ptrdiff_t{455} * image.GetRowBytes() + 584 * 4;
+    const uint8_t* pixel = image.GetPixels() + ptrdiff_t{455} * image.GetRowBytes() + ptrdiff_t{584} * 4;
     const double alpha = pixel[3] / 255.0;
     ASSERT_GT(alpha, 0.0);
     EXPECT_NEAR(pixel[2] / 255.0, color.red * alpha, 2.0 / 255);

@@ -203,7 +203,9 @@ TEST_F(ServiceSuites, TablesArePublishedUnderEachNameAndVersion)
     }
     const auto* project = static_cast<const void* const*>(acquire(mBasic, kFXGPProjSuite, 8));
     int32_t count = 0;
-    EXPECT_EQ(reinterpret_cast<FXGP_GetNumProjectsFunction>(project[FXGP_ProjSuite8_GET_NUM_PROJECTS])(&count), 0);
+    EXPECT_EQ(reinterpret_cast<FXGP_GetNumProjectsFunction>(
+                  const_cast<void*>(project[FXGP_ProjSuite8_GET_NUM_PROJECTS]))(&count),
+              0);
     EXPECT_EQ(count, 1);
 
     const auto* cpu = static_cast<const KX_CPUDataSuite1*>(acquire(mBasic, kFXCPUDataSuite, 1));
@@ -797,6 +799,7 @@ TEST(SuiteRegistry, AcquisitionsOnManyThreadsCountWhileTablesAreReplaced)
     constexpr int kThreads = 4;
     constexpr int kRounds = 2000;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     std::atomic<int> wrong{0};
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&] {

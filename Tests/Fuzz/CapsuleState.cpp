@@ -62,7 +62,10 @@ void QueryValues(ML::FXCapsuleFilter& ioFilter, uint32_t inIndex)
                                          param.GetType() == duolan::kCapsuleParamType_Spreadsheet ||
                                          param.GetType() == duolan::kCapsuleParamType_String ||
                                          param.GetType() == duolan::kCapsuleParamType_Angle;
-                if (!fixedAnswer && written.GetValue() == inDefault && inDefault == inDefault && !isDefault)
+                // inDefault == inDefault leaves out a default that is not a number.
+                if (!fixedAnswer && written.GetValue() == inDefault &&
+                    inDefault == inDefault && // NOLINT(misc-redundant-expression)
+                    !isDefault)
                     std::abort(); // its own default is not the default
             }
         },

@@ -45,7 +45,6 @@ const std::filesystem::path kCrashesLibrary = VANTREL_TEST_GPU_CRASHES;
 const std::filesystem::path kNoEntryLibrary = VANTREL_TEST_GPU_NOENTRY;
 
 constexpr int32_t kGeneralFailure = int32_t(0xA00F0001u);
-constexpr int32_t kEntryFailed = ML::GPUVideoFilterEntry::kResult_EntryFailed;
 
 /// A property list of a plain GPU filter, which no other factory takes.
 std::string GPUList(const std::string& inMatchName, int inVersion = 1)

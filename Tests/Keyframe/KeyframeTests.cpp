@@ -15,7 +15,9 @@ using MF::KeyframeBase;
 using MF::PointValue;
 using zumcore::utility::Guid;
 
-// Every member of every keyframe type must compile.
+// Every member of every keyframe type must compile. Clang before 15 instantiates members whose constraints fail
+// as well, so only newer compilers check this.
+#if !defined(__clang__) || __clang_major__ >= 15
 template class MF::Keyframe<int8_t>;
 template class MF::Keyframe<uint8_t>;
 template class MF::Keyframe<int16_t>;
@@ -29,6 +31,7 @@ template class MF::Keyframe<double>;
 template class MF::Keyframe<bool>;
 template class MF::Keyframe<MF::BinaryData>;
 template class MF::Keyframe<PointValue>;
+#endif
 
 namespace {
 

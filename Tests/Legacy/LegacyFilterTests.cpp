@@ -326,6 +326,7 @@ TEST_F(LegacyFixture, APluginReadsFrame900OfA2997FileThroughTheFileCallbacks)
             return 0;
         const piSuites* suites = RECORD(*ioRecord, pluginSuites);
         TlFileFuncs* files = nullptr;
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the field is a pointer, copied as one
         std::memcpy(&files, reinterpret_cast<const char*>(suites) + offsetof(piSuites, fileFuncs), sizeof files);
         timebaseResult = files->getFileTimebase(fileSpec.data(), 0, &timebase);
         boundsResult = files->getFileVideoBounds(fileSpec.data(), &fileBounds);

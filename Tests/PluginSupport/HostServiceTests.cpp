@@ -76,6 +76,7 @@ TEST(LegacySuites, PluginsReachMemoryThroughTheRecord)
     uint32_t version = 0;
     TlMemoryFuncs* memory = nullptr;
     std::memcpy(&version, reinterpret_cast<const char*>(suites) + offsetof(piSuites, version), sizeof(version));
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the field is a pointer, copied as one
     std::memcpy(&memory, reinterpret_cast<const char*>(suites) + offsetof(piSuites, memoryFuncs), sizeof(memory));
     EXPECT_EQ(version, kPiSuitesVersion);
     ASSERT_NE(memory, nullptr);
@@ -95,6 +96,7 @@ TEST(LegacySuites, FileFunctionsFailUntilTheHostInstallsItsOwn)
 {
     const piSuites* suites = ML::GetPluginSuitePtr();
     TlFileFuncs* files = nullptr;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the field is a pointer, copied as one
     std::memcpy(&files, reinterpret_cast<const char*>(suites) + offsetof(piSuites, fileFuncs), sizeof(files));
     ASSERT_NE(files, nullptr);
     TDB_TimeRecord timebase{};
@@ -105,6 +107,7 @@ TEST(LegacySuites, FileFunctionsFailUntilTheHostInstallsItsOwn)
     EXPECT_EQ(files->getFileVideoBounds(nullptr, &bounds), -1);
 
     TlVmapFuncs* vmaps = nullptr;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the field is a pointer, copied as one
     std::memcpy(&vmaps, reinterpret_cast<const char*>(suites) + offsetof(piSuites, vmapFuncs), sizeof(vmaps));
     ASSERT_NE(vmaps, nullptr);
     EXPECT_NE(vmaps->vmapGetBounds, nullptr);

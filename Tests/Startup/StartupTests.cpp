@@ -162,6 +162,7 @@ TEST_F(ModuleStartup, AnOverrideBeforeTheStartLeavesTheTextEngineToTheApplicatio
 {
     // The override lasts as long as the process, so it is tried in a process of its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the child process that exits runs the test alone
     EXPECT_EXIT(std::exit(SkipTheTextEngineFromTheNextStartOn()), testing::ExitedWithCode(kTextEngine_Fine), "");
 }
 

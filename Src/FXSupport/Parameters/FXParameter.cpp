@@ -191,8 +191,8 @@ void FXParameter::SetParamDef(const KX_ParamDef& inDefinition, FXParamUIChanges&
     {
     case KX_Param_SLIDER:
     {
-        const bool changed = CopyIfDifferent(stored.slider.slider_min, update.slider.slider_min) |
-                             CopyIfDifferent(stored.slider.slider_max, update.slider.slider_max);
+        bool changed = CopyIfDifferent(stored.slider.slider_min, update.slider.slider_min);
+        changed |= CopyIfDifferent(stored.slider.slider_max, update.slider.slider_max);
         ioChanges.mSliderRange |= changed;
         break;
     }
@@ -200,18 +200,18 @@ void FXParameter::SetParamDef(const KX_ParamDef& inDefinition, FXParamUIChanges&
     {
         KX_FixedSliderDef& slider = stored.fixed_slider;
         const KX_FixedSliderDef& next = update.fixed_slider;
-        const bool changed = CopyIfDifferent(slider.slider_min, next.slider_min) |
-                             CopyIfDifferent(slider.slider_max, next.slider_max) |
-                             CopyIfDifferent(slider.precision, next.precision) |
-                             CopyIfDifferent(slider.display_flags, next.display_flags);
+        bool changed = CopyIfDifferent(slider.slider_min, next.slider_min);
+        changed |= CopyIfDifferent(slider.slider_max, next.slider_max);
+        changed |= CopyIfDifferent(slider.precision, next.precision);
+        changed |= CopyIfDifferent(slider.display_flags, next.display_flags);
         ioChanges.mSliderRange |= changed;
         break;
     }
     case KX_Param_CHECKBOX: CopyIfDifferent(stored.checkbox.default_value, update.checkbox.default_value); break;
     case KX_Param_POPUP:
     {
-        const bool changed = CopyIfDifferent(stored.popup.num_choices, update.popup.num_choices) |
-                             CopyIfDifferent(stored.popup.default_value, update.popup.default_value);
+        bool changed = CopyIfDifferent(stored.popup.num_choices, update.popup.num_choices);
+        changed |= CopyIfDifferent(stored.popup.default_value, update.popup.default_value);
         ioChanges.mPopupChoices |= changed;
         break;
     }
@@ -219,12 +219,13 @@ void FXParameter::SetParamDef(const KX_ParamDef& inDefinition, FXParamUIChanges&
     {
         KX_FloatSliderDef& slider = stored.float_slider;
         const KX_FloatSliderDef& next = update.float_slider;
-        const bool changed =
-            CopyIfDifferent(slider.valid_min, next.valid_min) | CopyIfDifferent(slider.valid_max, next.valid_max) |
-            CopyIfDifferent(slider.slider_min, next.slider_min) | CopyIfDifferent(slider.slider_max, next.slider_max) |
-            CopyIfDifferent(slider.default_value, next.default_value) |
-            CopyIfDifferent(slider.precision, next.precision) |
-            CopyIfDifferent(slider.display_flags, next.display_flags);
+        bool changed = CopyIfDifferent(slider.valid_min, next.valid_min);
+        changed |= CopyIfDifferent(slider.valid_max, next.valid_max);
+        changed |= CopyIfDifferent(slider.slider_min, next.slider_min);
+        changed |= CopyIfDifferent(slider.slider_max, next.slider_max);
+        changed |= CopyIfDifferent(slider.default_value, next.default_value);
+        changed |= CopyIfDifferent(slider.precision, next.precision);
+        changed |= CopyIfDifferent(slider.display_flags, next.display_flags);
         ioChanges.mSliderRange |= changed;
         break;
     }
@@ -234,9 +235,9 @@ void FXParameter::SetParamDef(const KX_ParamDef& inDefinition, FXParamUIChanges&
         break;
     case KX_Param_TIMECODE:
     {
-        const bool changed = CopyIfDifferent(stored.timecode.display_kind, update.timecode.display_kind) |
-                             CopyIfDifferent(stored.timecode.frame_duration, update.timecode.frame_duration) |
-                             CopyIfDifferent(stored.timecode.options, update.timecode.options);
+        bool changed = CopyIfDifferent(stored.timecode.display_kind, update.timecode.display_kind);
+        changed |= CopyIfDifferent(stored.timecode.frame_duration, update.timecode.frame_duration);
+        changed |= CopyIfDifferent(stored.timecode.options, update.timecode.options);
         ioChanges.mValue |= changed;
         break;
     }
