@@ -69,7 +69,7 @@ bool SpecOfType(const MF::KeyframeBase* inKeyframe, int32_t inKind, std::optiona
     return true;
 }
 
-/// The spec for any of the value types a blob is read as.
+/// The parameter description for any of the value types a blob is read as.
 template <class... T>
 std::optional<BE::ParamSpec> SpecOf(const MF::KeyframeBase* inKeyframe, int32_t inKind)
 {
