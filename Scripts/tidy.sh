@@ -4,6 +4,7 @@
 # takes them. TIDY_JOBS sets the parallel runs (default: every core).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+./Scripts/setup.sh tidy-packages.txt
 [ -f build/release/compile_commands.json ] || cmake --preset release >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
